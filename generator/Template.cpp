@@ -1,0 +1,55 @@
+#include "generator/Template.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace targomat {
+
+void appendTemplate(std::string& out, std::string_view tmpl,
+                    std::initializer_list<TemplateArg> args) {
+    std::size_t extra = 0;
+    for (const TemplateArg& arg : args)
+        extra += arg.isText() ? arg.text().size() : 20;
+    out.reserve(out.size() + tmpl.size() + extra);
+
+    const TemplateArg* next = args.begin();
+    std::size_t pos = 0;
+    while (pos < tmpl.size()) {
+        const std::size_t percent = tmpl.find('%', pos);
+        if (percent == std::string_view::npos || percent + 1 >= tmpl.size()) {
+            out.append(tmpl.substr(pos));
+            break;
+        }
+        out.append(tmpl.substr(pos, percent - pos));
+        const char kind = tmpl[percent + 1];
+        if (kind == '%') {
+            out.push_back('%');
+        } else if (kind == 's' || kind == 'd') {
+            if (next == args.end())
+                throw std::logic_error("template has more placeholders than values");
+            if (next->isText() != (kind == 's'))
+                throw std::logic_error("template value of the wrong kind");
+            if (kind == 's') {
+                out.append(next->text());
+            } else {
+                char buffer[24];
+                const auto result = std::to_chars(buffer, buffer + sizeof buffer, next->number());
+                out.append(buffer, result.ptr);
+            }
+            ++next;
+        } else {
+            out.append(tmpl.substr(percent, 2));
+        }
+        pos = percent + 2;
+    }
+    if (next != args.end())
+        throw std::logic_error("template has fewer placeholders than values");
+}
+
+std::string fillTemplate(std::string_view tmpl, std::initializer_list<TemplateArg> args) {
+    std::string out;
+    appendTemplate(out, tmpl, args);
+    return out;
+}
+
+} // namespace targomat

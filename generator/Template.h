@@ -1,0 +1,35 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace targomat {
+
+// One value for a printf-like template: a text for "%s" or an integer for "%d".
+class TemplateArg {
+public:
+    TemplateArg(std::string_view text) : text_(text), isText_(true) {}
+    TemplateArg(const std::string& text) : text_(text), isText_(true) {}
+    TemplateArg(const char* text) : text_(text), isText_(true) {}
+    TemplateArg(int number) : number_(number), isText_(false) {}
+    TemplateArg(long long number) : number_(number), isText_(false) {}
+
+    bool isText() const { return isText_; }
+    std::string_view text() const { return text_; }
+    long long number() const { return number_; }
+
+private:
+    std::string_view text_;
+    long long number_ = 0;
+    bool isText_;
+};
+
+// Fills a template like printf: "%s" inserts a text verbatim, "%d" a signed decimal integer,
+// "%%" gives one "%". Values are used in order of appearance and never escaped. A "%" followed by
+// anything else is copied as it stands. Supplying too few values, or a value of the wrong kind,
+// is a programming error and throws std::logic_error.
+void appendTemplate(std::string& out, std::string_view tmpl, std::initializer_list<TemplateArg> args);
+std::string fillTemplate(std::string_view tmpl, std::initializer_list<TemplateArg> args);
+
+} // namespace targomat

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "model/AuctionProject.h"
+#include "storage/FileStatus.h"
+
+#include <cstdint>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace targomat {
+
+// Names of the files that live in the application directory.
+namespace files {
+inline constexpr const char* ObjectAddresses = "dane.dk";
+inline constexpr const char* RightClickText = "blokada.dk";
+inline constexpr const char* Keywords = "slowa_kluczowe.txt";
+inline constexpr const char* Snapshot = "schowek.dk";
+inline constexpr const char* SellerId = "sprzedawca.dk";
+inline constexpr const char* Preview = "podglad.html";
+} // namespace files
+
+// The directory of the running executable when the program may write there, else the per-user
+// data directory ($XDG_DATA_HOME/targomat or ~/.local/share/targomat; %APPDATA%\Targomat),
+// created when missing.
+std::filesystem::path resolveAppDirectory(const std::filesystem::path& executableDirectory);
+
+// dane.dk: three lines, the object addresses.
+FileStatus readObjectAddresses(const std::filesystem::path& file, GeneratorSettings& settings);
+FileStatus writeObjectAddresses(const std::filesystem::path& file,
+                                const GeneratorSettings& settings);
+
+// blokada.dk: the right-click alert text, one line without a line end.
+struct RightClickText {
+    std::string message;    // rightClickMessage: the text, or "zablokowane" for an empty file
+    std::string dialogText; // what the right-click dialog starts with: the text, or ""
+};
+FileStatus readRightClickText(const std::filesystem::path& file, RightClickText& text);
+FileStatus writeRightClickText(const std::filesystem::path& file, const std::string& text);
+
+// slowa_kluczowe.txt: one keyword per line.
+FileStatus readKeywordList(const std::filesystem::path& file, std::vector<std::string>& entries);
+FileStatus writeKeywordList(const std::filesystem::path& file,
+                            const std::vector<std::string>& entries);
+// Every entry followed by one blank.
+std::string joinKeywords(const std::vector<std::string>& entries);
+
+// sprzedawca.dk: the seller id, one decimal line; missing or not a number gives 0.
+FileStatus readSellerId(const std::filesystem::path& file, std::int32_t& sellerId);
+FileStatus writeSellerId(const std::filesystem::path& file, std::int32_t sellerId);
+
+// What start-up reads from the application directory, after the start entries and scheme 0:
+// blokada.dk, the start texts, dane.dk, sprzedawca.dk. With createMissing the side files that
+// start-up creates are made empty when missing (the window); without it a missing file counts as
+// empty and nothing is created (the command-line tool). Every failure is collected; start-up goes on.
+struct StartupFiles {
+    std::string rightClickDialogText;
+    std::vector<FileError> errors;
+};
+StartupFiles loadStartupFiles(const std::filesystem::path& appDirectory, AuctionProject& project,
+                              GeneratorSettings& settings, bool createMissing);
+
+// Snapshot save and restore against the application directory. Restore creates an empty
+// schowek.dk when missing (createMissing), reads it into the project and, when the snapshot has a
+// line 20, rebuilds project.keywords from slowa_kluczowe.txt (created empty when missing).
+FileStatus saveSnapshot(const std::filesystem::path& appDirectory, const AuctionProject& project);
+struct SnapshotRestore {
+    FileStatus status;
+    SnapshotEffects effects;
+};
+SnapshotRestore restoreSnapshot(const std::filesystem::path& snapshotFile,
+                                const std::filesystem::path& appDirectory,
+                                AuctionProject& project, bool createMissing);
+
+} // namespace targomat

@@ -1,0 +1,81 @@
+#include "ui/Interaction.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace targomat {
+namespace {
+
+Interaction* installed = nullptr;
+
+QString askFileName(QWidget* parent, const QString& filter, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.selectFile(QStringLiteral("*.txt"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+Interaction& interaction() {
+    static QtInteraction real;
+    return installed ? *installed : real;
+}
+
+void setInteraction(Interaction* replacement) { installed = replacement; }
+
+void QtInteraction::showMessage(QWidget* parent, const QString& text, const QString& title,
+                                bool error) {
+    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon, title, text,
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString QtInteraction::openFileName(QWidget* parent, const QString& filter) {
+    return askFileName(parent, filter, QFileDialog::AcceptOpen);
+}
+
+QString QtInteraction::saveFileName(QWidget* parent, const QString& filter) {
+    return askFileName(parent, filter, QFileDialog::AcceptSave);
+}
+
+void ScriptedInteraction::showMessage(QWidget*, const QString& text, const QString& title,
+                                      bool error) {
+    messages.push_back({text, title, error});
+}
+
+QString ScriptedInteraction::openFileName(QWidget*, const QString& filter) {
+    filters << filter;
+    if (openAnswers.empty())
+        return {};
+    QString answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
+}
+
+QString ScriptedInteraction::saveFileName(QWidget*, const QString& filter) {
+    filters << filter;
+    if (saveAnswers.empty())
+        return {};
+    QString answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+}
+
+void showInformation(QWidget* parent, const QString& text) {
+    interaction().showMessage(parent, text, QStringLiteral("Informacja"), false);
+}
+
+void showError(QWidget* parent, const QString& text) {
+    interaction().showMessage(parent, text, QStringLiteral("Błąd"), true);
+}
+
+} // namespace targomat

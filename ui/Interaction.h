@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+#include <memory>
+
+class QWidget;
+
+namespace targomat {
+
+// Everything the program asks of a person goes through this interface, so tests can answer
+// without one. Captions and texts are the program's own, already as QString.
+class Interaction {
+public:
+    virtual ~Interaction() = default;
+    // A modal box with one OK button. `error` picks the error icon ("Błąd" boxes).
+    virtual void showMessage(QWidget* parent, const QString& text, const QString& title,
+                             bool error) = 0;
+    // File dialogs; an empty result means the user cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& filter) = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& filter) = 0;
+};
+
+// The interaction in use: the real dialogs unless a test installed another.
+Interaction& interaction();
+// Installs `replacement` (owned by the caller) or, with nullptr, the real dialogs again.
+void setInteraction(Interaction* replacement);
+
+// The real dialogs: QMessageBox and QFileDialog with the settings of the program's file dialogs
+// (initial name "*.txt", default suffix "txt", one filter, existing files only for opening, no
+// question before replacing).
+class QtInteraction : public Interaction {
+public:
+    void showMessage(QWidget* parent, const QString& text, const QString& title,
+                     bool error) override;
+    QString openFileName(QWidget* parent, const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& filter) override;
+};
+
+// For tests: records every message and answers file dialogs from queues (empty queue: cancel).
+class ScriptedInteraction : public Interaction {
+public:
+    struct Message {
+        QString text;
+        QString title;
+        bool error = false;
+    };
+    std::deque<QString> openAnswers;
+    std::deque<QString> saveAnswers;
+    std::vector<Message> messages;
+    QStringList filters;
+
+    void showMessage(QWidget* parent, const QString& text, const QString& title,
+                     bool error) override;
+    QString openFileName(QWidget* parent, const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& filter) override;
+};
+
+// Convenience wrappers with the program's captions.
+void showInformation(QWidget* parent, const QString& text); // "Informacja"
+void showError(QWidget* parent, const QString& text);       // "Błąd"
+
+} // namespace targomat

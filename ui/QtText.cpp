@@ -1,0 +1,18 @@
+#include "ui/QtText.h"
+
+#include "model/Cp1250.h"
+
+namespace targomat {
+
+QString toQString(std::string_view cp1250) {
+    const std::u16string utf16 = cp1250ToUtf16(cp1250);
+    return QString(reinterpret_cast<const QChar*>(utf16.data()), static_cast<qsizetype>(utf16.size()));
+}
+
+std::string fromQString(const QString& text) {
+    return utf16ToCp1250(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                            static_cast<std::size_t>(text.size())));
+}
+
+} // namespace targomat
