@@ -18,6 +18,9 @@ std::string escapeQuotes(std::string_view text);
 // "<img src="%s">" filled with the address; shared by the description and the text editor.
 std::string imageTag(std::string_view address);
 
+// "<br>", the line break of the description and of the text editor.
+std::string_view lineBreakTag();
+
 // Description commands; each appends its fragment at the very end of project.description.
 void appendAlignment(AuctionProject& project, TextAlignment alignment);
 void appendLineBreak(AuctionProject& project);

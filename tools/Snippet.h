@@ -15,7 +15,7 @@ enum class MarqueeBehaviour { Scroll = 0, Slide = 1, Alternate = 2 };
 // The text editor's settings for one snippet (Windows-1250 texts).
 struct SnippetSettings {
     std::string text;
-    std::string fontName;  // entry of editorFontNames(), or empty
+    std::string fontName;   // entry of editorFontNames(), or empty
     int fontSizeIndex = 11; // size in points is fontSizeIndex + 1
     bool bold = false;
     bool italic = false;
