@@ -1,5 +1,6 @@
 #include "generator/Template.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -10,7 +11,10 @@ void appendTemplate(std::string& out, std::string_view tmpl,
     std::size_t extra = 0;
     for (const TemplateArg& arg : args)
         extra += arg.isText() ? arg.text().size() : 20;
-    out.reserve(out.size() + tmpl.size() + extra);
+    // Grow geometrically: an exact reserve on every call would copy a growing page each time.
+    const std::size_t needed = out.size() + tmpl.size() + extra;
+    if (needed > out.capacity())
+        out.reserve(std::max(needed, 2 * out.capacity()));
 
     const TemplateArg* next = args.begin();
     std::size_t pos = 0;
