@@ -1,0 +1,24 @@
+#include "ui/AboutDialog.h"
+
+#include "targomat/BuildConfig.h"
+#include "ui_aboutdialog.h"
+
+#include <QIcon>
+#include <QPushButton>
+
+namespace targomat {
+
+AboutDialog::AboutDialog(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::AboutDialog>()) {
+    ui_->setupUi(this);
+    ui_->versionLabel->setText(
+        QStringLiteral("Targomat %1").arg(QString::fromLatin1(build::Version)));
+    // Drawn from the SVG at the screen's pixel ratio, so the logo stays sharp when scaled.
+    const QIcon logo(QStringLiteral(":/pictures/logo.svg"));
+    ui_->logoLabel->setPixmap(logo.pixmap(QSize(254, 77), devicePixelRatioF()));
+    connect(ui_->okButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+AboutDialog::~AboutDialog() = default;
+
+} // namespace targomat

@@ -1,0 +1,135 @@
+#include "ui/ColorPaletteDialog.h"
+
+#include "tools/Palette.h"
+#include "ui/Interaction.h"
+#include "ui/QtText.h"
+#include "ui_colorpalettedialog.h"
+
+#include <QColor>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cmath>
+
+namespace targomat {
+namespace {
+
+// A swatch picture is 18 x 15 pixels: a one-pixel black frame around the colour.
+constexpr int SwatchPictureWidth = 18;
+constexpr int SwatchPictureHeight = 15;
+
+// Draws the swatch at whatever size and pixel ratio it is asked for, so it stays sharp on every
+// screen; the frame keeps one logical pixel.
+class SwatchIconEngine : public QIconEngine {
+public:
+    explicit SwatchIconEngine(QColor color) : color_(color) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        const int frame =
+            std::max(1, static_cast<int>(std::lround(static_cast<double>(rect.width()) /
+                                                     static_cast<double>(SwatchPictureWidth))));
+        painter->fillRect(rect, Qt::black);
+        painter->fillRect(rect.adjusted(frame, frame, -frame, -frame), color_);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap picture(size);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return picture;
+    }
+
+    QIconEngine* clone() const override { return new SwatchIconEngine(color_); }
+
+private:
+    QColor color_;
+};
+
+} // namespace
+
+ColorPaletteDialog::ColorPaletteDialog(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::ColorPaletteDialog>()) {
+    ui_->setupUi(this);
+    buildSwatches();
+    connect(ui_->okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui_->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->helpButton, &QPushButton::clicked, this, &ColorPaletteDialog::explainOwnColor);
+    connect(ui_->ownColorEdit, &QLineEdit::textChanged, this, &ColorPaletteDialog::ownColorEdited);
+}
+
+ColorPaletteDialog::~ColorPaletteDialog() = default;
+
+void ColorPaletteDialog::buildSwatches() {
+    const auto& swatches = paletteSwatches();
+    swatchButtons_.reserve(swatches.size());
+    for (std::size_t index = 0; index < swatches.size(); ++index) {
+        const PaletteSwatch& swatch = swatches[index];
+        auto* button = new QPushButton(ui_->swatchGrid);
+        button->setObjectName(QStringLiteral("swatch_%1_%2").arg(swatch.row).arg(swatch.column));
+        button->setProperty("controlId", swatch.controlId);
+        const QString colorText = toQString(swatch.color);
+        button->setAccessibleName(colorText);
+        button->setToolTip(colorText);
+        // Enter belongs to OK, not to whichever swatch has the focus.
+        button->setAutoDefault(false);
+        button->setIconSize(QSize(SwatchPictureWidth, SwatchPictureHeight));
+        button->setFixedSize(SwatchPictureWidth + 6, SwatchPictureHeight + 5);
+        ui_->swatchLayout->addWidget(button, swatch.row, swatch.column);
+        connect(button, &QPushButton::clicked, this,
+                [this, index] { swatchClicked(static_cast<int>(index)); });
+        swatchButtons_.push_back(button);
+    }
+}
+
+void ColorPaletteDialog::drawSwatchIcons() {
+    const auto& swatches = paletteSwatches();
+    for (std::size_t index = 0; index < swatches.size(); ++index) {
+        const QColor color(toQString(swatches[index].color));
+        swatchButtons_[index]->setIcon(QIcon(new SwatchIconEngine(color)));
+    }
+}
+
+bool ColorPaletteDialog::pick(HtmlColor& selectedColor) {
+    selectedColor_ = selectedColor;
+    {
+        // Filling the edit on opening is not a change of the own colour.
+        const QSignalBlocker quiet(ui_->ownColorEdit);
+        ui_->ownColorEdit->setText(toQString(ownColor_));
+    }
+    // The pictures are made on the first opening and kept for the object's lifetime.
+    if (!swatchPicturesLoaded_) {
+        drawSwatchIcons();
+        swatchPicturesLoaded_ = true;
+    }
+    ui_->ownColorEdit->setFocus();
+    if (exec() != QDialog::Accepted)
+        return false;
+    selectedColor = selectedColor_;
+    return true;
+}
+
+const std::string& ColorPaletteDialog::ownColor() const {
+    return ownColor_;
+}
+
+void ColorPaletteDialog::swatchClicked(int index) {
+    selectedColor_ = paletteSwatches()[static_cast<std::size_t>(index)].color;
+    accept();
+}
+
+void ColorPaletteDialog::ownColorEdited(const QString& text) {
+    ownColor_ = fromQString(text);
+    selectedColor_ = ownColor_;
+}
+
+void ColorPaletteDialog::explainOwnColor() {
+    showInformation(this, QStringLiteral("Własny kolor należy podać w formacie \"#??????\"\n"
+                                         "pomijając cudzysłów i wstawiając\n"
+                                         " za pytajniki odpowiednie znaki"));
+}
+
+} // namespace targomat

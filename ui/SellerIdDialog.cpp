@@ -1,0 +1,76 @@
+#include "ui/SellerIdDialog.h"
+
+#include "storage/AppFiles.h"
+#include "ui/Interaction.h"
+#include "ui/QtText.h"
+#include "ui_selleriddialog.h"
+
+#include <limits>
+#include <optional>
+
+namespace targomat {
+namespace {
+
+// A whole number 0..2147483647 in decimal digits; blanks around it are allowed.
+std::optional<std::int32_t> parseSellerId(const QString& text) {
+    const QString digits = text.trimmed();
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qulonglong value = digits.toULongLong(&ok);
+    if (!ok || value > static_cast<qulonglong>(std::numeric_limits<std::int32_t>::max()))
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace
+
+SellerIdDialog::SellerIdDialog(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::SellerIdDialog>()) {
+    ui_->setupUi(this);
+    connect(ui_->okButton, &QPushButton::clicked, this, &SellerIdDialog::accept);
+    connect(ui_->cancelButton, &QPushButton::clicked, this, &SellerIdDialog::reject);
+}
+
+SellerIdDialog::~SellerIdDialog() = default;
+
+void SellerIdDialog::setAppDirectory(const std::filesystem::path& appDirectory) {
+    appDirectory_ = appDirectory;
+}
+
+void SellerIdDialog::setSellerId(std::int32_t sellerId) {
+    sellerId_ = sellerId;
+}
+
+std::int32_t SellerIdDialog::sellerId() const {
+    return sellerId_;
+}
+
+bool SellerIdDialog::run() {
+    ui_->sellerIdEdit->setText(QString::number(sellerId_));
+    ui_->sellerIdEdit->selectAll();
+    ui_->sellerIdEdit->setFocus();
+    return exec() == QDialog::Accepted;
+}
+
+void SellerIdDialog::accept() {
+    const std::optional<std::int32_t> typed = parseSellerId(ui_->sellerIdEdit->text());
+    if (!typed) {
+        showInformation(this, QStringLiteral("Numer sprzedawcy musi być liczbą całkowitą "
+                                             "od 0 do 2147483647."));
+        return;
+    }
+    const FileStatus status = writeSellerId(appDirectory_ / files::SellerId, *typed);
+    if (!status) {
+        showError(this, toQString(status.message()));
+        return;
+    }
+    sellerId_ = *typed;
+    QDialog::accept();
+}
+
+} // namespace targomat
