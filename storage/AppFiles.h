@@ -2,11 +2,13 @@
 
 #include "model/AuctionProject.h"
 #include "storage/FileStatus.h"
+#include "storage/ProjectFiles.h"
 
 #include <cstdint>
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace targomat {
@@ -25,11 +27,19 @@ inline constexpr const char* Preview = "podglad.html";
 // data directory ($XDG_DATA_HOME/targomat or ~/.local/share/targomat; %APPDATA%\Targomat),
 // created when missing.
 std::filesystem::path resolveAppDirectory(const std::filesystem::path& executableDirectory);
+// The same choice; without createDataDirectory nothing is created (the command-line tool only
+// reads).
+std::filesystem::path resolveAppDirectory(const std::filesystem::path& executableDirectory,
+                                          bool createDataDirectory);
+// The directory of the running executable (argv0 is the fallback where the system cannot tell).
+std::filesystem::path runningExecutableDirectory(const char* argv0);
 
 // dane.dk: three lines, the object addresses.
 FileStatus readObjectAddresses(const std::filesystem::path& file, GeneratorSettings& settings);
 FileStatus writeObjectAddresses(const std::filesystem::path& file,
                                 const GeneratorSettings& settings);
+void parseObjectAddresses(std::string_view content, GeneratorSettings& settings);
+std::string buildObjectAddresses(const GeneratorSettings& settings);
 
 // blokada.dk: the right-click alert text, one line without a line end.
 struct RightClickText {
@@ -38,22 +48,27 @@ struct RightClickText {
 };
 FileStatus readRightClickText(const std::filesystem::path& file, RightClickText& text);
 FileStatus writeRightClickText(const std::filesystem::path& file, const std::string& text);
+RightClickText parseRightClickText(std::string_view content);
 
 // slowa_kluczowe.txt: one keyword per line.
 FileStatus readKeywordList(const std::filesystem::path& file, std::vector<std::string>& entries);
 FileStatus writeKeywordList(const std::filesystem::path& file,
                             const std::vector<std::string>& entries);
+std::vector<std::string> parseKeywordList(std::string_view content);
+std::string buildKeywordList(const std::vector<std::string>& entries);
 // Every entry followed by one blank.
 std::string joinKeywords(const std::vector<std::string>& entries);
 
 // sprzedawca.dk: the seller id, one decimal line; missing or not a number gives 0.
 FileStatus readSellerId(const std::filesystem::path& file, std::int32_t& sellerId);
 FileStatus writeSellerId(const std::filesystem::path& file, std::int32_t sellerId);
+std::int32_t parseSellerIdFile(std::string_view content);
 
 // What start-up reads from the application directory, after the start entries and scheme 0:
 // blokada.dk, the start texts, dane.dk, sprzedawca.dk. With createMissing the side files that
 // start-up creates are made empty when missing (the window); without it a missing file counts as
-// empty and nothing is created (the command-line tool). Every failure is collected; start-up goes on.
+// empty and nothing is created (the command-line tool). Every failure is collected; start-up goes
+// on.
 struct StartupFiles {
     std::string rightClickDialogText;
     std::vector<FileError> errors;
@@ -70,7 +85,7 @@ struct SnapshotRestore {
     SnapshotEffects effects;
 };
 SnapshotRestore restoreSnapshot(const std::filesystem::path& snapshotFile,
-                                const std::filesystem::path& appDirectory,
-                                AuctionProject& project, bool createMissing);
+                                const std::filesystem::path& appDirectory, AuctionProject& project,
+                                bool createMissing);
 
 } // namespace targomat

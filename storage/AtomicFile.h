@@ -21,6 +21,9 @@ public:
     virtual int close(int handle) = 0;
     virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     virtual int remove(const std::filesystem::path& path) = 0;
+    // Makes a finished rename durable (fsync of the directory on POSIX). Best effort: the new
+    // content is already in place, so a failure here is not reported.
+    virtual int syncDirectory(const std::filesystem::path& /*directory*/) { return 0; }
 };
 
 // The real operations of the platform.
@@ -34,6 +37,10 @@ FileStatus writeFileAtomically(const std::filesystem::path& path, std::string_vi
 
 // Reads the whole file into `content`.
 FileStatus readWholeFile(const std::filesystem::path& path, std::string& content);
+
+// Reads at most `limit` bytes from the start of the file into `content`.
+FileStatus readFileStart(const std::filesystem::path& path, std::size_t limit,
+                         std::string& content);
 
 // Creates an empty file when none exists; an existing file is left untouched.
 FileStatus createFileIfMissing(const std::filesystem::path& path);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace targomat {
 
@@ -14,6 +15,9 @@ std::string buildProjectDataFile(const AuctionProject& project);
 void parseProjectDataFile(std::string_view content, AuctionProject& project);
 FileStatus writeProjectDataFile(const std::filesystem::path& path, const AuctionProject& project);
 FileStatus readProjectDataFile(const std::filesystem::path& path, AuctionProject& project);
+
+// What the window shows when a scheme file is refused: "Niepoprawny plik schematu!".
+const std::string& invalidSchemeFileMessage();
 
 // Scheme file: one line of the ten colours in scheme order, 70 characters, no line end.
 enum class SchemeImport { Applied, EmptyFile, Invalid };
@@ -26,8 +30,8 @@ FileStatus readSchemeFile(const std::filesystem::path& path, AuctionProject& pro
 
 // Snapshot file schowek.dk (38 lines).
 struct SnapshotEffects {
-    bool galleryMarked = false;   // line 15 read "TRUE": disable the gallery box, mark the editor
-    bool hasSchemeLine = false;   // line 20 present: the keyword text must be rebuilt
+    bool galleryMarked = false; // line 15 read "TRUE": disable the gallery box, mark the editor
+    bool hasSchemeLine = false; // line 20 present: the keyword text must be rebuilt
 };
 std::string buildSnapshot(const AuctionProject& project);
 SnapshotEffects parseSnapshot(std::string_view content, AuctionProject& project);

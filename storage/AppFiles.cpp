@@ -1,0 +1,296 @@
+#include "storage/AppFiles.h"
+
+#include "storage/AtomicFile.h"
+#include "storage/ProjectFiles.h"
+#include "storage/TextLines.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace targomat {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Reads a side file; with createMissing a missing file is first created empty (the window),
+// without it a missing file simply reads as empty (the command-line tool).
+FileStatus readSideFile(const fs::path& path, bool createMissing, std::string& content) {
+    if (createMissing) {
+        if (FileStatus created = createFileIfMissing(path); !created)
+            return created;
+    } else {
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        if (status.type() == fs::file_type::not_found) {
+            content.clear();
+            return {};
+        }
+    }
+    return readWholeFile(path, content);
+}
+
+bool directoryIsWritable(const fs::path& directory) {
+    std::error_code error;
+    if (!fs::is_directory(directory, error))
+        return false;
+#ifdef _WIN32
+    // The access check of Windows ignores the access lists; try it instead.
+    int handle = -1;
+    fs::path probe;
+    FileOperations& operations = systemFileOperations();
+    if (operations.createTemporary(directory, ".targomat-probe-", handle, probe) != 0)
+        return false;
+    (void)operations.close(handle);
+    (void)operations.remove(probe);
+    return true;
+#else
+    return ::access(directory.c_str(), W_OK) == 0;
+#endif
+}
+
+fs::path userDataDirectory() {
+#ifdef _WIN32
+    if (const wchar_t* appData = _wgetenv(L"APPDATA"); appData != nullptr && *appData != L'\0')
+        return fs::path(appData) / "Targomat";
+    return fs::temp_directory_path() / "Targomat";
+#else
+    // A relative XDG_DATA_HOME is invalid and ignored, as the base-directory rules say.
+    if (const char* dataHome = std::getenv("XDG_DATA_HOME");
+        dataHome != nullptr && dataHome[0] == '/')
+        return fs::path(dataHome) / "targomat";
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return fs::path(home) / ".local" / "share" / "targomat";
+    return fs::temp_directory_path() / "targomat";
+#endif
+}
+
+// A whole decimal number from 0 to 2147483647, nothing else.
+bool parseSellerId(std::string_view text, std::int32_t& value) {
+    if (text.empty() || text.size() > 10)
+        return false;
+    std::int64_t number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + (c - '0');
+    }
+    if (number > std::numeric_limits<std::int32_t>::max())
+        return false;
+    value = static_cast<std::int32_t>(number);
+    return true;
+}
+
+} // namespace
+
+fs::path resolveAppDirectory(const fs::path& executableDirectory, bool createDataDirectory) {
+    if (directoryIsWritable(executableDirectory))
+        return executableDirectory;
+    fs::path directory = userDataDirectory();
+    if (createDataDirectory) {
+        std::error_code ignored; // a failure shows when the first file there is used
+        fs::create_directories(directory, ignored);
+    }
+    return directory;
+}
+
+fs::path resolveAppDirectory(const fs::path& executableDirectory) {
+    return resolveAppDirectory(executableDirectory, true);
+}
+
+fs::path runningExecutableDirectory(const char* argv0) {
+    std::error_code error;
+#ifdef _WIN32
+    (void)argv0;
+    std::wstring buffer(32768, L'\0');
+    const DWORD length =
+        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length > 0 && length < buffer.size()) {
+        buffer.resize(length);
+        return fs::path(buffer).parent_path();
+    }
+#else
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (!error)
+        return self.parent_path();
+#endif
+    if (argv0 != nullptr && *argv0 != '\0') {
+        const fs::path absolute = fs::absolute(fs::path(argv0), error);
+        if (!error)
+            return absolute.parent_path();
+    }
+    return fs::current_path(error);
+}
+
+FileStatus readObjectAddresses(const fs::path& file, GeneratorSettings& settings) {
+    std::string content;
+    FileStatus status = readWholeFile(file, content);
+    if (status)
+        parseObjectAddresses(content, settings);
+    return status;
+}
+
+void parseObjectAddresses(std::string_view content, GeneratorSettings& settings) {
+    std::string* const fields[] = {&settings.objectsBaseAddress, &settings.customBannerAddress,
+                                   &settings.customBackgroundAddress};
+    const std::vector<std::string_view> lines = splitLines(content, 3);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        *fields[i] = std::string(lines[i]);
+}
+
+std::string buildObjectAddresses(const GeneratorSettings& settings) {
+    std::string out;
+    for (const std::string* field : {&settings.objectsBaseAddress, &settings.customBannerAddress,
+                                     &settings.customBackgroundAddress}) {
+        out.append(*field);
+        out.append("\r\n");
+    }
+    return out;
+}
+
+FileStatus writeObjectAddresses(const fs::path& file, const GeneratorSettings& settings) {
+    return writeFileAtomically(file, buildObjectAddresses(settings));
+}
+
+RightClickText parseRightClickText(std::string_view content) {
+    // The first line as it stands, its line end included: the program writes the text without
+    // one, and this reader removes nothing.
+    const std::vector<std::string_view> lines = splitLines(content, 1, LineEnd::Keep);
+    if (lines.empty())
+        return {defaultRightClickMessage(), ""};
+    return {std::string(lines[0]), std::string(lines[0])};
+}
+
+FileStatus readRightClickText(const fs::path& file, RightClickText& text) {
+    std::string content;
+    FileStatus status = readWholeFile(file, content);
+    if (status)
+        text = parseRightClickText(content);
+    return status;
+}
+
+FileStatus writeRightClickText(const fs::path& file, const std::string& text) {
+    return writeFileAtomically(file, text);
+}
+
+std::vector<std::string> parseKeywordList(std::string_view content) {
+    std::vector<std::string> entries;
+    for (std::string_view line : splitLines(content))
+        entries.emplace_back(line);
+    return entries;
+}
+
+FileStatus readKeywordList(const fs::path& file, std::vector<std::string>& entries) {
+    std::string content;
+    FileStatus status = readWholeFile(file, content);
+    if (status)
+        entries = parseKeywordList(content);
+    return status;
+}
+
+std::string buildKeywordList(const std::vector<std::string>& entries) {
+    std::string out;
+    for (const std::string& entry : entries) {
+        out.append(entry);
+        out.append("\r\n");
+    }
+    return out;
+}
+
+FileStatus writeKeywordList(const fs::path& file, const std::vector<std::string>& entries) {
+    return writeFileAtomically(file, buildKeywordList(entries));
+}
+
+std::string joinKeywords(const std::vector<std::string>& entries) {
+    std::string text;
+    for (const std::string& entry : entries) {
+        text.append(entry);
+        text.push_back(' ');
+    }
+    return text;
+}
+
+std::int32_t parseSellerIdFile(std::string_view content) {
+    const std::vector<std::string_view> lines = splitLines(content, 1);
+    std::int32_t value = 0;
+    if (lines.empty() || !parseSellerId(lines[0], value))
+        return 0;
+    return value;
+}
+
+FileStatus readSellerId(const fs::path& file, std::int32_t& sellerId) {
+    std::string content;
+    FileStatus status = readSideFile(file, false, content);
+    sellerId = status ? parseSellerIdFile(content) : 0;
+    return status;
+}
+
+FileStatus writeSellerId(const fs::path& file, std::int32_t sellerId) {
+    return writeFileAtomically(file, std::to_string(sellerId) + "\r\n");
+}
+
+StartupFiles loadStartupFiles(const fs::path& appDirectory, AuctionProject& project,
+                              GeneratorSettings& settings, bool createMissing) {
+    StartupFiles result;
+    std::string content;
+
+    // blokada.dk: a file that cannot be read counts as empty.
+    RightClickText rightClick = parseRightClickText({});
+    if (FileStatus status =
+            readSideFile(appDirectory / files::RightClickText, createMissing, content);
+        status)
+        rightClick = parseRightClickText(content);
+    else
+        result.errors.push_back(status.error());
+    project.rightClickMessage = rightClick.message;
+    result.rightClickDialogText = rightClick.dialogText;
+
+    applyStartTexts(project);
+
+    if (FileStatus status =
+            readSideFile(appDirectory / files::ObjectAddresses, createMissing, content);
+        status)
+        parseObjectAddresses(content, settings);
+    else
+        result.errors.push_back(status.error());
+
+    if (FileStatus status = readSellerId(appDirectory / files::SellerId, project.sellerId); !status)
+        result.errors.push_back(status.error());
+    return result;
+}
+
+FileStatus saveSnapshot(const fs::path& appDirectory, const AuctionProject& project) {
+    return writeFileAtomically(appDirectory / files::Snapshot, buildSnapshot(project));
+}
+
+SnapshotRestore restoreSnapshot(const fs::path& snapshotFile, const fs::path& appDirectory,
+                                AuctionProject& project, bool createMissing) {
+    SnapshotRestore result;
+    if (createMissing) {
+        if (result.status = createFileIfMissing(snapshotFile); !result.status)
+            return result;
+    }
+    std::string content;
+    if (result.status = readWholeFile(snapshotFile, content); !result.status)
+        return result;
+    result.effects = parseSnapshot(content, project);
+    if (!result.effects.hasSchemeLine)
+        return result;
+
+    // The keyword text is rebuilt from the keyword file; when that cannot be read it stays empty.
+    project.keywords.clear();
+    content.clear();
+    if (result.status = readSideFile(appDirectory / files::Keywords, createMissing, content);
+        result.status)
+        project.keywords = joinKeywords(parseKeywordList(content));
+    return result;
+}
+
+} // namespace targomat
