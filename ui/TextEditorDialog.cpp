@@ -1,0 +1,353 @@
+#include "ui/TextEditorDialog.h"
+
+#include "tools/InsertCommands.h"
+#include "tools/Palette.h"
+#include "ui/Interaction.h"
+#include "ui/QtText.h"
+
+#include "ui_texteditordialog.h"
+
+#include <QButtonGroup>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+#include <vector>
+
+namespace targomat {
+namespace {
+
+constexpr int FontSizeCount = 100;
+
+// Caption of group box 1245 and of label 1244 per mode, and which control sets the mode enables;
+// font, size, style, text colour and the text box stay enabled in every mode.
+struct ModeLayout {
+    const char16_t* textCaption;
+    const char16_t* colorCaption;
+    bool alignment;
+    bool marquee;
+    bool link;
+};
+
+constexpr std::array<ModeLayout, 3> ModeLayouts = {{
+    {u"Wpisz tekst:", u"Kolor tekstu", true, false, false},
+    {u"Wpisz treść neonu:", u"Kolor neonu", false, true, false},
+    {u"Wpisz tytuł linku:", u"Kolor linku", true, false, true},
+}};
+
+QString collapseCaption() {
+    return QStringLiteral("Zwiń");
+}
+QString expandCaption() {
+    return QStringLiteral("Rozwiń");
+}
+
+// The boxes show line feeds; the description keeps CR LF, so a line typed into a box becomes CR
+// LF. The raw text is used because plain text would turn no-break spaces into blanks.
+std::string boxText(const QPlainTextEdit* box) {
+    QString text = box->document()->toRawText();
+    for (QChar& c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    }
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return fromQString(text);
+}
+
+void showBoxText(QPlainTextEdit* box, const std::string& value) {
+    if (boxText(box) == value)
+        return; // keeps the caret and the scroll position of an unchanged box
+    QString text = toQString(value);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box->setPlainText(text);
+    box->moveCursor(QTextCursor::End);
+    box->ensureCursorVisible();
+}
+
+void showLineText(QLineEdit* edit, const QString& value) {
+    if (edit->text() != value)
+        edit->setText(value);
+}
+
+// A whole number as the platform's number exchange takes it: blanks around, an optional sign.
+std::optional<int> wholeNumber(const QString& entry) {
+    std::string digits = entry.trimmed().toStdString();
+    if (!digits.empty() && digits.front() == '+')
+        digits.erase(0, 1);
+    int value = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [rest, error] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || error != std::errc() || rest != end)
+        return std::nullopt;
+    return value;
+}
+
+// The entries of the font list sorted without regard to case, as the list shows them.
+std::vector<QString> sortedFontNames() {
+    std::vector<QString> names;
+    for (const std::string& name : editorFontNames())
+        names.push_back(toQString(name));
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    return names;
+}
+
+} // namespace
+
+TextEditorDialog::TextEditorDialog(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TextEditorDialog>()), palette_(this),
+      imageDialog_(this) {
+    ui_->setupUi(this);
+
+    for (const QString& name : sortedFontNames())
+        ui_->fontNameCombo->addItem(name);
+    for (int size = 1; size <= FontSizeCount; ++size)
+        ui_->fontSizeCombo->addItem(QString::number(size));
+
+    // The values of the radio groups, in the order of the fields' enumerations.
+    const auto number = [](QButtonGroup* group, std::initializer_list<QAbstractButton*> buttons) {
+        int value = 0;
+        for (QAbstractButton* button : buttons)
+            group->setId(button, value++);
+    };
+    number(ui_->alignmentButtons, {ui_->alignLeftButton, ui_->alignRightButton,
+                                   ui_->alignCenterButton, ui_->alignJustifyButton});
+    number(ui_->modeButtons, {ui_->formattedTextRadio, ui_->marqueeRadio, ui_->linkRadio});
+    number(ui_->directionButtons, {ui_->directionLeftRadio, ui_->directionRightRadio});
+    number(ui_->behaviourButtons, {ui_->scrollRadio, ui_->slideRadio, ui_->alternateRadio});
+
+    ui_->textEdit->installEventFilter(this);
+
+    connect(ui_->modeButtons, &QButtonGroup::idClicked, this, &TextEditorDialog::modeClicked);
+    connect(ui_->textColorButton, &QPushButton::clicked, this,
+            [this] { pickInto(settings_.textColor); });
+    connect(ui_->marqueeBackgroundButton, &QPushButton::clicked, this,
+            [this] { pickInto(settings_.marqueeBackgroundColor); });
+    connect(ui_->addButton, &QPushButton::clicked, this, &TextEditorDialog::addSnippet);
+    connect(ui_->lineBreakButton, &QPushButton::clicked, this, &TextEditorDialog::addLineBreak);
+    connect(ui_->addImageButton, &QPushButton::clicked, this, &TextEditorDialog::addImage);
+    connect(ui_->galleryButton, &QPushButton::clicked, this, &TextEditorDialog::galleryClicked);
+    connect(ui_->collapseButton, &QPushButton::clicked, this, &TextEditorDialog::toggleCollapsed);
+    connect(ui_->saveAndCloseButton, &QPushButton::clicked, this, &TextEditorDialog::saveAndClose);
+
+    resetForOpening();
+    refreshForm();
+    applyModeLayout();
+}
+
+TextEditorDialog::~TextEditorDialog() = default;
+
+bool TextEditorDialog::run() {
+    resetForOpening();
+    refreshForm();
+    applyModeLayout();
+    ui_->galleryButton->setEnabled(!galleryInserted_);
+    setExpanded(true);
+    ui_->textEdit->setFocus();
+    return exec() == QDialog::Accepted;
+}
+
+const std::string& TextEditorDialog::generatedCode() const {
+    return generatedCode_;
+}
+
+bool TextEditorDialog::galleryInserted() const {
+    return galleryInserted_;
+}
+
+void TextEditorDialog::setGalleryInserted(bool inserted) {
+    galleryInserted_ = inserted;
+    ui_->galleryButton->setChecked(inserted);
+    ui_->galleryButton->setEnabled(!inserted);
+}
+
+bool TextEditorDialog::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in the text box does not break the line: it presses "Dodaj".
+    if (watched == ui_->textEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ui_->addButton->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TextEditorDialog::resetForOpening() {
+    SnippetSettings fresh;
+    fresh.fontName = defaultEditorFont();
+    fresh.textColor = std::move(settings_.textColor);
+    fresh.marqueeBackgroundColor = std::move(settings_.marqueeBackgroundColor);
+    fresh.linkAddress = std::move(settings_.linkAddress);
+    settings_ = std::move(fresh);
+    generatedCode_.clear();
+}
+
+bool TextEditorDialog::readForm() {
+    // The speed fields first: a rejected entry leaves every field as it was.
+    const struct {
+        QLineEdit* edit;
+        const char16_t* label;
+    } speedFields[] = {{ui_->scrollDelayEdit, u"Opóźnienie"}, {ui_->scrollAmountEdit, u"Wielkość"}};
+    std::array<int, 2> speeds{};
+    for (std::size_t i = 0; i < speeds.size(); ++i) {
+        const std::optional<int> value = wholeNumber(speedFields[i].edit->text());
+        if (!value) {
+            showInformation(this, QStringLiteral("Proszę wpisać liczbę całkowitą w polu \"%1\".")
+                                      .arg(QString::fromUtf16(speedFields[i].label)));
+            speedFields[i].edit->setFocus();
+            speedFields[i].edit->selectAll();
+            return false;
+        }
+        speeds[i] = *value;
+    }
+    settings_.scrollDelay = speeds[0];
+    settings_.scrollAmount = speeds[1];
+
+    settings_.text = boxText(ui_->textEdit);
+    settings_.fontName = ui_->fontNameCombo->currentIndex() < 0
+                             ? std::string()
+                             : fromQString(ui_->fontNameCombo->currentText());
+    settings_.fontSizeIndex = ui_->fontSizeCombo->currentIndex();
+    settings_.bold = ui_->boldButton->isChecked();
+    settings_.italic = ui_->italicButton->isChecked();
+    settings_.underline = ui_->underlineButton->isChecked();
+    settings_.alignment = static_cast<TextAlignment>(ui_->alignmentButtons->checkedId());
+    settings_.mode = static_cast<EditorMode>(ui_->modeButtons->checkedId());
+    settings_.direction = static_cast<MarqueeDirection>(ui_->directionButtons->checkedId());
+    settings_.behaviour = static_cast<MarqueeBehaviour>(ui_->behaviourButtons->checkedId());
+    settings_.linkAddress = fromQString(ui_->linkAddressEdit->text());
+    generatedCode_ = boxText(ui_->generatedCodeEdit);
+    galleryInserted_ = ui_->galleryButton->isChecked();
+    return true;
+}
+
+void TextEditorDialog::refreshForm() {
+    showBoxText(ui_->textEdit, settings_.text);
+    ui_->fontNameCombo->setCurrentIndex(ui_->fontNameCombo->findText(
+        toQString(settings_.fontName), Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    ui_->fontSizeCombo->setCurrentIndex(settings_.fontSizeIndex);
+    ui_->boldButton->setChecked(settings_.bold);
+    ui_->italicButton->setChecked(settings_.italic);
+    ui_->underlineButton->setChecked(settings_.underline);
+    ui_->alignmentButtons->button(static_cast<int>(settings_.alignment))->setChecked(true);
+    ui_->modeButtons->button(static_cast<int>(settings_.mode))->setChecked(true);
+    ui_->directionButtons->button(static_cast<int>(settings_.direction))->setChecked(true);
+    ui_->behaviourButtons->button(static_cast<int>(settings_.behaviour))->setChecked(true);
+    showLineText(ui_->scrollDelayEdit, QString::number(settings_.scrollDelay));
+    showLineText(ui_->scrollAmountEdit, QString::number(settings_.scrollAmount));
+    ui_->textColorLabel->setText(toQString(settings_.textColor));
+    ui_->marqueeBackgroundLabel->setText(toQString(settings_.marqueeBackgroundColor));
+    showLineText(ui_->linkAddressEdit, toQString(settings_.linkAddress));
+    ui_->colorCaptionLabel->setText(colorCaption_);
+    showBoxText(ui_->generatedCodeEdit, generatedCode_);
+    ui_->galleryButton->setChecked(galleryInserted_);
+}
+
+void TextEditorDialog::applyModeLayout() {
+    const ModeLayout& layout = ModeLayouts.at(static_cast<std::size_t>(settings_.mode));
+    const QString textCaption = QString::fromUtf16(layout.textCaption);
+    ui_->textGroup->setTitle(textCaption);
+    ui_->textGroup->setAccessibleName(textCaption);
+    ui_->textEdit->setAccessibleName(textCaption);
+    colorCaption_ = QString::fromUtf16(layout.colorCaption);
+
+    for (QAbstractButton* button : ui_->alignmentButtons->buttons())
+        button->setEnabled(layout.alignment);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ui_->directionLeftRadio, ui_->directionRightRadio, ui_->scrollDelayEdit,
+             ui_->scrollAmountEdit, ui_->scrollRadio, ui_->slideRadio, ui_->alternateRadio,
+             ui_->marqueeBackgroundButton})
+        control->setEnabled(layout.marquee);
+    ui_->linkAddressEdit->setEnabled(layout.link);
+    refreshForm();
+}
+
+void TextEditorDialog::setExpanded(bool expanded) {
+    const QString caption = expanded ? collapseCaption() : expandCaption();
+    ui_->collapseButton->setText(caption);
+    ui_->collapseButton->setAccessibleName(caption);
+    // Everything below the bar is the collected HTML; the fixed-size layout shrinks the window.
+    ui_->generatedCodeEdit->setVisible(expanded);
+    layout()->activate();
+}
+
+void TextEditorDialog::modeClicked() {
+    if (!readForm()) {
+        // The mode stays as it was, so the radios have to show it again.
+        ui_->modeButtons->button(static_cast<int>(settings_.mode))->setChecked(true);
+        return;
+    }
+    applyModeLayout();
+}
+
+void TextEditorDialog::pickInto(HtmlColor& field) {
+    if (!readForm())
+        return;
+    if (pickColor(field, [this](HtmlColor& color) { return palette_.pick(color); }))
+        refreshForm();
+}
+
+void TextEditorDialog::addSnippet() {
+    if (!readForm())
+        return;
+    const std::optional<std::string> snippet = buildSnippet(settings_);
+    if (!snippet) {
+        showInformation(this, QStringLiteral("Proszę wpisać tekst."));
+        return;
+    }
+    generatedCode_ += *snippet;
+    settings_.text.clear();
+    refreshForm();
+    ui_->textEdit->setFocus();
+}
+
+void TextEditorDialog::addLineBreak() {
+    if (!readForm())
+        return;
+    generatedCode_ += editorLineBreak();
+    refreshForm();
+}
+
+void TextEditorDialog::addImage() {
+    if (!readForm())
+        return;
+    if (imageDialog_.run()) {
+        generatedCode_ += imageTag(imageDialog_.imageAddress());
+        refreshForm();
+    }
+}
+
+void TextEditorDialog::galleryClicked() {
+    if (!readForm()) {
+        ui_->galleryButton->setChecked(galleryInserted_);
+        return;
+    }
+    if (galleryInserted_) {
+        generatedCode_ += editorGalleryMarker();
+        ui_->galleryButton->setEnabled(false);
+    }
+    refreshForm();
+}
+
+void TextEditorDialog::toggleCollapsed() {
+    setExpanded(ui_->collapseButton->text() != collapseCaption());
+}
+
+void TextEditorDialog::saveAndClose() {
+    if (!readForm())
+        return;
+    if (generatedCode_.empty()) {
+        showInformation(this, QStringLiteral("Nie dodałeś żadnego tekstu."));
+        return;
+    }
+    accept();
+}
+
+} // namespace targomat
