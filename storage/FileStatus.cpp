@@ -38,8 +38,9 @@ const std::string& operationText(FileError::Operation operation) {
     return open;
 }
 
-// The reasons a user meets most often, in Polish; anything else in the system's own words.
-std::string reasonText(const std::error_code& code) {
+} // namespace
+
+std::string describeFileErrorReason(const std::error_code& code) {
     struct Reason {
         int value;
         const char* utf8;
@@ -79,8 +80,6 @@ std::string reasonText(const std::error_code& code) {
     return utf8ToCp1250(code.message());
 }
 
-} // namespace
-
 std::string FileStatus::message() const {
     if (ok())
         return {};
@@ -89,7 +88,7 @@ std::string FileStatus::message() const {
     text += " \"";
     text += utf8ToCp1250(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
     text += "\": ";
-    text += reasonText(error_.code);
+    text += describeFileErrorReason(error_.code);
     text += '.';
     return text;
 }

@@ -15,6 +15,10 @@ struct FileError {
     std::error_code code;
 };
 
+// The reason of a failure in Polish (Windows-1250): the common errno values translated, anything
+// else in the system's own words.
+std::string describeFileErrorReason(const std::error_code& code);
+
 class [[nodiscard]] FileStatus {
 public:
     FileStatus() = default; // success
