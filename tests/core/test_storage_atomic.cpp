@@ -1,0 +1,252 @@
+// The atomic writer and the file reader: every failure is reported and leaves the old file whole.
+
+#include "model/Cp1250.h"
+#include "storage/AtomicFile.h"
+#include "storage/FileStatus.h"
+
+#include "test_storage_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+using namespace targomat;
+using namespace targomat::testing;
+
+namespace {
+
+// The real operations, with one of them made to fail.
+class FaultyOperations : public FileOperations {
+public:
+    enum class Step { None, Create, Write, Flush, Close, Rename };
+    Step failAt = Step::None;
+    int error = EIO;
+    std::size_t bytesBeforeFailure = 0; // Write: how much lands before the write fails
+    bool noProgress = false;            // Write: report success with nothing written
+    std::optional<std::filesystem::path> temporary;
+    int removed = 0;
+
+    int createTemporary(const std::filesystem::path& directory, const std::string& prefix,
+                        int& handle, std::filesystem::path& created) override {
+        if (failAt == Step::Create)
+            return error;
+        const int result = real().createTemporary(directory, prefix, handle, created);
+        if (result == 0)
+            temporary = created;
+        return result;
+    }
+    int write(int handle, const char* data, std::size_t size, std::size_t& written) override {
+        if (failAt == Step::Write) {
+            if (noProgress) {
+                written = 0;
+                return 0;
+            }
+            if (written_ >= bytesBeforeFailure)
+                return error;
+            size = std::min(size, bytesBeforeFailure - written_);
+        }
+        const int result = real().write(handle, data, size, written);
+        written_ += written;
+        return result;
+    }
+    int flush(int handle) override { return failAt == Step::Flush ? error : real().flush(handle); }
+    int close(int handle) override {
+        const int result = real().close(handle);
+        return failAt == Step::Close ? error : result;
+    }
+    int rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return failAt == Step::Rename ? error : real().rename(from, to);
+    }
+    int remove(const std::filesystem::path& path) override {
+        ++removed;
+        return real().remove(path);
+    }
+
+private:
+    static FileOperations& real() { return systemFileOperations(); }
+    std::size_t written_ = 0;
+};
+
+} // namespace
+
+TEST(AtomicWriter, CreatesAndReplacesWithNothingLeftBehind) {
+    TemporaryDirectory dir;
+    const auto file = dir / "schowek.dk";
+    ASSERT_TRUE(writeFileAtomically(file, "first").ok());
+    EXPECT_EQ(readBytes(file), "first");
+    const std::string big = std::string(3'000'000, 'b') + allBytes();
+    ASSERT_TRUE(writeFileAtomically(file, big).ok());
+    EXPECT_EQ(readBytes(file), big);
+    ASSERT_TRUE(writeFileAtomically(file, "").ok());
+    EXPECT_EQ(readBytes(file), "");
+    EXPECT_EQ(directoryContents(dir.path()).size(), 1u);
+}
+
+TEST(AtomicWriter, EveryFailureKeepsTheOldFileAndIsReported) {
+    using Step = FaultyOperations::Step;
+    using Op = FileError::Operation;
+    struct Case {
+        const char* name;
+        Step step;
+        int error;
+        std::size_t bytesBeforeFailure;
+        bool noProgress;
+        Op operation;
+        int reported;
+    };
+    const Case cases[] = {
+        {"temporary file cannot be made", Step::Create, EACCES, 0, false, Op::Create, EACCES},
+        {"first write fails", Step::Write, ENOSPC, 0, false, Op::Write, ENOSPC},
+        {"write fails part-way", Step::Write, ENOSPC, 1000, false, Op::Write, ENOSPC},
+        {"write makes no progress", Step::Write, 0, 0, true, Op::Write, EIO},
+        {"fsync fails", Step::Flush, EIO, 0, false, Op::Flush, EIO},
+        {"close fails", Step::Close, ENOSPC, 0, false, Op::Write, ENOSPC},
+        {"rename fails", Step::Rename, EXDEV, 0, false, Op::Rename, EXDEV},
+    };
+    const std::string old = "old content\r\n" + allBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory dir;
+        const auto file = dir / "dane.dk";
+        writeBytes(file, old);
+        FaultyOperations operations;
+        operations.failAt = c.step;
+        operations.error = c.error;
+        operations.bytesBeforeFailure = c.bytesBeforeFailure;
+        operations.noProgress = c.noProgress;
+
+        const FileStatus status = writeFileAtomically(file, std::string(100'000, 'n'), operations);
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.error().operation, c.operation);
+        EXPECT_EQ(status.error().code.value(), c.reported);
+        EXPECT_EQ(status.error().path, file);
+        EXPECT_EQ(readBytes(file), old);
+        // Only the old file is there: the temporary one was removed.
+        EXPECT_EQ(directoryContents(dir.path()).size(), 1u);
+        EXPECT_EQ(operations.removed, c.step == Step::Create ? 0 : 1);
+    }
+}
+
+#ifndef _WIN32
+TEST(AtomicWriter, FullDeviceIsReported) {
+    // The real write on a full device: the temporary file's handle is swapped for /dev/full.
+    class FullDevice : public FileOperations {
+    public:
+        int createTemporary(const std::filesystem::path& directory, const std::string& prefix,
+                            int& handle, std::filesystem::path& created) override {
+            int ignored = -1;
+            if (const int e = sys().createTemporary(directory, prefix, ignored, created))
+                return e;
+            sys().close(ignored);
+            handle = ::open("/dev/full", O_WRONLY);
+            return handle >= 0 ? 0 : errno;
+        }
+        int write(int h, const char* d, std::size_t s, std::size_t& w) override {
+            return sys().write(h, d, s, w);
+        }
+        int flush(int h) override { return sys().flush(h); }
+        int close(int h) override { return sys().close(h); }
+        int rename(const std::filesystem::path& f, const std::filesystem::path& t) override {
+            return sys().rename(f, t);
+        }
+        int remove(const std::filesystem::path& p) override { return sys().remove(p); }
+
+    private:
+        static FileOperations& sys() { return systemFileOperations(); }
+    };
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    TemporaryDirectory dir;
+    const auto file = dir / "schowek.dk";
+    writeBytes(file, "old");
+    FullDevice operations;
+    const FileStatus status = writeFileAtomically(file, "new content", operations);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().code.value(), ENOSPC);
+    EXPECT_EQ(readBytes(file), "old");
+    EXPECT_EQ(directoryContents(dir.path()).size(), 1u);
+    EXPECT_NE(status.message().find(utf8ToCp1250("brak miejsca na urządzeniu")), std::string::npos);
+}
+#endif
+
+TEST(AtomicWriter, MissingDirectoryAndDirectoryInTheWay) {
+    TemporaryDirectory dir;
+    const FileStatus missing = writeFileAtomically(dir / "nowhere" / "dane.dk", "x");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().code.value(), ENOENT);
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+
+    std::filesystem::create_directory(dir / "schowek.dk");
+    writeBytes(dir / "schowek.dk" / "inside", "kept");
+    const FileStatus inTheWay = writeFileAtomically(dir / "schowek.dk", "x");
+    ASSERT_FALSE(inTheWay.ok());
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "schowek.dk"));
+    EXPECT_EQ(readBytes(dir / "schowek.dk" / "inside"), "kept");
+    EXPECT_EQ(directoryContents(dir.path()).size(), 2u);
+}
+
+TEST(FileReading, ContentsAndFailures) {
+    TemporaryDirectory dir;
+    const std::string bytes = std::string(1, '\0') + allBytes() + std::string(200'000, 'z');
+    writeBytes(dir / "f", bytes);
+    std::string content = "previous";
+    ASSERT_TRUE(readWholeFile(dir / "f", content).ok());
+    EXPECT_EQ(content, bytes);
+    ASSERT_TRUE(readFileStart(dir / "f", 3, content).ok());
+    EXPECT_EQ(content, std::string("\0\x01\x02", 3));
+
+    content = "previous";
+    const FileStatus missing = readWholeFile(dir / "missing", content);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().code.value(), ENOENT);
+    EXPECT_EQ(content, "previous");
+    const FileStatus directory = readWholeFile(dir.path(), content);
+    ASSERT_FALSE(directory.ok());
+    EXPECT_EQ(directory.error().code.value(), EISDIR);
+}
+
+TEST(FileReading, CreateIfMissingLeavesExistingFilesAlone) {
+    TemporaryDirectory dir;
+    ASSERT_TRUE(createFileIfMissing(dir / "new").ok());
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "new"));
+    EXPECT_EQ(readBytes(dir / "new"), "");
+    writeBytes(dir / "old", "content");
+    ASSERT_TRUE(createFileIfMissing(dir / "old").ok());
+    EXPECT_EQ(readBytes(dir / "old"), "content");
+    EXPECT_FALSE(createFileIfMissing(dir / "no" / "such").ok());
+}
+
+TEST(FileStatusMessage, NamesTheFileAndTheReasonInPolish) {
+    using Op = FileError::Operation;
+    struct Case {
+        Op operation;
+        int error;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {Op::Open, ENOENT,
+         "Nie można otworzyć pliku \"/d/dane.dk\": nie ma takiego pliku ani katalogu."},
+        {Op::Write, ENOSPC, "Nie można zapisać pliku \"/d/dane.dk\": brak miejsca na urządzeniu."},
+        {Op::Create, EACCES, "Nie można utworzyć pliku \"/d/dane.dk\": brak uprawnień."},
+        {Op::Rename, EISDIR, "Nie można zastąpić pliku \"/d/dane.dk\": to jest katalog."},
+        {Op::Create, EROFS,
+         "Nie można utworzyć pliku \"/d/dane.dk\": system plików tylko do odczytu."},
+    };
+    for (const Case& c : cases) {
+        const FileStatus status(FileError{c.operation, "/d/dane.dk",
+                                          std::error_code(c.error, std::generic_category())});
+        EXPECT_EQ(status.message(), utf8ToCp1250(c.utf8));
+    }
+    // An unusual reason comes in the system's words.
+    const FileStatus odd(
+        FileError{Op::Read, "/d/x", std::error_code(EPIPE, std::generic_category())});
+    EXPECT_NE(odd.message().find(std::error_code(EPIPE, std::generic_category()).message()),
+              std::string::npos);
+    EXPECT_EQ(FileStatus().message(), "");
+}
