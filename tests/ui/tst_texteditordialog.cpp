@@ -1,0 +1,478 @@
+#include "generator/PageGenerator.h"
+#include "model/AuctionProject.h"
+#include "model/Cp1250.h"
+#include "support/DialogDriver.h"
+#include "tools/InsertCommands.h"
+#include "ui/ColorPaletteDialog.h"
+#include "ui/ImageDialog.h"
+#include "ui/Interaction.h"
+#include "ui/TextEditorDialog.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+using namespace targomat;
+using targomat::testing::control;
+using targomat::testing::DialogDriver;
+
+namespace {
+
+QPushButton* button(QWidget* dialog, const char* name) {
+    return control<QPushButton>(dialog, name);
+}
+QPlainTextEdit* textBox(QWidget* dialog) {
+    return control<QPlainTextEdit>(dialog, "textEdit");
+}
+QPlainTextEdit* codeBox(QWidget* dialog) {
+    return control<QPlainTextEdit>(dialog, "generatedCodeEdit");
+}
+
+// Clicks a button that opens a nested dialog after the current driver step has returned, so the
+// driver can go on with the nested dialog.
+void clickLater(QAbstractButton* target) {
+    QTimer::singleShot(0, target, &QAbstractButton::click);
+}
+
+void closeWithEscape(QWidget* dialog) {
+    QTest::keyClick(dialog, Qt::Key_Escape);
+}
+
+// Opens the editor, runs `step` on it and leaves it with Escape; returns run()'s result.
+bool openAndCancel(TextEditorDialog& editor, const std::function<void(TextEditorDialog*)>& step) {
+    DialogDriver driver;
+    driver.onShown<TextEditorDialog>([step](TextEditorDialog* d) {
+        step(d);
+        closeWithEscape(d);
+    });
+    const bool accepted = editor.run();
+    if (!driver.finished())
+        qWarning("the editor was not driven to the end");
+    return accepted;
+}
+
+const std::string DefaultSnippetAla =
+    R"(<p align="left"><font style="font-size: 12pt;" face="Arial">Ala</font></p>)";
+
+} // namespace
+
+class TextEditorDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { setInteraction(&messages_); }
+    void cleanup() {
+        setInteraction(nullptr);
+        messages_ = ScriptedInteraction();
+    }
+
+    void fullRoundHandsTheCollectedTextToTheDescription();
+    void formShowsSortedFontsSizesAndTips();
+    void modeSwitchEnablesExactlyItsControls_data();
+    void modeSwitchEnablesExactlyItsControls();
+    void secondOpeningKeepsColoursAndLinkAndResetsTheRest();
+    void galleryMarkIsKeptAndDisablesTheBox();
+    void emptyTextAndEmptyCodeAreRefused();
+    void collapseHidesTheCodeAndEveryOpeningStartsExpanded();
+    void badSpeedEntryIsRejectedAndChangesNothing_data();
+    void badSpeedEntryIsRejectedAndChangesNothing();
+
+private:
+    ScriptedInteraction messages_;
+};
+
+void TextEditorDialogTest::fullRoundHandsTheCollectedTextToTheDescription() {
+    TextEditorDialog editor;
+    DialogDriver driver;
+    driver
+        .onShown<TextEditorDialog>([](TextEditorDialog* d) {
+            textBox(d)->setPlainText(QStringLiteral("Ala"));
+            button(d, "addButton")->click();
+            QVERIFY(textBox(d)->toPlainText().isEmpty());
+            // The second snippet keeps nothing of the first but the settings; Enter adds it.
+            button(d, "boldButton")->click();
+            control<QComboBox>(d, "fontNameCombo")->setCurrentText(QStringLiteral("Veranda"));
+            textBox(d)->setPlainText(QStringLiteral("Zażółć \"gęślą\""));
+            QTest::keyClick(textBox(d), Qt::Key_Return);
+            QVERIFY(textBox(d)->toPlainText().isEmpty());
+            button(d, "lineBreakButton")->click();
+            clickLater(button(d, "addImageButton"));
+        })
+        .onShown<ImageDialog>([](ImageDialog* d) {
+            control<QLineEdit>(d, "imageAddressEdit")->setText(QStringLiteral("foto/a.jpg"));
+            button(d, "addButton")->click();
+        })
+        .onShown<TextEditorDialog>([](TextEditorDialog* d) {
+            button(d, "galleryButton")->click();
+            QVERIFY(button(d, "galleryButton")->isChecked());
+            QVERIFY(!button(d, "galleryButton")->isEnabled());
+            // A hand edit with a line typed into the collected HTML goes along.
+            codeBox(d)->moveCursor(QTextCursor::End);
+            codeBox(d)->insertPlainText(QStringLiteral("\n<hr>"));
+            button(d, "saveAndCloseButton")->click();
+        });
+    QVERIFY(editor.run());
+    QVERIFY(driver.finished());
+    QVERIFY(messages_.messages.empty());
+
+    const std::string expected =
+        DefaultSnippetAla +
+        utf8ToCp1250(R"(<p align="left"><font style="font-size: 12pt; font-weight: 700")"
+                     R"( face="Veranda">Zażółć "gęślą"</font></p>)") +
+        R"(<br><img src="foto/a.jpg"><br><tt><GALERIA></tt><br>)" + "\r\n<hr>";
+    QCOMPARE(editor.generatedCode(), expected);
+    QVERIFY(editor.galleryInserted());
+
+    AuctionProject project = startupProject();
+    project.description = "Opis";
+    QVERIFY(appendEditorText(project, editor.generatedCode(), editor.galleryInserted()));
+    QCOMPARE(project.description, "Opis" + expected);
+    QVERIFY(project.insertGallery);
+
+    const std::optional<std::string> page =
+        generatePage(project, GeneratorSettings{}, [](const std::string&, const std::string&) {
+            QFAIL("the generator showed a message");
+        });
+    QVERIFY(page);
+    const auto first = page->find("<GALERIA>");
+    QVERIFY(first != std::string::npos);
+    QCOMPARE(page->find("<GALERIA>", first + 1), std::string::npos);
+}
+
+void TextEditorDialogTest::formShowsSortedFontsSizesAndTips() {
+    TextEditorDialog editor;
+    QCOMPARE(editor.windowTitle(), QStringLiteral("Edycja tekstu"));
+
+    auto* fonts = control<QComboBox>(&editor, "fontNameCombo");
+    QStringList fontNames;
+    for (int i = 0; i < fonts->count(); ++i)
+        fontNames << fonts->itemText(i);
+    const QStringList sorted = {"Arial (standardowa)",
+                                "Arial Black",
+                                "Arial Narrow",
+                                "Book Antiqua",
+                                "Bookman Old Style",
+                                "Cenrury Gothic",
+                                "Century",
+                                "Comic Sans MS",
+                                "Courier",
+                                "Courier New",
+                                "Garamond",
+                                "Monotype Corsiva",
+                                "MS Mincho",
+                                "Small Fonts",
+                                "Symbol",
+                                "Tahoma",
+                                "Times New Roman",
+                                "Veranda",
+                                "Webdings",
+                                "Wingdings"};
+    QCOMPARE(fontNames, sorted);
+
+    auto* sizes = control<QComboBox>(&editor, "fontSizeCombo");
+    QCOMPARE(sizes->count(), 100);
+    QCOMPARE(sizes->itemText(0), QStringLiteral("1"));
+    QCOMPARE(sizes->itemText(99), QStringLiteral("100"));
+
+    const std::pair<int, const char*> tips[] = {
+        {1007, "Wybierz rodzaj czcionki."},
+        {1005, "Wybierz rozmiar czcionki."},
+        {1001, "Wybierz kolor teksu, neonu lub linku."},
+        {1003, "Wpisz tekst."},
+        {1225, "Wstaw galerię w to miejsce w projekcie."},
+        {1015, "Dodaj zdjęcie do strony."},
+        {1016, "Wstaw linię. Nie używaj klawisza \"ENTER\""},
+        {1014, "Zwiń\\Rozwiń okno \"Edytora tekstu\""},
+        {1006, "A oto generowany kod."},
+        {1, "Zapisz i zamknij \"Edytor tekstu\". Możliwe tylko wtedy gdy jest wpisany jakiś "
+            "tekst."},
+        {1017, "Wciskając ten przycisk dodajesz tekst do pamięci programu i możesz wpisywać "
+               "następny tekst."},
+        {1002, "Kolor tla neonu."},
+        {1004, "Podaj link do strony."},
+    };
+    const QList<QWidget*> widgets = editor.findChildren<QWidget*>();
+    for (const auto& [id, tip] : tips) {
+        QWidget* found = nullptr;
+        for (QWidget* w : widgets) {
+            if (w->property("controlId").toInt() == id)
+                found = w;
+        }
+        QVERIFY2(found, qPrintable(QString::number(id)));
+        QCOMPARE(found->toolTip(), QString::fromUtf8(tip));
+    }
+    for (QWidget* w : widgets) {
+        if (w->property("controlId").isValid() || qobject_cast<QGroupBox*>(w) ||
+            qobject_cast<QLabel*>(w))
+            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+    }
+}
+
+void TextEditorDialogTest::modeSwitchEnablesExactlyItsControls_data() {
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QString>("textCaption");
+    QTest::addColumn<QString>("colorCaption");
+    QTest::addColumn<bool>("alignment");
+    QTest::addColumn<bool>("marquee");
+    QTest::addColumn<bool>("link");
+    // Marquee first, so switching back to the other two has something to undo.
+    QTest::newRow("marquee") << "marqueeRadio"
+                             << "Wpisz treść neonu:"
+                             << "Kolor neonu" << false << true << false;
+    QTest::newRow("link") << "linkRadio"
+                          << "Wpisz tytuł linku:"
+                          << "Kolor linku" << true << false << true;
+    QTest::newRow("formatted") << "formattedTextRadio"
+                               << "Wpisz tekst:"
+                               << "Kolor tekstu" << true << false << false;
+}
+
+void TextEditorDialogTest::modeSwitchEnablesExactlyItsControls() {
+    QFETCH(QString, radio);
+    QFETCH(QString, textCaption);
+    QFETCH(QString, colorCaption);
+    QFETCH(bool, alignment);
+    QFETCH(bool, marquee);
+    QFETCH(bool, link);
+
+    const char* const alignmentControls[] = {"alignLeftButton", "alignRightButton",
+                                             "alignCenterButton", "alignJustifyButton"};
+    const char* const marqueeControls[] = {
+        "directionLeftRadio", "directionRightRadio", "scrollDelayEdit", "scrollAmountEdit",
+        "scrollRadio",        "slideRadio",          "alternateRadio",  "marqueeBackgroundButton"};
+    const char* const alwaysEnabled[] = {"textEdit",       "fontNameCombo", "fontSizeCombo",
+                                         "boldButton",     "italicButton",  "underlineButton",
+                                         "textColorButton"};
+
+    TextEditorDialog editor;
+    openAndCancel(editor, [&](TextEditorDialog* d) {
+        // From the marquee mode, so every mode has something to switch on and off.
+        control<QRadioButton>(d, "marqueeRadio")->click();
+        control<QRadioButton>(d, radio.toLatin1().constData())->click();
+        for (const char* name : alignmentControls)
+            QVERIFY2(control<QWidget>(d, name)->isEnabled() == alignment, name);
+        for (const char* name : marqueeControls)
+            QVERIFY2(control<QWidget>(d, name)->isEnabled() == marquee, name);
+        QCOMPARE(control<QWidget>(d, "linkAddressEdit")->isEnabled(), link);
+        for (const char* name : alwaysEnabled)
+            QVERIFY2(control<QWidget>(d, name)->isEnabled(), name);
+        QCOMPARE(control<QGroupBox>(d, "textGroup")->title(), textCaption);
+        QCOMPARE(control<QLabel>(d, "colorCaptionLabel")->text(), colorCaption);
+    });
+}
+
+void TextEditorDialogTest::secondOpeningKeepsColoursAndLinkAndResetsTheRest() {
+    TextEditorDialog editor;
+    DialogDriver driver;
+    driver
+        .onShown<TextEditorDialog>([](TextEditorDialog* d) {
+            control<QComboBox>(d, "fontNameCombo")->setCurrentText(QStringLiteral("Tahoma"));
+            control<QComboBox>(d, "fontSizeCombo")->setCurrentIndex(30);
+            button(d, "boldButton")->click();
+            button(d, "italicButton")->click();
+            button(d, "underlineButton")->click();
+            button(d, "alignRightButton")->click();
+            control<QRadioButton>(d, "marqueeRadio")->click();
+            control<QRadioButton>(d, "directionRightRadio")->click();
+            control<QRadioButton>(d, "alternateRadio")->click();
+            control<QLineEdit>(d, "scrollDelayEdit")->setText(QStringLiteral("5"));
+            control<QLineEdit>(d, "scrollAmountEdit")->setText(QStringLiteral("3"));
+            control<QLineEdit>(d, "linkAddressEdit")->setText(QStringLiteral("sklep.pl"));
+            textBox(d)->setPlainText(QStringLiteral("neon"));
+            button(d, "addButton")->click();
+            textBox(d)->setPlainText(QStringLiteral("niedodany"));
+            clickLater(button(d, "textColorButton"));
+        })
+        .onShown<ColorPaletteDialog>(
+            [](ColorPaletteDialog* p) { button(p, "swatch_2_17")->click(); })
+        .onShown<TextEditorDialog>(
+            [](TextEditorDialog* d) { clickLater(button(d, "marqueeBackgroundButton")); })
+        .onShown<ColorPaletteDialog>([](ColorPaletteDialog* p) {
+            control<QLineEdit>(p, "ownColorEdit")->setText(QStringLiteral("red"));
+            button(p, "okButton")->click();
+        })
+        .onShown<TextEditorDialog>([](TextEditorDialog* d) {
+            QCOMPARE(control<QLabel>(d, "textColorLabel")->text(), QStringLiteral("#003399"));
+            QCOMPARE(control<QLabel>(d, "marqueeBackgroundLabel")->text(), QStringLiteral("red"));
+            // The palette does not touch what stands in the text box.
+            QCOMPARE(textBox(d)->toPlainText(), QStringLiteral("niedodany"));
+            QVERIFY(codeBox(d)->toPlainText().contains(QStringLiteral("scrolldelay=\"5\"")));
+            closeWithEscape(d);
+        });
+    QVERIFY(!editor.run());
+    QVERIFY(driver.finished());
+
+    openAndCancel(editor, [](TextEditorDialog* d) {
+        QVERIFY(textBox(d)->toPlainText().isEmpty());
+        QVERIFY(codeBox(d)->toPlainText().isEmpty());
+        QCOMPARE(control<QComboBox>(d, "fontNameCombo")->currentText(),
+                 QStringLiteral("Arial (standardowa)"));
+        QCOMPARE(control<QComboBox>(d, "fontSizeCombo")->currentText(), QStringLiteral("12"));
+        for (const char* name : {"boldButton", "italicButton", "underlineButton"})
+            QVERIFY2(!button(d, name)->isChecked(), name);
+        for (const char* name :
+             {"alignLeftButton", "formattedTextRadio", "directionLeftRadio", "scrollRadio"})
+            QVERIFY2(control<QAbstractButton>(d, name)->isChecked(), name);
+        QCOMPARE(control<QLineEdit>(d, "scrollDelayEdit")->text(), QStringLiteral("70"));
+        QCOMPARE(control<QLineEdit>(d, "scrollAmountEdit")->text(), QStringLiteral("9"));
+        QVERIFY(!control<QWidget>(d, "scrollDelayEdit")->isEnabled());
+        QCOMPARE(control<QGroupBox>(d, "textGroup")->title(), QStringLiteral("Wpisz tekst:"));
+
+        QCOMPARE(control<QLabel>(d, "textColorLabel")->text(), QStringLiteral("#003399"));
+        QCOMPARE(control<QLabel>(d, "marqueeBackgroundLabel")->text(), QStringLiteral("red"));
+        QCOMPARE(control<QLineEdit>(d, "linkAddressEdit")->text(), QStringLiteral("sklep.pl"));
+
+        // The kept colour goes into the next snippet.
+        textBox(d)->setPlainText(QStringLiteral("Ala"));
+        button(d, "addButton")->click();
+        QCOMPARE(codeBox(d)->toPlainText(),
+                 QStringLiteral(R"(<p align="left"><font color="#003399" style="font-size: )"
+                                R"(12pt;" face="Arial">Ala</font></p>)"));
+    });
+}
+
+void TextEditorDialogTest::galleryMarkIsKeptAndDisablesTheBox() {
+    TextEditorDialog editor;
+    // Ticked, then left without a result: the mark stays, nothing is handed on.
+    QVERIFY(!openAndCancel(editor, [](TextEditorDialog* d) {
+        QVERIFY(button(d, "galleryButton")->isEnabled());
+        button(d, "galleryButton")->click();
+        QCOMPARE(codeBox(d)->toPlainText(), QStringLiteral("<br><tt><GALERIA></tt><br>"));
+    }));
+    QVERIFY(editor.galleryInserted());
+    openAndCancel(editor, [](TextEditorDialog* d) {
+        QVERIFY(button(d, "galleryButton")->isChecked());
+        QVERIFY(!button(d, "galleryButton")->isEnabled());
+    });
+
+    // The main form's gallery command marks a fresh editor before its first opening.
+    TextEditorDialog marked;
+    marked.setGalleryInserted(true);
+    openAndCancel(marked, [](TextEditorDialog* d) {
+        QVERIFY(button(d, "galleryButton")->isChecked());
+        QVERIFY(!button(d, "galleryButton")->isEnabled());
+    });
+    QVERIFY(marked.galleryInserted());
+}
+
+void TextEditorDialogTest::emptyTextAndEmptyCodeAreRefused() {
+    TextEditorDialog editor;
+    const bool accepted = openAndCancel(editor, [this](TextEditorDialog* d) {
+        button(d, "addButton")->click();
+        QCOMPARE(messages_.messages.size(), std::size_t(1));
+        QCOMPARE(messages_.messages[0].text, QStringLiteral("Proszę wpisać tekst."));
+        QCOMPARE(messages_.messages[0].title, QStringLiteral("Informacja"));
+        QVERIFY(codeBox(d)->toPlainText().isEmpty());
+
+        // Text that was never added is not handed on: there is still nothing to save.
+        textBox(d)->setPlainText(QStringLiteral("tylko wpisany"));
+        button(d, "saveAndCloseButton")->click();
+        QCOMPARE(messages_.messages.size(), std::size_t(2));
+        QCOMPARE(messages_.messages[1].text, QStringLiteral("Nie dodałeś żadnego tekstu."));
+        QCOMPARE(messages_.messages[1].title, QStringLiteral("Informacja"));
+        QVERIFY(d->isVisible());
+    });
+    QVERIFY(!accepted);
+}
+
+void TextEditorDialogTest::collapseHidesTheCodeAndEveryOpeningStartsExpanded() {
+    TextEditorDialog editor;
+    int expandedHeight = 0;
+    openAndCancel(editor, [&](TextEditorDialog* d) {
+        QPushButton* bar = button(d, "collapseButton");
+        QCOMPARE(bar->text(), QStringLiteral("Zwiń"));
+        expandedHeight = d->height();
+        QVERIFY(codeBox(d)->isVisible());
+
+        bar->click();
+        QCOMPARE(bar->text(), QStringLiteral("Rozwiń"));
+        QVERIFY(!codeBox(d)->isVisible());
+        QVERIFY(d->height() < expandedHeight);
+        QVERIFY(bar->geometry().bottom() < d->height());
+        QVERIFY(button(d, "addButton")->isVisible());
+        QVERIFY(button(d, "saveAndCloseButton")->isVisible());
+
+        bar->click();
+        QCOMPARE(bar->text(), QStringLiteral("Zwiń"));
+        QVERIFY(codeBox(d)->isVisible());
+        QCOMPARE(d->height(), expandedHeight);
+
+        bar->click(); // left collapsed
+    });
+    openAndCancel(editor, [&](TextEditorDialog* d) {
+        QCOMPARE(button(d, "collapseButton")->text(), QStringLiteral("Zwiń"));
+        QVERIFY(codeBox(d)->isVisible());
+        QCOMPARE(d->height(), expandedHeight);
+    });
+}
+
+void TextEditorDialogTest::badSpeedEntryIsRejectedAndChangesNothing_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("empty delay") << "scrollDelayEdit"
+                                 << ""
+                                 << "Opóźnienie";
+    QTest::newRow("letters") << "scrollDelayEdit"
+                             << "abc"
+                             << "Opóźnienie";
+    QTest::newRow("trailing letter") << "scrollAmountEdit"
+                                     << "12a"
+                                     << "Wielkość";
+    QTest::newRow("fraction") << "scrollAmountEdit"
+                              << "1.5"
+                              << "Wielkość";
+    QTest::newRow("too large") << "scrollAmountEdit"
+                               << "99999999999"
+                               << "Wielkość";
+}
+
+void TextEditorDialogTest::badSpeedEntryIsRejectedAndChangesNothing() {
+    QFETCH(QString, field);
+    QFETCH(QString, entry);
+    QFETCH(QString, label);
+
+    TextEditorDialog editor;
+    openAndCancel(editor, [&](TextEditorDialog* d) {
+        control<QRadioButton>(d, "marqueeRadio")->click();
+        auto* speed = control<QLineEdit>(d, field.toLatin1().constData());
+        speed->setText(entry);
+        textBox(d)->setPlainText(QStringLiteral("neon"));
+
+        button(d, "addButton")->click();
+        QCOMPARE(messages_.messages.size(), std::size_t(1));
+        QCOMPARE(messages_.messages[0].title, QStringLiteral("Informacja"));
+        QVERIFY2(messages_.messages[0].text.contains(label),
+                 qPrintable(messages_.messages[0].text));
+        QVERIFY(codeBox(d)->toPlainText().isEmpty());
+        QCOMPARE(textBox(d)->toPlainText(), QStringLiteral("neon"));
+        QCOMPARE(speed->text(), entry);
+
+        // A mode switch stops as well: the marquee layout and its radio stay.
+        control<QRadioButton>(d, "linkRadio")->click();
+        QCOMPARE(messages_.messages.size(), std::size_t(2));
+        QVERIFY(control<QRadioButton>(d, "marqueeRadio")->isChecked());
+        QVERIFY(!control<QWidget>(d, "linkAddressEdit")->isEnabled());
+
+        // Blanks around a whole number and a sign are what the number exchange accepts.
+        speed->setText(QStringLiteral(" +42 "));
+        button(d, "addButton")->click();
+        QCOMPARE(messages_.messages.size(), std::size_t(2));
+        const QString attribute =
+            field == QStringLiteral("scrollDelayEdit") ? "scrolldelay" : "scrollamount";
+        QVERIFY(codeBox(d)->toPlainText().contains(attribute + "=\"42\""));
+    });
+}
+
+QTEST_MAIN(TextEditorDialogTest)
+#include "tst_texteditordialog.moc"
