@@ -1,0 +1,328 @@
+// The side files of the application directory, what start-up reads, snapshot save and restore,
+// and the choice of the application directory.
+
+#include "model/AuctionProject.h"
+#include "model/ColorScheme.h"
+#include "model/Cp1250.h"
+#include "storage/AppFiles.h"
+#include "storage/ProjectFiles.h"
+
+#include "test_storage_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+using namespace targomat;
+using namespace targomat::testing;
+
+TEST(ObjectAddressesFile, ReadsThreeLinesOfAnyLength) {
+    const std::string longAddress = "http://example.invalid/" + std::string(500, 'a') + "/";
+    struct Case {
+        std::string content;
+        GeneratorSettings expected;
+    };
+    const Case cases[] = {
+        {"", {"", "", ""}},
+        {"http://a/\r\n", {"http://a/", "", ""}},
+        {"1\n2\n3\n4\n5\n", {"1", "2", "3"}},
+        {"\r\nb\r\nc", {"", "b", "c"}},
+        {longAddress + "\r\nbanner.swf\r\n", {longAddress, "banner.swf", ""}},
+    };
+    for (const Case& c : cases) {
+        GeneratorSettings settings;
+        parseObjectAddresses(c.content, settings);
+        EXPECT_EQ(settings, c.expected) << c.content;
+    }
+    TemporaryDirectory dir;
+    const GeneratorSettings saved{"http://o/", "", utf8ToCp1250("własny.gif")};
+    ASSERT_TRUE(writeObjectAddresses(dir / "dane.dk", saved).ok());
+    EXPECT_EQ(readBytes(dir / "dane.dk"),
+              "http://o/\r\n\r\n" + saved.customBackgroundAddress + "\r\n");
+    GeneratorSettings read;
+    ASSERT_TRUE(readObjectAddresses(dir / "dane.dk", read).ok());
+    EXPECT_EQ(read, saved);
+}
+
+TEST(RightClickTextFile, FirstLineTakenAsItStands) {
+    struct Case {
+        std::string content;
+        std::string message;
+        std::string dialogText;
+    };
+    const Case cases[] = {
+        {"", "zablokowane", ""},
+        {"Nie kopiuj!", "Nie kopiuj!", "Nie kopiuj!"},
+        {"100% %s %d", "100% %s %d", "100% %s %d"},
+        {"abc\r\n", "abc\r\n", "abc\r\n"}, // this reader removes nothing
+        {"one\ntwo", "one\n", "one\n"},
+        {"\n", "\n", "\n"},
+    };
+    for (const Case& c : cases) {
+        const RightClickText text = parseRightClickText(c.content);
+        EXPECT_EQ(text.message, c.message) << c.content;
+        EXPECT_EQ(text.dialogText, c.dialogText) << c.content;
+    }
+    TemporaryDirectory dir;
+    const std::string message = std::string(300, 'm') + utf8ToCp1250(" ąę");
+    ASSERT_TRUE(writeRightClickText(dir / "blokada.dk", message).ok());
+    EXPECT_EQ(readBytes(dir / "blokada.dk"), message);
+    RightClickText read;
+    ASSERT_TRUE(readRightClickText(dir / "blokada.dk", read).ok());
+    EXPECT_EQ(read.message, message);
+}
+
+TEST(KeywordFile, EntriesInFileOrder) {
+    EXPECT_EQ(parseKeywordList(""), std::vector<std::string>{});
+    EXPECT_EQ(parseKeywordList("rower\r\n\r\ngórski\r\n"),
+              (std::vector<std::string>{"rower", "", "górski"}));
+    EXPECT_EQ(joinKeywords({"rower", "", "x"}), "rower  x ");
+    EXPECT_EQ(joinKeywords({}), "");
+
+    // No limit on the number of lines: the dialog writes back what it read.
+    std::vector<std::string> many;
+    for (int i = 0; i < 1500; ++i)
+        many.push_back("k" + std::to_string(i));
+    many.push_back(std::string(400, 'w'));
+    TemporaryDirectory dir;
+    ASSERT_TRUE(writeKeywordList(dir / "slowa_kluczowe.txt", many).ok());
+    std::vector<std::string> read{"stale"};
+    ASSERT_TRUE(readKeywordList(dir / "slowa_kluczowe.txt", read).ok());
+    EXPECT_EQ(read, many);
+    ASSERT_TRUE(writeKeywordList(dir / "slowa_kluczowe.txt", {}).ok());
+    EXPECT_EQ(readBytes(dir / "slowa_kluczowe.txt"), "");
+}
+
+TEST(SellerIdFile, WholeNumbersOnly) {
+    struct Case {
+        std::string content;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"123\r\n", 123},
+        {"2147483647", 2147483647},
+        {"0\n", 0},
+        {"", 0},
+        {"2147483648\r\n", 0},
+        {"-5\r\n", 0},
+        {" 5", 0},
+        {"5 \r\n", 0},
+        {"12abc", 0},
+        {"\r\n42\r\n", 0},
+        {"0042", 42},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parseSellerIdFile(c.content), c.expected) << c.content;
+
+    TemporaryDirectory dir;
+    std::int32_t id = 5;
+    ASSERT_TRUE(readSellerId(dir / "sprzedawca.dk", id).ok()); // missing: 0, not an error
+    EXPECT_EQ(id, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "sprzedawca.dk"));
+    ASSERT_TRUE(writeSellerId(dir / "sprzedawca.dk", 987654).ok());
+    EXPECT_EQ(readBytes(dir / "sprzedawca.dk"), "987654\r\n");
+    ASSERT_TRUE(readSellerId(dir / "sprzedawca.dk", id).ok());
+    EXPECT_EQ(id, 987654);
+}
+
+namespace {
+
+AuctionProject beforeStartupFiles() {
+    AuctionProject project;
+    selectStartEntries(project);
+    applyColorScheme(project, project.scheme);
+    return project;
+}
+
+} // namespace
+
+TEST(StartupFiles, FirstStartInAnEmptyDirectory) {
+    TemporaryDirectory dir;
+    AuctionProject project = beforeStartupFiles();
+    GeneratorSettings settings{"x", "y", "z"};
+    const StartupFiles startup = loadStartupFiles(dir.path(), project, settings, true);
+    EXPECT_TRUE(startup.errors.empty());
+    EXPECT_EQ(startup.rightClickDialogText, "");
+    EXPECT_EQ(project.rightClickMessage, "zablokowane");
+    AuctionProject expected = startupProject();
+    expected.rightClickMessage = "zablokowane";
+    EXPECT_EQ(project, expected);
+    EXPECT_EQ(settings, (GeneratorSettings{"x", "y", "z"})); // an empty dane.dk sets nothing
+    // The window creates the two start-up files empty, and no other.
+    EXPECT_EQ(directoryContents(dir.path()),
+              (std::map<std::string, std::string>{{"blokada.dk", ""}, {"dane.dk", ""}}));
+}
+
+TEST(StartupFiles, ReadsTheSideFilesAndCreatesNothingForTheTool) {
+    TemporaryDirectory dir;
+    writeBytes(dir / "blokada.dk", "Stop %s");
+    writeBytes(dir / "dane.dk", "http://o/\r\n");
+    writeBytes(dir / "sprzedawca.dk", "4711\r\n");
+    const auto before = directoryContents(dir.path());
+    AuctionProject project = beforeStartupFiles();
+    GeneratorSettings settings;
+    const StartupFiles startup = loadStartupFiles(dir.path(), project, settings, false);
+    EXPECT_TRUE(startup.errors.empty());
+    EXPECT_EQ(project.rightClickMessage, "Stop %s");
+    EXPECT_EQ(startup.rightClickDialogText, "Stop %s");
+    EXPECT_EQ(settings, (GeneratorSettings{"http://o/", "", ""}));
+    EXPECT_EQ(project.sellerId, 4711);
+    EXPECT_EQ(project.mainHeader, startupProject().mainHeader);
+    EXPECT_EQ(directoryContents(dir.path()), before);
+
+    TemporaryDirectory empty;
+    AuctionProject fresh = beforeStartupFiles();
+    EXPECT_TRUE(loadStartupFiles(empty.path(), fresh, settings, false).errors.empty());
+    EXPECT_EQ(fresh.rightClickMessage, "zablokowane");
+    EXPECT_TRUE(directoryContents(empty.path()).empty());
+}
+
+TEST(StartupFiles, UnreadableFilesAreReportedAndStartUpGoesOn) {
+    TemporaryDirectory dir;
+    std::filesystem::create_directory(dir / "blokada.dk");
+    std::filesystem::create_directory(dir / "dane.dk");
+    writeBytes(dir / "sprzedawca.dk", "12\r\n");
+    AuctionProject project = beforeStartupFiles();
+    GeneratorSettings settings;
+    const StartupFiles startup = loadStartupFiles(dir.path(), project, settings, true);
+    ASSERT_EQ(startup.errors.size(), 2u);
+    EXPECT_EQ(startup.errors[0].path, dir / "blokada.dk");
+    EXPECT_EQ(startup.errors[1].path, dir / "dane.dk");
+    EXPECT_EQ(project.rightClickMessage, "zablokowane");
+    EXPECT_EQ(project.mainHeader, startupProject().mainHeader);
+    EXPECT_EQ(project.sellerId, 12);
+
+    // A missing directory: every file fails, nothing is created.
+    AuctionProject other = beforeStartupFiles();
+    const StartupFiles missing = loadStartupFiles(dir / "gone", other, settings, true);
+    EXPECT_EQ(missing.errors.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
+}
+
+TEST(SnapshotFile, RestoreBeforeAnySaveCreatesAnEmptySnapshot) {
+    TemporaryDirectory dir;
+    AuctionProject project = startupProject();
+    project.keywords = "kept ";
+    const AuctionProject before = project;
+    const SnapshotRestore restore = restoreSnapshot(dir / "schowek.dk", dir.path(), project, true);
+    ASSERT_TRUE(restore.status.ok());
+    EXPECT_EQ(project, before);
+    EXPECT_FALSE(restore.effects.hasSchemeLine);
+    // Without a line 20 the keyword file is not touched.
+    EXPECT_EQ(directoryContents(dir.path()),
+              (std::map<std::string, std::string>{{"schowek.dk", ""}}));
+}
+
+TEST(SnapshotFile, SaveRestoreAndKeywordRebuild) {
+    TemporaryDirectory dir;
+    AuctionProject saved = startupProject();
+    saved.mainHeader = "Rower";
+    saved.description = "a\r\nb";
+    saved.insertGallery = true;
+    saved.keywords = "not saved ";
+    saved.sellerId = 99;
+    ASSERT_TRUE(saveSnapshot(dir.path(), saved).ok());
+    EXPECT_EQ(readBytes(dir / "schowek.dk"), buildSnapshot(saved));
+
+    AuctionProject project = startupProject();
+    project.keywords = "old ";
+    project.sellerId = 5;
+    SnapshotRestore restore = restoreSnapshot(dir / "schowek.dk", dir.path(), project, true);
+    ASSERT_TRUE(restore.status.ok());
+    EXPECT_TRUE(restore.effects.galleryMarked);
+    EXPECT_EQ(project.mainHeader, "Rower");
+    EXPECT_EQ(project.description, "a\r\nb");
+    EXPECT_EQ(project.keywords, ""); // rebuilt from a keyword file created empty
+    EXPECT_EQ(project.sellerId, 5);
+    EXPECT_TRUE(std::filesystem::exists(dir / "slowa_kluczowe.txt"));
+
+    writeBytes(dir / "slowa_kluczowe.txt", "rower\r\n\r\ngórski\n");
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(restoreSnapshot(dir / "schowek.dk", dir.path(), project, true).status.ok());
+        EXPECT_EQ(project.keywords, "rower  górski ");
+    }
+}
+
+TEST(SnapshotFile, ReadOnlyRestoreForTheTool) {
+    TemporaryDirectory dir;
+    AuctionProject project = startupProject();
+    const SnapshotRestore missing = restoreSnapshot(dir / "schowek.dk", dir.path(), project, false);
+    ASSERT_FALSE(missing.status.ok());
+    EXPECT_EQ(missing.status.error().code.value(), ENOENT);
+    EXPECT_EQ(missing.status.error().path, dir / "schowek.dk");
+
+    writeBytes(dir / "schowek.dk", buildSnapshot(startupProject()));
+    project.keywords = "old ";
+    ASSERT_TRUE(restoreSnapshot(dir / "schowek.dk", dir.path(), project, false).status.ok());
+    EXPECT_EQ(project.keywords, "");
+    EXPECT_FALSE(std::filesystem::exists(dir / "slowa_kluczowe.txt"));
+
+    // An unreadable keyword file is reported; the snapshot's fields are taken all the same.
+    std::filesystem::create_directory(dir / "slowa_kluczowe.txt");
+    AuctionProject other = startupProject();
+    other.mainHeader = "changed";
+    const SnapshotRestore broken = restoreSnapshot(dir / "schowek.dk", dir.path(), other, false);
+    EXPECT_FALSE(broken.status.ok());
+    EXPECT_EQ(broken.status.error().path, dir / "slowa_kluczowe.txt");
+    EXPECT_EQ(other.mainHeader, startupProject().mainHeader);
+}
+
+TEST(SnapshotFile, SaveFailureIsReported) {
+    TemporaryDirectory dir;
+    std::filesystem::create_directory(dir / "schowek.dk");
+    const FileStatus status = saveSnapshot(dir.path(), startupProject());
+    EXPECT_FALSE(status.ok());
+    EXPECT_NE(status.message().find("schowek.dk"), std::string::npos);
+    EXPECT_FALSE(saveSnapshot(dir / "missing", startupProject()).ok());
+}
+
+#ifndef _WIN32
+namespace {
+
+// Sets or clears an environment variable for one test.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+    }
+    ~ScopedEnvironment() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+} // namespace
+
+TEST(AppDirectory, ExecutableDirectoryWhenWritableElseUserDataDirectory) {
+    TemporaryDirectory dir;
+    EXPECT_EQ(resolveAppDirectory(dir.path()), dir.path());
+
+    // A directory that cannot be written to (here: one that does not exist; tests run as root,
+    // so a mode bit would not do).
+    const auto notWritable = dir / "no-such-directory";
+    {
+        ScopedEnvironment data("XDG_DATA_HOME", (dir / "data").string());
+        EXPECT_EQ(resolveAppDirectory(notWritable, false), dir / "data" / "targomat");
+        EXPECT_FALSE(std::filesystem::exists(dir / "data"));
+        EXPECT_EQ(resolveAppDirectory(notWritable), dir / "data" / "targomat");
+        EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "targomat"));
+    }
+    for (std::optional<std::string> xdg :
+         {std::optional<std::string>(), std::optional<std::string>("relative/path")}) {
+        ScopedEnvironment data("XDG_DATA_HOME", xdg);
+        ScopedEnvironment home("HOME", (dir / "home").string());
+        EXPECT_EQ(resolveAppDirectory(notWritable, false),
+                  dir / "home" / ".local" / "share" / "targomat");
+    }
+}
+#endif
+
+TEST(AppDirectory, RunningExecutableDirectoryExists) {
+    const std::filesystem::path directory = runningExecutableDirectory(nullptr);
+    EXPECT_TRUE(std::filesystem::is_directory(directory)) << directory;
+}
