@@ -1,6 +1,9 @@
+#include "ui/DesignerApp.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
+    QApplication application(argc, argv);
+    targomat::DesignerApp designer(application);
+    return designer.run();
 }

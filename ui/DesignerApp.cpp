@@ -1,0 +1,37 @@
+#include "ui/DesignerApp.h"
+
+#include "storage/AppFiles.h"
+#include "ui/DesignerDialog.h"
+#include "ui/Resources.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPalette>
+
+namespace targomat {
+
+DesignerApp::DesignerApp(QApplication& application) : application_(application) {
+    initResources();
+    application_.setApplicationName(QStringLiteral("Targomat"));
+    application_.setWindowIcon(QIcon(QStringLiteral(":/icons/targomat.svg")));
+    // Every dialog of the program: white background, black text; labels, check boxes and group
+    // boxes are drawn on the same white.
+    QPalette palette = application_.palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Window, Qt::white);
+        if (group != QPalette::Disabled)
+            palette.setColor(group, QPalette::WindowText, Qt::black);
+    }
+    application_.setPalette(palette);
+}
+
+int DesignerApp::run() {
+    const QString executableDirectory = QCoreApplication::applicationDirPath();
+    DesignerDialog form(
+        resolveAppDirectory(std::filesystem::path(executableDirectory.toStdU16String())));
+    form.exec();
+    // The form's result is not used: closing it ends the program.
+    return 0;
+}
+
+} // namespace targomat

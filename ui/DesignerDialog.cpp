@@ -1,0 +1,506 @@
+#include "ui/DesignerDialog.h"
+
+#include "generator/PageGenerator.h"
+#include "model/ColorScheme.h"
+#include "model/Enumerations.h"
+#include "storage/AppFiles.h"
+#include "storage/AtomicFile.h"
+#include "storage/ProjectFiles.h"
+#include "tools/InsertCommands.h"
+#include "tools/Palette.h"
+#include "ui/AboutDialog.h"
+#include "ui/Interaction.h"
+#include "ui/QtText.h"
+#include "ui/Resources.h"
+
+#include "ui_designerdialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QIcon>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QUrl>
+
+#include <utility>
+
+namespace targomat {
+namespace {
+
+const QString TextFileFilter = QStringLiteral("Plik tekstowy (*.txt)");
+
+std::filesystem::path toPath(const QString& fileName) {
+    return std::filesystem::path(fileName.toStdU16String());
+}
+
+QString toQPath(const std::filesystem::path& path) {
+    return QString::fromStdU16String(path.u16string());
+}
+
+void fillList(QComboBox* list, const std::vector<std::string>& entries) {
+    for (const std::string& entry : entries)
+        list->addItem(toQString(entry));
+}
+
+// Selecting an entry from code never runs the list's own command (only a user's choice does).
+void selectEntry(QComboBox* list, int index) {
+    if (index < 0 || index >= list->count())
+        return;
+    const QSignalBlocker blocker(list);
+    list->setCurrentIndex(index);
+}
+
+} // namespace
+
+DesignerDialog::DesignerDialog(std::filesystem::path appDirectory, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::DesignerDialog>()),
+      appDirectory_(std::move(appDirectory)), rightClickTextDialog_(this), keywordsDialog_(this),
+      textEditorDialog_(this), imageDialog_(this), linkDialog_(this), objectAddressesDialog_(this),
+      sellerIdDialog_(this), colorPaletteDialog_(this) {
+    initResources();
+    ui_->setupUi(this);
+    layout()->setMenuBar(ui_->menuBar);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    binder_ = std::make_unique<FormBinder>(this);
+
+    // The start-up sequence, in its fixed order.
+    setUpControls();
+    showProject();
+    setWindowIcon(QIcon(QStringLiteral(":/icons/targomat.svg")));
+    applySizes();
+    for (QComboBox* list :
+         {ui_->pageEnterEffectCombo, ui_->pageExitEffectCombo, ui_->siteEnterEffectCombo,
+          ui_->siteExitEffectCombo, ui_->bannerCombo, ui_->schemeCombo, ui_->backgroundImageCombo})
+        selectEntry(list, 0);
+    schemeChosen(ui_->schemeCombo->currentIndex());
+
+    takeProject();
+    GeneratorSettings settings;
+    StartupFiles startup = loadStartupFiles(appDirectory_, project_, settings, true);
+    objectAddressesDialog_.setSettings(settings);
+    rightClickTextDialog_.setAppDirectory(appDirectory_);
+    rightClickTextDialog_.setText(startup.rightClickDialogText);
+    keywordsDialog_.setAppDirectory(appDirectory_);
+    sellerIdDialog_.setAppDirectory(appDirectory_);
+    sellerIdDialog_.setSellerId(project_.sellerId);
+    showProject();
+    // Reported once the form is on the screen, so the box has a window to stand over.
+    startupErrors_ = std::move(startup.errors);
+
+    connectCommands();
+    ui_->mainHeaderEdit->setFocus();
+}
+
+DesignerDialog::~DesignerDialog() = default;
+
+QWidget* DesignerDialog::control(int controlId) const {
+    return binder_->control(controlId);
+}
+
+void DesignerDialog::setUpControls() {
+    fillList(ui_->pageEnterEffectCombo, transitionEffectEntries());
+    fillList(ui_->pageExitEffectCombo, transitionEffectEntries());
+    fillList(ui_->siteEnterEffectCombo, transitionEffectEntries());
+    fillList(ui_->siteExitEffectCombo, transitionEffectEntries());
+    fillList(ui_->backgroundImageCombo, backgroundPictureEntries());
+    fillList(ui_->bannerCombo, bannerEntries());
+    fillList(ui_->schemeCombo, schemeEntries());
+    // Enter in the two multi-line boxes generates, as everywhere in the form.
+    ui_->descriptionEdit->installEventFilter(this);
+    ui_->termsEdit->installEventFilter(this);
+}
+
+void DesignerDialog::applySizes() {
+    // Sizes follow the font the way dialog units do (a quarter of the average character width,
+    // an eighth of the line height), so the pictures grow with large fonts; the SVGs are drawn
+    // at the screen's pixel ratio.
+    const QFontMetrics metrics(font());
+    const auto dluX = [&](int units) {
+        return units * metrics.averageCharWidth() / 4;
+    };
+    const auto dluY = [&](int units) {
+        return units * metrics.height() / 8;
+    };
+    const auto scaled = [](const QString& file, int width) {
+        QSize natural = QImageReader(file).size();
+        if (!natural.isValid() || natural.width() == 0)
+            natural = QSize(width, width);
+        return QSize(width, width * natural.height() / natural.width());
+    };
+
+    const QSize colorIcon(dluY(6), dluY(6));
+    for (const FieldBinding& binding : formBindings())
+        if (binding.colorButtonId != 0)
+            static_cast<QPushButton*>(control(binding.colorButtonId))->setIconSize(colorIcon);
+
+    const QSize toolIcon(dluY(12), dluY(12));
+    for (QPushButton* button :
+         {ui_->previewButton, ui_->saveSnapshotButton, ui_->restoreSnapshotButton})
+        button->setIconSize(toolIcon);
+
+    const QString generatePicture = QStringLiteral(":/pictures/generate.svg");
+    ui_->generateButton->setIconSize(scaled(generatePicture, dluX(176)));
+
+    const qreal ratio = devicePixelRatioF();
+    const auto setPicture = [ratio](QLabel* label, const QString& file, QSize size) {
+        label->setPixmap(QIcon(file).pixmap(size, ratio));
+        label->setMinimumSize(size);
+    };
+    const QString logo = QStringLiteral(":/pictures/logo.svg");
+    setPicture(ui_->logoLabel, logo, scaled(logo, dluX(142)));
+    const QSize layoutPicture(dluY(16), dluY(16));
+    setPicture(ui_->leftColumnLayoutPicture, QStringLiteral(":/icons/layout-left.svg"),
+               layoutPicture);
+    setPicture(ui_->rowLayoutPicture, QStringLiteral(":/icons/layout-rows.svg"), layoutPicture);
+    setPicture(ui_->rightColumnLayoutPicture, QStringLiteral(":/icons/layout-right.svg"),
+               layoutPicture);
+    setPicture(ui_->centredLayoutPicture, QStringLiteral(":/icons/layout-centred.svg"),
+               layoutPicture);
+
+    for (QLineEdit* edit : {ui_->pageEnterDurationEdit, ui_->pageExitDurationEdit,
+                            ui_->siteEnterDurationEdit, ui_->siteExitDurationEdit})
+        edit->setFixedWidth(metrics.horizontalAdvance(QString(MaxDurationLength + 1, u'0')) +
+                            dluX(8));
+    ui_->descriptionEdit->setMinimumSize(dluX(236), dluY(155));
+    ui_->termsEdit->setMinimumSize(dluX(117), dluY(68));
+}
+
+void DesignerDialog::connectCommands() {
+    connect(ui_->generateButton, &QPushButton::clicked, this, &DesignerDialog::generate);
+    connect(ui_->previewButton, &QPushButton::clicked, this, &DesignerDialog::preview);
+
+    for (const FieldBinding& binding : formBindings())
+        if (binding.colorButtonId != 0)
+            connect(static_cast<QPushButton*>(control(binding.colorButtonId)),
+                    &QPushButton::clicked, this, [this, field = binding.text] {
+                        takeProject();
+                        if (targomat::pickColor(field(project_), [this](HtmlColor& color) {
+                                return colorPaletteDialog_.pick(color);
+                            }))
+                            showProject();
+                    });
+
+    const std::pair<QPushButton*, TextAlignment> alignments[] = {
+        {ui_->alignLeftButton, TextAlignment::Left},
+        {ui_->alignCenterButton, TextAlignment::Center},
+        {ui_->alignRightButton, TextAlignment::Right},
+        {ui_->justifyButton, TextAlignment::Justify},
+    };
+    for (const auto& [button, alignment] : alignments)
+        connect(button, &QPushButton::clicked, this, [this, alignment = alignment] {
+            command([&] { appendAlignment(project_, alignment); });
+        });
+    connect(ui_->lineBreakButton, &QPushButton::clicked, this,
+            [this] { command([&] { appendLineBreak(project_); }); });
+    connect(ui_->galleryButton, &QPushButton::clicked, this, &DesignerDialog::galleryClicked);
+    connect(ui_->addLinkButton, &QPushButton::clicked, this, &DesignerDialog::addLink);
+    connect(ui_->addImageButton, &QPushButton::clicked, this, &DesignerDialog::addImage);
+    connect(ui_->textEditorButton, &QPushButton::clicked, this, &DesignerDialog::runTextEditor);
+
+    connect(ui_->schemeCombo, &QComboBox::activated, this, &DesignerDialog::schemeChosen);
+    connect(ui_->backgroundImageCombo, &QComboBox::activated, this,
+            [this] { customEntryChosen(ui_->backgroundImageCombo, CustomBackgroundPicture); });
+    connect(ui_->bannerCombo, &QComboBox::activated, this,
+            [this] { customEntryChosen(ui_->bannerCombo, CustomBanner); });
+
+    connect(ui_->saveProjectDataButton, &QPushButton::clicked, this, [this] {
+        saveFile([this](const std::filesystem::path& file) {
+            return writeProjectDataFile(file, project_);
+        });
+    });
+    connect(ui_->importProjectDataButton, &QPushButton::clicked, this, [this] {
+        openFile([this](const std::filesystem::path& file) {
+            return readProjectDataFile(file, project_);
+        });
+    });
+    connect(ui_->saveSchemeButton, &QPushButton::clicked, this, [this] {
+        saveFile(
+            [this](const std::filesystem::path& file) { return writeSchemeFile(file, project_); });
+    });
+    connect(ui_->importSchemeButton, &QPushButton::clicked, this, &DesignerDialog::importScheme);
+    connect(ui_->saveSnapshotButton, &QPushButton::clicked, this,
+            &DesignerDialog::saveSnapshotFile);
+    connect(ui_->restoreSnapshotButton, &QPushButton::clicked, this,
+            &DesignerDialog::restoreSnapshotFile);
+
+    // These two only take the form into the project.
+    connect(ui_->askSellerLinkCheck, &QCheckBox::clicked, this, [this] { takeProject(); });
+    connect(ui_->centredLayoutRadio, &QRadioButton::clicked, this, [this] { takeProject(); });
+    connect(ui_->blockRightClickCheck, &QCheckBox::clicked, this,
+            &DesignerDialog::rightClickClicked);
+    connect(ui_->useKeywordsCheck, &QCheckBox::clicked, this, &DesignerDialog::keywordsClicked);
+
+    connect(ui_->objectAddressesAction, &QAction::triggered, this,
+            &DesignerDialog::editObjectAddresses);
+    connect(ui_->sellerIdAction, &QAction::triggered, this, &DesignerDialog::editSellerId);
+    connect(ui_->aboutAction, &QAction::triggered, this, &DesignerDialog::showAbout);
+}
+
+bool DesignerDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == ui_->descriptionEdit || watched == ui_->termsEdit)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (key->modifiers() & Qt::ControlModifier)
+                static_cast<QPlainTextEdit*>(watched)->insertPlainText(QStringLiteral("\n"));
+            else
+                ui_->generateButton->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DesignerDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!startupErrors_.empty())
+        QTimer::singleShot(0, this, &DesignerDialog::reportStartupErrors);
+}
+
+void DesignerDialog::reportStartupErrors() {
+    std::vector<FileError> errors = std::move(startupErrors_);
+    startupErrors_.clear();
+    QStringList lines;
+    for (const FileError& error : errors)
+        lines << toQString(FileStatus(error).message());
+    if (!lines.isEmpty())
+        showError(this, lines.join(QLatin1Char('\n')));
+}
+
+bool DesignerDialog::takeProject() {
+    return binder_->take(project_);
+}
+
+void DesignerDialog::showProject() {
+    binder_->show(project_);
+}
+
+void DesignerDialog::readLists() {
+    project_.pageEnterTransition.effect = ui_->pageEnterEffectCombo->currentIndex();
+    project_.pageExitTransition.effect = ui_->pageExitEffectCombo->currentIndex();
+    project_.siteEnterTransition.effect = ui_->siteEnterEffectCombo->currentIndex();
+    project_.siteExitTransition.effect = ui_->siteExitEffectCombo->currentIndex();
+    project_.backgroundImage = ui_->backgroundImageCombo->currentIndex();
+    project_.banner = ui_->bannerCombo->currentIndex();
+    project_.scheme = ui_->schemeCombo->currentIndex();
+}
+
+void DesignerDialog::selectLists() {
+    selectEntry(ui_->pageEnterEffectCombo, project_.pageEnterTransition.effect);
+    selectEntry(ui_->pageExitEffectCombo, project_.pageExitTransition.effect);
+    selectEntry(ui_->siteEnterEffectCombo, project_.siteEnterTransition.effect);
+    selectEntry(ui_->siteExitEffectCombo, project_.siteExitTransition.effect);
+    selectEntry(ui_->backgroundImageCombo, project_.backgroundImage);
+    selectEntry(ui_->bannerCombo, project_.banner);
+    selectEntry(ui_->schemeCombo, project_.scheme);
+    // An index beyond a list's entries was not selected; the project follows the lists.
+    readLists();
+}
+
+void DesignerDialog::command(const std::function<void()>& act) {
+    takeProject();
+    act();
+    showProject();
+}
+
+void DesignerDialog::generate() {
+    takeProject();
+    readLists();
+    const std::optional<std::string> page =
+        generatePage(project_, objectAddressesDialog_.settings(),
+                     [this](const std::string& text, const std::string& title) {
+                         interaction().showMessage(this, toQString(text), toQString(title), false);
+                     });
+    if (!page)
+        return;
+    generatedHtml_ = *page;
+    showProject();
+    // As text, so it pastes right everywhere, and as the exact Windows-1250 bytes.
+    auto* mime = new QMimeData;
+    mime->setText(toQString(generatedHtml_));
+    mime->setData(QStringLiteral("text/plain;charset=windows-1250"),
+                  QByteArray(generatedHtml_.data(), static_cast<qsizetype>(generatedHtml_.size())));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void DesignerDialog::preview() {
+    takeProject();
+    generate();
+    takeProject();
+    const std::filesystem::path file = appDirectory_ / files::Preview;
+    if (FileStatus status = writeFileAtomically(file, generatedHtml_); !status) {
+        showError(this, toQString(status.message()));
+        return;
+    }
+    // The browser is found by the desktop, not by a command line built from the path.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(toQPath(file)));
+}
+
+void DesignerDialog::schemeChosen(int index) {
+    if (index == CustomScheme) {
+        importScheme();
+        return;
+    }
+    takeProject();
+    if (index >= 0 && index < BuiltInSchemeCount) {
+        applyColorScheme(project_, index);
+        project_.scheme = index;
+    }
+    showProject();
+}
+
+void DesignerDialog::importScheme() {
+    takeProject();
+    const QString fileName = interaction().openFileName(this, TextFileFilter);
+    if (!fileName.isEmpty()) {
+        SchemeImport outcome = SchemeImport::EmptyFile;
+        if (FileStatus status = readSchemeFile(toPath(fileName), project_, outcome); !status)
+            showError(this, toQString(status.message()));
+        else if (outcome == SchemeImport::Invalid)
+            showError(this, QStringLiteral("Niepoprawny plik schematu!"));
+        else if (outcome == SchemeImport::Applied)
+            selectEntry(ui_->schemeCombo, CustomScheme);
+    }
+    showProject();
+}
+
+void DesignerDialog::customEntryChosen(QComboBox* list, int customEntry) {
+    if (list->currentIndex() != customEntry)
+        return;
+    // Confirmed here, the addresses hold for this run only; only the menu writes dane.dk.
+    if (!objectAddressesDialog_.run())
+        selectEntry(list, 0);
+}
+
+void DesignerDialog::disableGalleryBox() {
+    ui_->galleryButton->setEnabled(false);
+    textEditorDialog_.setGalleryInserted(true);
+}
+
+void DesignerDialog::galleryClicked() {
+    command([this] {
+        if (appendGalleryMarker(project_))
+            disableGalleryBox();
+    });
+}
+
+void DesignerDialog::addLink() {
+    takeProject();
+    if (!linkDialog_.run())
+        return;
+    appendLink(project_, linkDialog_.linkAddress(), linkDialog_.escapedTitle());
+    showProject();
+}
+
+void DesignerDialog::addImage() {
+    takeProject();
+    if (!imageDialog_.run())
+        return;
+    appendImage(project_, imageDialog_.imageAddress());
+    showProject();
+}
+
+void DesignerDialog::runTextEditor() {
+    takeProject();
+    if (!textEditorDialog_.run())
+        return;
+    if (appendEditorText(project_, textEditorDialog_.generatedCode(),
+                         textEditorDialog_.galleryInserted()))
+        ui_->galleryButton->setEnabled(false);
+    showProject();
+}
+
+void DesignerDialog::keywordsClicked() {
+    command([this] {
+        if (!project_.useKeywords)
+            return;
+        if (keywordsDialog_.run()) {
+            project_.keywords = keywordsDialog_.resultText();
+        } else {
+            project_.keywords.clear();
+            project_.useKeywords = false;
+        }
+    });
+}
+
+void DesignerDialog::rightClickClicked() {
+    command([this] {
+        if (!project_.blockRightClick)
+            return;
+        if (rightClickTextDialog_.run()) {
+            project_.rightClickMessage = rightClickTextDialog_.text();
+        } else {
+            project_.rightClickMessage = defaultRightClickMessage();
+            project_.blockRightClick = false;
+        }
+    });
+}
+
+void DesignerDialog::saveFile(
+    const std::function<FileStatus(const std::filesystem::path&)>& write) {
+    command([&] {
+        const QString fileName = interaction().saveFileName(this, TextFileFilter);
+        if (fileName.isEmpty())
+            return;
+        if (FileStatus status = write(toPath(fileName)); !status)
+            showError(this, toQString(status.message()));
+    });
+}
+
+void DesignerDialog::openFile(const std::function<FileStatus(const std::filesystem::path&)>& read) {
+    command([&] {
+        const QString fileName = interaction().openFileName(this, TextFileFilter);
+        if (fileName.isEmpty())
+            return;
+        if (FileStatus status = read(toPath(fileName)); !status)
+            showError(this, toQString(status.message()));
+    });
+}
+
+void DesignerDialog::saveSnapshotFile() {
+    takeProject();
+    readLists();
+    if (FileStatus status = saveSnapshot(appDirectory_, project_); !status)
+        showError(this, toQString(status.message()));
+}
+
+void DesignerDialog::restoreSnapshotFile() {
+    takeProject();
+    readLists();
+    const SnapshotRestore restored =
+        restoreSnapshot(appDirectory_ / files::Snapshot, appDirectory_, project_, true);
+    if (!restored.status)
+        showError(this, toQString(restored.status.message()));
+    if (restored.effects.galleryMarked)
+        disableGalleryBox();
+    selectLists();
+    showProject();
+}
+
+void DesignerDialog::editObjectAddresses() {
+    if (!objectAddressesDialog_.run())
+        return;
+    if (FileStatus status = writeObjectAddresses(appDirectory_ / files::ObjectAddresses,
+                                                 objectAddressesDialog_.settings());
+        !status)
+        showError(this, toQString(status.message()));
+}
+
+void DesignerDialog::editSellerId() {
+    sellerIdDialog_.setSellerId(project_.sellerId);
+    if (sellerIdDialog_.run())
+        project_.sellerId = sellerIdDialog_.sellerId();
+}
+
+void DesignerDialog::showAbout() {
+    AboutDialog about(this);
+    about.exec();
+}
+
+} // namespace targomat

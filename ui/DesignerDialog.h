@@ -1,0 +1,105 @@
+#pragma once
+
+#include "model/AuctionProject.h"
+#include "storage/FileStatus.h"
+#include "ui/ColorPaletteDialog.h"
+#include "ui/FormBinding.h"
+#include "ui/ImageDialog.h"
+#include "ui/KeywordsDialog.h"
+#include "ui/LinkDialog.h"
+#include "ui/ObjectAddressesDialog.h"
+#include "ui/RightClickTextDialog.h"
+#include "ui/SellerIdDialog.h"
+#include "ui/TextEditorDialog.h"
+
+#include <QDialog>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QComboBox;
+
+namespace Ui {
+class DesignerDialog;
+}
+
+namespace targomat {
+
+// The main form "Targomat". It owns the one project of the run, the application directory, the
+// last generated page and one of each side dialog, so every dialog keeps its fields for the run.
+// Every command takes the controls into the project, acts, and shows the project again.
+class DesignerDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit DesignerDialog(std::filesystem::path appDirectory, QWidget* parent = nullptr);
+    ~DesignerDialog() override;
+
+    const AuctionProject& project() const { return project_; }
+    const std::filesystem::path& appDirectory() const { return appDirectory_; }
+    const std::string& generatedHtml() const { return generatedHtml_; }
+    const GeneratorSettings& generatorSettings() const { return objectAddressesDialog_.settings(); }
+    // The control with this numeric id (1 is the generate button).
+    QWidget* control(int controlId) const;
+
+    // Commands, also reachable through the controls.
+    void generate();
+    void preview();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void setUpControls();
+    void connectCommands();
+    void applySizes(); // pictures and box sizes that follow the font
+    void reportStartupErrors();
+
+    bool takeProject();
+    void showProject();
+    void readLists();
+    void selectLists();
+    // take, act, show: the shape of most commands.
+    void command(const std::function<void()>& act);
+
+    void schemeChosen(int index);
+    void importScheme();
+    void customEntryChosen(QComboBox* list, int customEntry);
+    void galleryClicked();
+    void addLink();
+    void addImage();
+    void runTextEditor();
+    void keywordsClicked();
+    void rightClickClicked();
+    void saveFile(const std::function<FileStatus(const std::filesystem::path&)>& write);
+    void openFile(const std::function<FileStatus(const std::filesystem::path&)>& read);
+    void saveSnapshotFile();
+    void restoreSnapshotFile();
+    void editObjectAddresses();
+    void editSellerId();
+    void showAbout();
+    void disableGalleryBox();
+
+    std::unique_ptr<Ui::DesignerDialog> ui_;
+    std::unique_ptr<FormBinder> binder_;
+    AuctionProject project_;
+    std::filesystem::path appDirectory_;
+    std::string generatedHtml_;
+
+    RightClickTextDialog rightClickTextDialog_;
+    KeywordsDialog keywordsDialog_;
+    TextEditorDialog textEditorDialog_;
+    ImageDialog imageDialog_;
+    LinkDialog linkDialog_;
+    ObjectAddressesDialog objectAddressesDialog_;
+    SellerIdDialog sellerIdDialog_;
+    ColorPaletteDialog colorPaletteDialog_;
+
+    std::vector<FileError> startupErrors_; // shown once the form is on the screen
+};
+
+} // namespace targomat

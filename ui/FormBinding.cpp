@@ -1,0 +1,294 @@
+#include "ui/FormBinding.h"
+
+#include "ui/Interaction.h"
+#include "ui/QtText.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVariant>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace targomat {
+namespace {
+
+using Text = std::string& (*)(AuctionProject&);
+
+FieldBinding textBinding(int id, BindingKind kind, Text text) {
+    FieldBinding b;
+    b.controlId = id;
+    b.kind = kind;
+    b.text = text;
+    return b;
+}
+FieldBinding duration(int id, Text text) {
+    return textBinding(id, BindingKind::Duration, text);
+}
+FieldBinding line(int id, Text text) {
+    return textBinding(id, BindingKind::LineEdit, text);
+}
+FieldBinding multiLine(int id, Text text) {
+    return textBinding(id, BindingKind::PlainText, text);
+}
+FieldBinding color(int id, Text text, int buttonId) {
+    FieldBinding b = textBinding(id, BindingKind::ColorLabel, text);
+    b.colorButtonId = buttonId;
+    return b;
+}
+FieldBinding check(int id, bool& (*flag)(AuctionProject&)) {
+    FieldBinding b;
+    b.controlId = id;
+    b.kind = BindingKind::Check;
+    b.flag = flag;
+    return b;
+}
+
+// Project text (CR LF line ends) to the text of a QPlainTextEdit (LF) and back. The document's raw
+// text keeps no-break spaces (toPlainText would turn them into blanks) and separates its blocks by
+// U+2029.
+QString toControlText(const std::string& text) {
+    QString result = toQString(text);
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return result;
+}
+
+std::string fromDocument(const QTextDocument& document) {
+    QString text = document.toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    return fromQString(text);
+}
+
+} // namespace
+
+const std::vector<FieldBinding>& formBindings() {
+    using P = AuctionProject;
+    static const std::vector<FieldBinding> table = [] {
+        std::vector<FieldBinding> t = {
+            duration(1006, [](P& p) -> std::string& { return p.pageEnterTransition.duration; }),
+            duration(1008, [](P& p) -> std::string& { return p.pageExitTransition.duration; }),
+            duration(1010, [](P& p) -> std::string& { return p.siteEnterTransition.duration; }),
+            duration(1012, [](P& p) -> std::string& { return p.siteExitTransition.duration; }),
+            color(
+                1038, [](P& p) -> std::string& { return p.backgroundColor; }, 1014),
+            color(
+                1039, [](P& p) -> std::string& { return p.activeLinkColor; }, 1015),
+            color(
+                1040, [](P& p) -> std::string& { return p.visitedLinkColor; }, 1016),
+            color(
+                1042, [](P& p) -> std::string& { return p.tableBorderColor; }, 1018),
+            color(
+                1041, [](P& p) -> std::string& { return p.tableTextColor; }, 1017),
+            color(
+                1044, [](P& p) -> std::string& { return p.headerTextColor; }, 1002),
+            color(
+                1043, [](P& p) -> std::string& { return p.mainHeaderTextColor; }, 1001),
+            line(1003, [](P& p) -> std::string& { return p.mainHeader; }),
+            line(1004, [](P& p) -> std::string& { return p.descriptionHeader; }),
+            color(
+                1046, [](P& p) -> std::string& { return p.tableFillColor; }, 1045),
+            multiLine(1028, [](P& p) -> std::string& { return p.description; }),
+            line(1048, [](P& p) -> std::string& { return p.phone; }),
+            line(1049, [](P& p) -> std::string& { return p.messengerNumber; }),
+            line(1025, [](P& p) -> std::string& { return p.accountNumber; }),
+            multiLine(1029, [](P& p) -> std::string& { return p.terms; }),
+            line(1023, [](P& p) -> std::string& { return p.shippingCosts[0]; }),
+            line(1024, [](P& p) -> std::string& { return p.shippingCosts[1]; }),
+            line(1026, [](P& p) -> std::string& { return p.shippingCosts[2]; }),
+            line(1027, [](P& p) -> std::string& { return p.shippingCosts[3]; }),
+            check(1021, [](P& p) -> bool& { return p.insertGallery; }),
+            color(
+                1050, [](P& p) -> std::string& { return p.descriptionTextColor; }, 1056),
+            color(
+                1052, [](P& p) -> std::string& { return p.mainHeaderBackgroundColor; }, 1051),
+            check(1053, [](P& p) -> bool& { return p.askSellerLink; }),
+            check(1225, [](P& p) -> bool& { return p.gradient; }),
+            check(1246, [](P& p) -> bool& { return p.blockRightClick; }),
+            check(1248, [](P& p) -> bool& { return p.useKeywords; }),
+        };
+        FieldBinding layout;
+        layout.controlId = 1228;
+        layout.kind = BindingKind::RadioGroup;
+        layout.index = [](P& p) -> int& {
+            return p.layout;
+        };
+        layout.groupIds = {1228, 1229, 1230, 1227};
+        t.push_back(layout);
+        return t;
+    }();
+    return table;
+}
+
+FormBinder::FormBinder(QWidget* form) : form_(form) {
+    for (QWidget* widget : form->findChildren<QWidget*>()) {
+        const QVariant id = widget->property("controlId");
+        if (id.isValid())
+            controls_.insert(id.toInt(), widget);
+    }
+    for (const FieldBinding& binding : formBindings()) {
+        for (int id : binding.kind == BindingKind::RadioGroup ? binding.groupIds
+                                                              : std::vector<int>{binding.controlId})
+            if (!controls_.contains(id))
+                throw std::logic_error("the form has no control " + std::to_string(id));
+        if (binding.kind == BindingKind::Duration) {
+            // A loaded file may put a longer text into the box; the limit then follows the text
+            // down as it is shortened, so the box never cuts what it shows.
+            auto* edit = static_cast<QLineEdit*>(control(binding.controlId));
+            QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+                const int limit = std::max(MaxDurationLength, static_cast<int>(text.size()));
+                if (limit < edit->maxLength())
+                    edit->setMaxLength(limit);
+            });
+        }
+    }
+}
+
+QWidget* FormBinder::control(int controlId) const {
+    return controls_.value(controlId, nullptr);
+}
+
+bool FormBinder::take(AuctionProject& project) {
+    for (const FieldBinding& binding : formBindings()) {
+        if (binding.kind == BindingKind::Duration) {
+            auto* edit = static_cast<QLineEdit*>(control(binding.controlId));
+            if (edit->text().size() > MaxDurationLength) {
+                showInformation(
+                    form_, QStringLiteral("Wpisz nie więcej niż %1 znaki.").arg(MaxDurationLength));
+                edit->setFocus();
+                edit->selectAll();
+                return false;
+            }
+        }
+        takeOne(binding, project);
+    }
+    return true;
+}
+
+void FormBinder::show(const AuctionProject& project) {
+    for (const FieldBinding& binding : formBindings())
+        showOne(binding, project);
+}
+
+void FormBinder::takeOne(const FieldBinding& binding, AuctionProject& project) {
+    QWidget* widget = control(binding.controlId);
+    switch (binding.kind) {
+    case BindingKind::Duration:
+    case BindingKind::LineEdit:
+        binding.text(project) = fromQString(static_cast<QLineEdit*>(widget)->text());
+        break;
+    case BindingKind::PlainText: {
+        auto* edit = static_cast<QPlainTextEdit*>(widget);
+        const std::string& value = plainTextValue(edit, plainTexts_[binding.controlId]);
+        std::string& field = binding.text(project);
+        if (field != value)
+            field = value;
+        break;
+    }
+    case BindingKind::ColorLabel:
+        binding.text(project) = fromQString(static_cast<QLabel*>(widget)->text());
+        break;
+    case BindingKind::Check:
+        binding.flag(project) = static_cast<QAbstractButton*>(widget)->isChecked();
+        break;
+    case BindingKind::RadioGroup: {
+        int& field = binding.index(project);
+        field = -1;
+        for (std::size_t i = 0; i < binding.groupIds.size(); ++i)
+            if (static_cast<QAbstractButton*>(control(binding.groupIds[i]))->isChecked())
+                field = static_cast<int>(i);
+        break;
+    }
+    }
+}
+
+void FormBinder::showOne(const FieldBinding& binding, const AuctionProject& project) {
+    // The accessors hand out references into a project they may change; show only reads them.
+    auto& source = const_cast<AuctionProject&>(project);
+    QWidget* widget = control(binding.controlId);
+    switch (binding.kind) {
+    case BindingKind::Duration:
+        showDuration(static_cast<QLineEdit*>(widget), binding.text(source));
+        break;
+    case BindingKind::LineEdit: {
+        auto* edit = static_cast<QLineEdit*>(widget);
+        const QString text = toQString(binding.text(source));
+        if (edit->text() != text)
+            edit->setText(text);
+        break;
+    }
+    case BindingKind::PlainText: {
+        auto* edit = static_cast<QPlainTextEdit*>(widget);
+        PlainTextState& state = plainTexts_[binding.controlId];
+        const std::string& field = binding.text(source);
+        const std::string& current = plainTextValue(edit, state);
+        if (field == current) {
+            state.synced = field; // keeps the field's own bytes (a lone CR) for the next take
+            break;
+        }
+        if (field.starts_with(current) && (current.empty() || current.back() != '\r')) {
+            // Appending at the end keeps the caret, the selection and the scroll position.
+            QTextCursor cursor(edit->document());
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(toControlText(field.substr(current.size())));
+        } else {
+            edit->setPlainText(toControlText(field));
+        }
+        state.synced = field;
+        state.revision = edit->document()->revision();
+        break;
+    }
+    case BindingKind::ColorLabel: {
+        auto* label = static_cast<QLabel*>(widget);
+        const QString text = toQString(binding.text(source));
+        if (label->text() != text)
+            label->setText(text);
+        break;
+    }
+    case BindingKind::Check: {
+        auto* button = static_cast<QAbstractButton*>(widget);
+        if (button->isChecked() != binding.flag(source))
+            button->setChecked(binding.flag(source));
+        break;
+    }
+    case BindingKind::RadioGroup: {
+        const int value = binding.index(source);
+        for (std::size_t i = 0; i < binding.groupIds.size(); ++i) {
+            auto* button = static_cast<QAbstractButton*>(control(binding.groupIds[i]));
+            const bool checked = value == static_cast<int>(i);
+            if (button->isChecked() != checked) {
+                // An exclusive button cannot be cleared directly (a value outside the group).
+                const bool exclusive = button->autoExclusive();
+                button->setAutoExclusive(false);
+                button->setChecked(checked);
+                button->setAutoExclusive(exclusive);
+            }
+        }
+        break;
+    }
+    }
+}
+
+const std::string& FormBinder::plainTextValue(QPlainTextEdit* edit, PlainTextState& state) {
+    const int revision = edit->document()->revision();
+    if (revision != state.revision) {
+        state.synced = fromDocument(*edit->document());
+        state.revision = revision;
+    }
+    return state.synced;
+}
+
+void FormBinder::showDuration(QLineEdit* edit, const std::string& value) {
+    const QString text = toQString(value);
+    if (edit->text() == text)
+        return;
+    edit->setMaxLength(std::max(MaxDurationLength, static_cast<int>(text.size())));
+    edit->setText(text);
+}
+
+} // namespace targomat
