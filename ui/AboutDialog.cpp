@@ -1,6 +1,7 @@
 #include "ui/AboutDialog.h"
 
 #include "targomat/BuildConfig.h"
+#include "ui/Resources.h"
 #include "ui_aboutdialog.h"
 
 #include <QIcon>
@@ -10,6 +11,7 @@ namespace targomat {
 
 AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::AboutDialog>()) {
+    initResources();
     ui_->setupUi(this);
     ui_->versionLabel->setText(
         QStringLiteral("Targomat %1").arg(QString::fromLatin1(build::Version)));

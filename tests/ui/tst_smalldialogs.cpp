@@ -1,0 +1,456 @@
+#include "model/Cp1250.h"
+#include "storage/AppFiles.h"
+#include "support/DialogDriver.h"
+#include "ui/AboutDialog.h"
+#include "ui/ImageDialog.h"
+#include "ui/Interaction.h"
+#include "ui/KeywordsDialog.h"
+#include "ui/LinkDialog.h"
+#include "ui/ObjectAddressesDialog.h"
+#include "ui/RightClickTextDialog.h"
+#include "ui/SellerIdDialog.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+using namespace targomat;
+using targomat::testing::control;
+using targomat::testing::DialogDriver;
+
+namespace {
+
+QLineEdit* edit(QWidget* dialog, const char* name) {
+    return control<QLineEdit>(dialog, name);
+}
+void click(QWidget* dialog, const char* button) {
+    control<QPushButton>(dialog, button)->click();
+}
+void pressEscape(QWidget* dialog) {
+    QTest::keyClick(dialog, Qt::Key_Escape);
+}
+
+std::optional<std::string> fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Runs `dialog` (anything with run()) with the steps of `step` on it; the driver's verdict too.
+template <class Dialog, class Step>
+bool runWith(Dialog& dialog, Step step, bool* driven = nullptr) {
+    DialogDriver driver;
+    driver.onShown<Dialog>(step);
+    const bool confirmed = dialog.run();
+    if (driven)
+        *driven = driver.finished();
+    return confirmed;
+}
+
+} // namespace
+
+class SmallDialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        setInteraction(&scripted_);
+        directory_.emplace();
+        QVERIFY(directory_->isValid());
+        appDirectory_ = std::filesystem::path(directory_->path().toStdString());
+    }
+    void cleanup() {
+        setInteraction(nullptr);
+        scripted_ = {};
+        directory_.reset();
+    }
+
+    // --- link dialog -------------------------------------------------------------------------
+
+    void linkRefusesMissingEntries_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("no address") << QStringLiteral("Tytuł") << QString();
+        QTest::newRow("no title") << QString() << QStringLiteral("http://a.pl");
+        QTest::newRow("nothing") << QString() << QString();
+    }
+    void linkRefusesMissingEntries() {
+        QFETCH(QString, title);
+        QFETCH(QString, address);
+        LinkDialog dialog;
+        QString titleAfter;
+        bool stayedOpen = false;
+        QVERIFY(!runWith(dialog, [&](LinkDialog* d) {
+            edit(d, "linkTitleEdit")->setText(title);
+            edit(d, "linkAddressEdit")->setText(address);
+            click(d, "addButton");
+            stayedOpen = d->isVisible();
+            titleAfter = edit(d, "linkTitleEdit")->text();
+            click(d, "cancelButton");
+        }));
+        QVERIFY(stayedOpen);
+        QCOMPARE(titleAfter, title);
+        QCOMPARE(scripted_.messages.size(), std::size_t{1});
+        QCOMPARE(scripted_.messages[0].text, QStringLiteral("Podaj tekst i adres linku."));
+        QCOMPARE(scripted_.messages[0].title, QStringLiteral("Informacja"));
+    }
+
+    void linkEscapesTheTitleOnlyAndResetsOnOpening() {
+        LinkDialog dialog;
+        QVERIFY(runWith(dialog, [](LinkDialog* d) {
+            edit(d, "linkTitleEdit")->setText(QStringLiteral("Mój \"super\" sklep"));
+            edit(d, "linkAddressEdit")->setText(QStringLiteral("http://a.pl/?q=\"x\""));
+            QTest::keyClick(edit(d, "linkAddressEdit"), Qt::Key_Return);
+        }));
+        QCOMPARE(dialog.escapedTitle(), utf8ToCp1250("Mój &quot;super&quot; sklep"));
+        QCOMPARE(dialog.linkTitle(), utf8ToCp1250("Mój \"super\" sklep"));
+        QCOMPARE(dialog.linkAddress(), std::string("http://a.pl/?q=\"x\""));
+        QVERIFY(scripted_.messages.empty());
+
+        QString titleShown = QStringLiteral("unset"), addressShown = QStringLiteral("unset");
+        QVERIFY(!runWith(dialog, [&](LinkDialog* d) {
+            titleShown = edit(d, "linkTitleEdit")->text();
+            addressShown = edit(d, "linkAddressEdit")->text();
+            pressEscape(d);
+        }));
+        QCOMPARE(titleShown, QString());
+        QCOMPARE(addressShown, QString());
+    }
+
+    // --- picture dialog ----------------------------------------------------------------------
+
+    void imageKeepsTheAddressReadAtEveryPress() {
+        ImageDialog dialog;
+        QVERIFY(runWith(dialog, [](ImageDialog* d) {
+            click(d, "addButton"); // empty: refused
+            edit(d, "imageAddressEdit")->setText(QStringLiteral("http://a.pl/b.jpg"));
+            click(d, "addButton");
+        }));
+        QCOMPARE(scripted_.messages.size(), std::size_t{1});
+        QCOMPARE(scripted_.messages[0].text, QStringLiteral("Podaj adres do obrazka."));
+        QCOMPARE(scripted_.messages[0].title, QStringLiteral("Informacja"));
+        QCOMPARE(dialog.imageAddress(), std::string("http://a.pl/b.jpg"));
+
+        // Editing then cancelling keeps the stored address, and the next opening shows it.
+        QString shown;
+        QVERIFY(!runWith(dialog, [&](ImageDialog* d) {
+            shown = edit(d, "imageAddressEdit")->text();
+            edit(d, "imageAddressEdit")->setText(QStringLiteral("inny.gif"));
+            click(d, "cancelButton");
+        }));
+        QCOMPARE(shown, QStringLiteral("http://a.pl/b.jpg"));
+        QCOMPARE(dialog.imageAddress(), std::string("http://a.pl/b.jpg"));
+
+        // A refused press still reads the (empty) edit.
+        QVERIFY(!runWith(dialog, [](ImageDialog* d) {
+            edit(d, "imageAddressEdit")->clear();
+            click(d, "addButton");
+            click(d, "cancelButton");
+        }));
+        QCOMPARE(dialog.imageAddress(), std::string());
+    }
+
+    // --- keywords dialog ---------------------------------------------------------------------
+
+    void keywordsEditAndConfirm() {
+        const auto file = appDirectory_ / files::Keywords;
+        writeBytes(file, utf8ToCp1250("żółw\r\n\r\ndwa\n"));
+        KeywordsDialog dialog;
+        dialog.setAppDirectory(appDirectory_);
+        QStringList shown;
+        QVERIFY(runWith(dialog, [&](KeywordsDialog* d) {
+            auto* list = control<QListWidget>(d, "keywordList");
+            for (int row = 0; row < list->count(); ++row)
+                shown << list->item(row)->text();
+            // Double click on the middle, empty entry removes it.
+            list->setCurrentRow(1);
+            emit list->itemDoubleClicked(list->item(1));
+            edit(d, "newWordEdit")->setText(QStringLiteral("dwa"));
+            click(d, "addButton"); // a repeated word is added again
+            QTest::keyClick(edit(d, "newWordEdit"), Qt::Key_Return); // Enter adds an empty entry
+            edit(d, "newWordEdit")->setText(QStringLiteral("nie dodane"));
+            click(d, "useKeywordsButton");
+        }));
+        QCOMPARE(shown, (QStringList{QStringLiteral("żółw"), QString(), QStringLiteral("dwa")}));
+        QCOMPARE(fileBytes(file), utf8ToCp1250("żółw\r\ndwa\r\ndwa\r\n\r\n"));
+        QCOMPARE(dialog.resultText(), utf8ToCp1250("żółw dwa dwa  "));
+
+        // The next opening shows the confirmed entries and the word left in the edit.
+        QStringList again;
+        QString word;
+        QVERIFY(!runWith(dialog, [&](KeywordsDialog* d) {
+            auto* list = control<QListWidget>(d, "keywordList");
+            for (int row = 0; row < list->count(); ++row)
+                again << list->item(row)->text();
+            word = edit(d, "newWordEdit")->text();
+            pressEscape(d);
+        }));
+        QCOMPARE(again, (QStringList{QStringLiteral("żółw"), QStringLiteral("dwa"),
+                                     QStringLiteral("dwa"), QString()}));
+        QCOMPARE(word, QStringLiteral("nie dodane"));
+    }
+
+    void keywordsMissingFileIsCreatedAndEmptyListWritesEmptyFile() {
+        const auto file = appDirectory_ / files::Keywords;
+        KeywordsDialog dialog;
+        dialog.setAppDirectory(appDirectory_);
+        int entries = -1;
+        bool existedWhileOpen = false;
+        QVERIFY(runWith(dialog, [&](KeywordsDialog* d) {
+            entries = control<QListWidget>(d, "keywordList")->count();
+            existedWhileOpen = std::filesystem::exists(file);
+            click(d, "useKeywordsButton");
+        }));
+        QCOMPARE(entries, 0);
+        QVERIFY(existedWhileOpen);
+        QCOMPARE(fileBytes(file), std::string());
+        QCOMPARE(dialog.resultText(), std::string());
+        QVERIFY(scripted_.messages.empty());
+    }
+
+    void keywordsCancelWritesNothing() {
+        const auto file = appDirectory_ / files::Keywords;
+        writeBytes(file, "raz\r\ndwa\r\n");
+        KeywordsDialog dialog;
+        dialog.setAppDirectory(appDirectory_);
+        QVERIFY(!runWith(dialog, [](KeywordsDialog* d) {
+            auto* list = control<QListWidget>(d, "keywordList");
+            list->setCurrentRow(0);
+            emit list->itemDoubleClicked(list->item(0));
+            click(d, "addButton");
+            pressEscape(d);
+        }));
+        QCOMPARE(fileBytes(file), std::string("raz\r\ndwa\r\n"));
+        QCOMPARE(dialog.resultText(), std::string());
+        int entries = 0;
+        QVERIFY(!runWith(dialog, [&](KeywordsDialog* d) {
+            entries = control<QListWidget>(d, "keywordList")->count();
+            d->reject();
+        }));
+        QCOMPARE(entries, 2);
+    }
+
+    void keywordsFileFailuresAreShown() {
+        KeywordsDialog dialog;
+        dialog.setAppDirectory(appDirectory_ / "missing");
+        bool stayedOpen = false;
+        QVERIFY(!runWith(dialog, [&](KeywordsDialog* d) {
+            click(d, "useKeywordsButton");
+            stayedOpen = d->isVisible();
+            d->reject();
+        }));
+        QVERIFY(stayedOpen);
+        QCOMPARE(scripted_.messages.size(), std::size_t{2}); // opening, then confirming
+        for (const auto& message : scripted_.messages) {
+            QCOMPARE(message.title, QStringLiteral("Błąd"));
+            QVERIFY(message.error);
+            QVERIFY(!message.text.isEmpty());
+        }
+    }
+
+    // --- right-click text dialog -------------------------------------------------------------
+
+    void rightClickConfirmWritesTheFileExactly() {
+        const auto file = appDirectory_ / files::RightClickText;
+        RightClickTextDialog dialog;
+        dialog.setAppDirectory(appDirectory_);
+        dialog.setText(utf8ToCp1250("stary"));
+        QString shown;
+        QVERIFY(runWith(dialog, [&](RightClickTextDialog* d) {
+            shown = edit(d, "alertTextEdit")->text();
+            edit(d, "alertTextEdit")->setText(QStringLiteral("Nie kopiuj zdjęć!"));
+            click(d, "confirmButton");
+        }));
+        QCOMPARE(shown, QStringLiteral("stary"));
+        QCOMPARE(fileBytes(file), utf8ToCp1250("Nie kopiuj zdjęć!"));
+        QCOMPARE(dialog.text(), utf8ToCp1250("Nie kopiuj zdjęć!"));
+
+        // Cancelled: neither the text nor the file changes.
+        QVERIFY(!runWith(dialog, [](RightClickTextDialog* d) {
+            edit(d, "alertTextEdit")->setText(QStringLiteral("inny"));
+            pressEscape(d);
+        }));
+        QCOMPARE(dialog.text(), utf8ToCp1250("Nie kopiuj zdjęć!"));
+        QCOMPARE(fileBytes(file), utf8ToCp1250("Nie kopiuj zdjęć!"));
+
+        // An empty text is accepted.
+        QVERIFY(runWith(dialog, [](RightClickTextDialog* d) {
+            edit(d, "alertTextEdit")->clear();
+            QTest::keyClick(edit(d, "alertTextEdit"), Qt::Key_Return);
+        }));
+        QCOMPARE(dialog.text(), std::string());
+        QCOMPARE(fileBytes(file), std::string());
+    }
+
+    void rightClickWriteFailureKeepsTheDialogOpen() {
+        RightClickTextDialog dialog;
+        dialog.setAppDirectory(appDirectory_ / "missing");
+        dialog.setText("stary");
+        bool stayedOpen = false;
+        QVERIFY(!runWith(dialog, [&](RightClickTextDialog* d) {
+            edit(d, "alertTextEdit")->setText(QStringLiteral("nowy"));
+            click(d, "confirmButton");
+            stayedOpen = d->isVisible();
+            d->reject();
+        }));
+        QVERIFY(stayedOpen);
+        QCOMPARE(dialog.text(), std::string("stary"));
+        QCOMPARE(scripted_.messages.size(), std::size_t{1});
+        QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));
+    }
+
+    // --- object addresses dialog -------------------------------------------------------------
+
+    void objectAddressesCancelKeepsOldValues() {
+        ObjectAddressesDialog dialog;
+        const GeneratorSettings old{"http://a.pl/", "http://a.pl/b.swf", "http://a.pl/t.gif"};
+        dialog.setSettings(old);
+        QStringList shown;
+        QVERIFY(!runWith(dialog, [&](ObjectAddressesDialog* d) {
+            for (const char* name : {"objectsBaseAddressEdit", "customBannerAddressEdit",
+                                     "customBackgroundAddressEdit"}) {
+                shown << edit(d, name)->text();
+                edit(d, name)->setText(QStringLiteral("zmienione"));
+            }
+            click(d, "cancelButton");
+        }));
+        QCOMPARE(shown,
+                 (QStringList{QStringLiteral("http://a.pl/"), QStringLiteral("http://a.pl/b.swf"),
+                              QStringLiteral("http://a.pl/t.gif")}));
+        QCOMPARE(dialog.settings(), old);
+
+        QString baseShown;
+        QVERIFY(runWith(dialog, [&](ObjectAddressesDialog* d) {
+            baseShown = edit(d, "objectsBaseAddressEdit")->text();
+            edit(d, "customBannerAddressEdit")->setText(QStringLiteral("własny.swf"));
+            click(d, "saveButton");
+        }));
+        QCOMPARE(baseShown, QStringLiteral("http://a.pl/"));
+        const GeneratorSettings saved{"http://a.pl/", utf8ToCp1250("własny.swf"),
+                                      "http://a.pl/t.gif"};
+        QCOMPARE(dialog.settings(), saved);
+    }
+
+    // --- seller id dialog --------------------------------------------------------------------
+
+    void sellerIdRefusesAnythingButAWholeNumber_data() {
+        QTest::addColumn<QString>("typed");
+        for (const char* typed : {"-1", "2147483648", "12a", "", " ", "1.5", "+5", "99999999999"})
+            QTest::newRow(qPrintable(QStringLiteral("'%1'").arg(QString::fromLatin1(typed))))
+                << QString::fromLatin1(typed);
+    }
+    void sellerIdRefusesAnythingButAWholeNumber() {
+        QFETCH(QString, typed);
+        SellerIdDialog dialog;
+        dialog.setAppDirectory(appDirectory_);
+        dialog.setSellerId(77);
+        bool stayedOpen = false;
+        QVERIFY(!runWith(dialog, [&](SellerIdDialog* d) {
+            edit(d, "sellerIdEdit")->setText(typed);
+            click(d, "okButton");
+            stayedOpen = d->isVisible();
+            click(d, "cancelButton");
+        }));
+        QVERIFY(stayedOpen);
+        QCOMPARE(dialog.sellerId(), 77);
+        QVERIFY(!std::filesystem::exists(appDirectory_ / files::SellerId));
+        QCOMPARE(scripted_.messages.size(), std::size_t{1});
+        QCOMPARE(scripted_.messages[0].title, QStringLiteral("Informacja"));
+        QVERIFY(scripted_.messages[0].text.contains(QStringLiteral("2147483647")));
+    }
+
+    void sellerIdAcceptsTheWholeRange_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("zero") << QStringLiteral("0") << 0;
+        QTest::newRow("largest") << QStringLiteral("2147483647") << 2147483647;
+        QTest::newRow("blanks around") << QStringLiteral(" 42 ") << 42;
+    }
+    void sellerIdAcceptsTheWholeRange() {
+        QFETCH(QString, typed);
+        QFETCH(int, expected);
+        SellerIdDialog dialog;
+        dialog.setAppDirectory(appDirectory_);
+        dialog.setSellerId(77);
+        QString shown;
+        QVERIFY(runWith(dialog, [&](SellerIdDialog* d) {
+            shown = edit(d, "sellerIdEdit")->text();
+            edit(d, "sellerIdEdit")->setText(typed);
+            click(d, "okButton");
+        }));
+        QCOMPARE(shown, QStringLiteral("77"));
+        QCOMPARE(dialog.sellerId(), expected);
+        std::int32_t stored = -1;
+        QVERIFY(readSellerId(appDirectory_ / files::SellerId, stored).ok());
+        QCOMPARE(stored, expected);
+        QVERIFY(scripted_.messages.empty());
+    }
+
+    // --- every dialog ------------------------------------------------------------------------
+
+    void aboutShowsTheLogo() {
+        AboutDialog dialog(nullptr);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("O programie Targomat"));
+        const auto* logo = control<QLabel>(&dialog, "logoLabel");
+        QVERIFY(logo);
+        QVERIFY(!logo->pixmap().isNull());
+        DialogDriver driver;
+        driver.onShown<AboutDialog>([](AboutDialog* d) { click(d, "okButton"); });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QVERIFY(driver.finished());
+    }
+
+    // Captions, fixed sizes and accessible names of every control.
+    void everyDialogIsFixedAndNamed() {
+        LinkDialog link;
+        ImageDialog image;
+        ObjectAddressesDialog addresses;
+        RightClickTextDialog rightClick;
+        KeywordsDialog keywords;
+        AboutDialog about(nullptr);
+        SellerIdDialog seller;
+        const std::pair<QDialog*, QString> dialogs[] = {
+            {&link, QStringLiteral("Dadaj link")},
+            {&image, QStringLiteral("Dodaj obrazek")},
+            {&addresses, QStringLiteral("Adresy stron z obiektami")},
+            {&rightClick, QStringLiteral("Dialog")},
+            {&keywords, QStringLiteral("Słowa kluczowe")},
+            {&about, QStringLiteral("O programie Targomat")},
+            {&seller, QStringLiteral("Numer sprzedawcy")},
+        };
+        for (const auto& [dialog, caption] : dialogs) {
+            QCOMPARE(dialog->windowTitle(), caption);
+            QCOMPARE(dialog->layout()->sizeConstraint(), QLayout::SetFixedSize);
+            for (QWidget* child : dialog->findChildren<QWidget*>()) {
+                if (qobject_cast<QAbstractButton*>(child) || qobject_cast<QLineEdit*>(child) ||
+                    qobject_cast<QListWidget*>(child)) {
+                    QVERIFY2(!child->accessibleName().isEmpty(),
+                             qPrintable(caption + QLatin1Char('/') + child->objectName()));
+                }
+            }
+        }
+    }
+
+private:
+    ScriptedInteraction scripted_;
+    std::optional<QTemporaryDir> directory_;
+    std::filesystem::path appDirectory_;
+};
+
+QTEST_MAIN(SmallDialogsTest)
+#include "tst_smalldialogs.moc"
