@@ -367,8 +367,11 @@ void TextEditorDialogTest::galleryMarkIsKeptAndDisablesTheBox() {
 
 void TextEditorDialogTest::emptyTextAndEmptyCodeAreRefused() {
     TextEditorDialog editor;
-    const bool accepted = openAndCancel(editor, [this](TextEditorDialog* d) {
-        button(d, "addButton")->click();
+    DialogDriver driver;
+    driver.onShown<TextEditorDialog>([this](TextEditorDialog* d) {
+        // Enter outside the text box presses the default button, which is "Dodaj".
+        control<QRadioButton>(d, "linkRadio")->click();
+        QTest::keyClick(control<QLineEdit>(d, "linkAddressEdit"), Qt::Key_Return);
         QCOMPARE(messages_.messages.size(), std::size_t(1));
         QCOMPARE(messages_.messages[0].text, QStringLiteral("Proszę wpisać tekst."));
         QCOMPARE(messages_.messages[0].title, QStringLiteral("Informacja"));
@@ -381,8 +384,12 @@ void TextEditorDialogTest::emptyTextAndEmptyCodeAreRefused() {
         QCOMPARE(messages_.messages[1].text, QStringLiteral("Nie dodałeś żadnego tekstu."));
         QCOMPARE(messages_.messages[1].title, QStringLiteral("Informacja"));
         QVERIFY(d->isVisible());
+
+        // Escape in the text box leaves the dialog without a result.
+        QTest::keyClick(textBox(d), Qt::Key_Escape);
     });
-    QVERIFY(!accepted);
+    QVERIFY(!editor.run());
+    QVERIFY(driver.finished());
 }
 
 void TextEditorDialogTest::collapseHidesTheCodeAndEveryOpeningStartsExpanded() {
