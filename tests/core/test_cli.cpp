@@ -1,0 +1,249 @@
+// targomat-cli end to end: the real binary on a temporary directory.
+
+#include "generator/PageGenerator.h"
+#include "model/AuctionProject.h"
+#include "model/ColorScheme.h"
+#include "model/Cp1250.h"
+#include "storage/AppFiles.h"
+#include "storage/ProjectFiles.h"
+
+#include "test_storage_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+using namespace targomat;
+using namespace targomat::testing;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& argument) {
+#ifdef _WIN32
+    return "\"" + argument + "\"";
+#else
+    std::string text = "'";
+    for (char c : argument)
+        text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return text + "'";
+#endif
+}
+
+// Runs the tool with its output captured in files outside the directories under test.
+CliRun runCli(const std::vector<std::string>& arguments) {
+    static TemporaryDirectory captures;
+    static int counter = 0;
+    const auto out = captures / ("out" + std::to_string(counter));
+    const auto err = captures / ("err" + std::to_string(counter++));
+    std::string command = quoted(TARGOMAT_CLI_PATH);
+    for (const std::string& argument : arguments)
+        command += " " + quoted(argument);
+    command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+    const int status = std::system(command.c_str());
+    CliRun run;
+#ifdef _WIN32
+    run.exitCode = status;
+#else
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+    run.out = readBytes(out);
+    run.err = readBytes(err);
+    return run;
+}
+
+// A seller's directory as the window leaves it: side files and a snapshot.
+struct SellerDirectory {
+    TemporaryDirectory dir;
+    AuctionProject project = startupProject();
+
+    SellerDirectory() {
+        writeBytes(dir / "blokada.dk", utf8ToCp1250("Nie kopiuj! 100%"));
+        writeBytes(dir / "dane.dk", "http://obiekty.invalid/\r\nmoj.swf\r\ntlo.gif\r\n");
+        writeBytes(dir / "sprzedawca.dk", "4711\r\n");
+        writeBytes(dir / "slowa_kluczowe.txt", utf8ToCp1250("rower\r\ngórski\r\n"));
+        project.mainHeader = utf8ToCp1250("Rower górski");
+        project.description = utf8ToCp1250("Świetny stan.\r\nDruga linia – €");
+        project.accountNumber = "12 3456 7890 1234 5678 9012 3456";
+        project.banner = 17;
+        project.backgroundImage = 3;
+        project.useKeywords = true;
+        project.layout = RowLayout;
+        saveSnapshot();
+    }
+    void saveSnapshot() { writeBytes(dir / "schowek.dk", buildSnapshot(project)); }
+
+    // The page the window gives for this directory, computed in this process.
+    std::string expectedPage(std::optional<std::int32_t> sellerId = std::nullopt) const {
+        AuctionProject p;
+        selectStartEntries(p);
+        applyColorScheme(p, p.scheme);
+        GeneratorSettings settings;
+        EXPECT_TRUE(loadStartupFiles(dir.path(), p, settings, false).errors.empty());
+        if (sellerId)
+            p.sellerId = *sellerId;
+        EXPECT_TRUE(restoreSnapshot(dir / "schowek.dk", dir.path(), p, false).status.ok());
+        const std::optional<std::string> page =
+            generatePage(p, settings, [](const std::string&, const std::string&) {});
+        EXPECT_TRUE(page.has_value());
+        return page.value_or("");
+    }
+    std::string path() const { return dir.path().string(); }
+};
+
+} // namespace
+
+TEST(Cli, GeneratesThePageOfTheSnapshotAndChangesNothing) {
+    SellerDirectory seller;
+    const auto before = directoryContents(seller.dir.path());
+    const std::string expected = seller.expectedPage();
+
+    const CliRun run = runCli({"generate", "--app-dir", seller.path()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, expected);
+    // The side files really went in: keywords rebuilt, alert text, object address, seller id.
+    EXPECT_NE(run.out.find(utf8ToCp1250("rower górski ")), std::string::npos);
+    EXPECT_NE(run.out.find(utf8ToCp1250("Nie kopiuj! 100%")), std::string::npos);
+    EXPECT_NE(run.out.find("http://obiekty.invalid/t3.gif"), std::string::npos);
+    EXPECT_NE(run.out.find("moj.swf"), std::string::npos);
+    EXPECT_NE(run.out.find("4711"), std::string::npos);
+    EXPECT_NE(run.out.find(seller.project.description), std::string::npos);
+    EXPECT_EQ(directoryContents(seller.dir.path()), before);
+}
+
+TEST(Cli, OptionsSellerIdUtf8OutputAndSnapshot) {
+    SellerDirectory seller;
+    const auto before = directoryContents(seller.dir.path());
+
+    const CliRun id = runCli({"generate", "--app-dir", seller.path(), "--seller-id", "2147483647"});
+    EXPECT_EQ(id.exitCode, 0);
+    EXPECT_EQ(id.out, seller.expectedPage(2147483647));
+    EXPECT_EQ(id.out.find("4711"), std::string::npos);
+
+    const CliRun utf8 = runCli({"generate", "--app-dir=" + seller.path(), "--utf8"});
+    EXPECT_EQ(utf8.exitCode, 0);
+    EXPECT_EQ(utf8.out, cp1250ToUtf8(seller.expectedPage()));
+
+    TemporaryDirectory elsewhere;
+    writeBytes(elsewhere / "page.html", "old page");
+    const CliRun output = runCli(
+        {"generate", "--app-dir", seller.path(), "--output", (elsewhere / "page.html").string()});
+    EXPECT_EQ(output.exitCode, 0);
+    EXPECT_EQ(output.out, "");
+    EXPECT_EQ(readBytes(elsewhere / "page.html"), seller.expectedPage());
+    EXPECT_EQ(directoryContents(elsewhere.path()).size(), 1u);
+
+    AuctionProject other = startupProject();
+    other.mainHeader = "Inny naglowek";
+    writeBytes(elsewhere / "inny.dk", buildSnapshot(other));
+    const CliRun snapshot = runCli(
+        {"generate", "--app-dir", seller.path(), "--snapshot", (elsewhere / "inny.dk").string()});
+    EXPECT_EQ(snapshot.exitCode, 0);
+    EXPECT_NE(snapshot.out.find("Inny naglowek"), std::string::npos);
+    EXPECT_EQ(snapshot.out.find(seller.project.mainHeader), std::string::npos);
+
+    EXPECT_EQ(directoryContents(seller.dir.path()), before);
+}
+
+TEST(Cli, MissingSideFilesCountAsEmptyAndAreNotCreated) {
+    TemporaryDirectory dir;
+    writeBytes(dir / "schowek.dk", buildSnapshot(startupProject()));
+    const CliRun run = runCli({"generate", "--app-dir", dir.path().string()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("zablokowane"), std::string::npos);
+    EXPECT_EQ(directoryContents(dir.path()).size(), 1u);
+}
+
+TEST(Cli, AccountWarningStillGivesThePage) {
+    SellerDirectory seller;
+    seller.project.accountNumber = "123";
+    seller.saveSnapshot();
+    const CliRun run = runCli({"generate", "--app-dir", seller.path()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "Błąd: Błędny format rachunku\n");
+    EXPECT_EQ(run.out, seller.expectedPage());
+}
+
+TEST(Cli, EmptyMainHeaderGivesNoPage) {
+    SellerDirectory seller;
+    seller.project.mainHeader.clear();
+    seller.saveSnapshot();
+    TemporaryDirectory elsewhere;
+    for (bool toFile : {false, true}) {
+        std::vector<std::string> args = {"generate", "--app-dir", seller.path()};
+        if (toFile)
+            args.insert(args.end(), {"--output", (elsewhere / "page.html").string()});
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "Pole \"Nagłówek główny\" nie może być puste!\n");
+    }
+    EXPECT_TRUE(directoryContents(elsewhere.path()).empty());
+}
+
+TEST(Cli, BadArgumentsAndFilesExitWithTwo) {
+    SellerDirectory seller;
+    TemporaryDirectory empty;
+    std::filesystem::create_directory(empty / "dir.dk");
+    writeBytes(empty / "plik", "x");
+    const std::string missing = (empty / "brak").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string inMessage; // the argument or file the message must name
+    };
+    const std::vector<Case> cases = {
+        {{}, "generate"},
+        {{"generuj"}, "generuj"},
+        {{"generate", "--bogus"}, "--bogus"},
+        {{"generate", "--app-dir"}, "--app-dir"},
+        {{"generate", "--utf8=1"}, "--utf8"},
+        {{"generate", "--seller-id", "-1"}, "-1"},
+        {{"generate", "--seller-id", "2147483648"}, "2147483648"},
+        {{"generate", "--seller-id", "12x"}, "12x"},
+        {{"generate", "--app-dir", missing}, missing + "\": nie ma takiego pliku ani katalogu"},
+        {{"generate", "--app-dir", (empty / "plik").string()}, "plik"},
+        {{"generate", "--app-dir", empty.path().string()}, "schowek.dk"},
+        {{"generate", "--app-dir", seller.path(), "--snapshot", (empty / "dir.dk").string()},
+         "dir.dk\": to jest katalog"},
+        {{"generate", "--app-dir", seller.path(), "--output", (empty / "no" / "p.html").string()},
+         "p.html"},
+    };
+    const auto before = directoryContents(empty.path());
+    for (const Case& c : cases) {
+        const CliRun run = runCli(c.args);
+        SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args.back());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.inMessage), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(directoryContents(empty.path()), before);
+
+    // A side file that cannot be read is an error too, not an empty file.
+    std::filesystem::remove(seller.dir / "dane.dk");
+    std::filesystem::create_directory(seller.dir / "dane.dk");
+    const CliRun run = runCli({"generate", "--app-dir", seller.path()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("dane.dk"), std::string::npos);
+}
+
+TEST(Cli, HelpInPolish) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"generate", "--help"}}) {
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_NE(run.out.find("Użycie: targomat-cli generate"), std::string::npos);
+        EXPECT_NE(run.out.find("--seller-id"), std::string::npos);
+    }
+}
