@@ -99,10 +99,11 @@ void TextEditorDialogTest::fullRoundHandsTheCollectedTextToTheDescription() {
             textBox(d)->setPlainText(QStringLiteral("Ala"));
             button(d, "addButton")->click();
             QVERIFY(textBox(d)->toPlainText().isEmpty());
-            // The second snippet keeps nothing of the first but the settings; Enter adds it.
+            // Enter in the text box adds the second snippet.
             button(d, "boldButton")->click();
             control<QComboBox>(d, "fontNameCombo")->setCurrentText(QStringLiteral("Veranda"));
-            textBox(d)->setPlainText(QStringLiteral("Zażółć \"gęślą\""));
+            // A no-break space is kept through the collected-HTML box.
+            textBox(d)->setPlainText(QStringLiteral("Zażółć\u00A0\"gęślą\""));
             QTest::keyClick(textBox(d), Qt::Key_Return);
             QVERIFY(textBox(d)->toPlainText().isEmpty());
             button(d, "lineBreakButton")->click();
@@ -128,7 +129,9 @@ void TextEditorDialogTest::fullRoundHandsTheCollectedTextToTheDescription() {
     const std::string expected =
         DefaultSnippetAla +
         utf8ToCp1250(R"(<p align="left"><font style="font-size: 12pt; font-weight: 700")"
-                     R"( face="Veranda">Zażółć "gęślą"</font></p>)") +
+                     R"( face="Veranda">Zażółć)"
+                     "\u00A0"
+                     R"("gęślą"</font></p>)") +
         R"(<br><img src="foto/a.jpg"><br><tt><GALERIA></tt><br>)" + "\r\n<hr>";
     QCOMPARE(editor.generatedCode(), expected);
     QVERIFY(editor.galleryInserted());
