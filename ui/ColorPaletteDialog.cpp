@@ -54,6 +54,9 @@ private:
 ColorPaletteDialog::ColorPaletteDialog(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::ColorPaletteDialog>()) {
     ui_->setupUi(this);
+    // A small square "?" whatever the font, not a full-width push button.
+    ui_->helpButton->setFixedWidth(ui_->helpButton->sizeHint().height() +
+                                   fontMetrics().horizontalAdvance(QLatin1Char('?')));
     buildSwatches();
     connect(ui_->okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
