@@ -8,7 +8,6 @@
 #include "ui/Interaction.h"
 #include "ui/TextEditorDialog.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
