@@ -19,8 +19,15 @@
 #include <vector>
 
 #ifdef _WIN32
+// windows.h first: shellapi.h needs its types.
+#ifndef NOMINMAX
+#define NOMINMAX // keep std::min and std::numeric_limits::max usable
+#endif
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 #endif
 
 namespace {
@@ -239,12 +246,28 @@ int run(const std::vector<std::string_view>& args, const char* argv0) {
 } // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> arguments;
 #ifdef _WIN32
-    // The page goes out byte for byte.
+    // The page goes out byte for byte; messages are UTF-8, and so are the arguments, taken from
+    // the wide command line rather than the ANSI code page.
     _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    std::vector<std::string_view> args;
+    SetConsoleOutputCP(CP_UTF8);
+    int count = 0;
+    if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count); wide != nullptr) {
+        for (int i = 1; i < count; ++i) {
+            const int size =
+                WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+            std::string utf8(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+            if (size > 1)
+                WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8.data(), size, nullptr, nullptr);
+            arguments.push_back(std::move(utf8));
+        }
+        LocalFree(wide);
+    }
+#else
     for (int i = 1; i < argc; ++i)
-        args.emplace_back(argv[i]);
-    return run(args, argc > 0 ? argv[0] : nullptr);
+        arguments.emplace_back(argv[i]);
+#endif
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    return run(views, argc > 0 ? argv[0] : nullptr);
 }

@@ -10,6 +10,9 @@
 
 #ifdef _WIN32
 #include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX // keep std::min and std::numeric_limits::max usable
+#endif
 #include <windows.h>
 #else
 #include <unistd.h>
