@@ -1,5 +1,8 @@
 #include "storage/TextLines.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace targomat {
 
 std::vector<std::string_view> splitLines(std::string_view content, std::size_t maxLines,
@@ -23,20 +26,35 @@ std::vector<std::string_view> splitLines(std::string_view content, std::size_t m
     return lines;
 }
 
+namespace {
+
+const char* findByte(const char* from, const char* end, char byte) {
+    const void* found = std::memchr(from, byte, static_cast<std::size_t>(end - from));
+    return found != nullptr ? static_cast<const char*>(found) : end;
+}
+
+} // namespace
+
 void appendValueLine(std::string& out, std::string_view value) {
-    std::size_t start = 0;
-    while (start < value.size()) {
-        const std::size_t brk = value.find_first_of("\r\n", start);
-        if (brk == std::string_view::npos) {
-            out.append(value.substr(start));
-            break;
-        }
-        out.append(value.substr(start, brk - start));
+    // memchr for each of the two bytes: long descriptions go through at memory speed.
+    out.reserve(out.size() + value.size() + 2);
+    const char* run = value.data();
+    const char* const end = run + value.size();
+    const char* nextCr = findByte(run, end, '\r');
+    const char* nextLf = findByte(run, end, '\n');
+    while (nextCr != end || nextLf != end) {
+        const char* brk = std::min(nextCr, nextLf);
+        out.append(run, brk);
         out.push_back('\r');
-        // CR LF is one line break.
-        start =
-            brk + (value[brk] == '\r' && brk + 1 < value.size() && value[brk + 1] == '\n' ? 2 : 1);
+        run = brk + 1;
+        if (brk == nextCr && run == nextLf) // CR LF is one line break
+            ++run;
+        if (nextCr < run)
+            nextCr = findByte(run, end, '\r');
+        if (nextLf < run)
+            nextLf = findByte(run, end, '\n');
     }
+    out.append(run, end);
     out.append("\r\n");
 }
 
