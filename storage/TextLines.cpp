@@ -47,7 +47,7 @@ void appendValueLine(std::string& out, std::string_view value) {
         out.append(run, brk);
         out.push_back('\r');
         run = brk + 1;
-        if (brk == nextCr && run == nextLf) // CR LF is one line break
+        if (brk == nextCr && run != end && *run == '\n') // CR LF is one line break
             ++run;
         if (nextCr < run)
             nextCr = findByte(run, end, '\r');

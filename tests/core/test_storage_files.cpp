@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 using namespace targomat;
@@ -132,6 +133,21 @@ TEST(LineBreakMend, BreaksInsideAValueStayOnItsLine) {
         const std::vector<std::string_view> lines = splitLines(out);
         ASSERT_EQ(lines.size(), 1u) << c.value;
         EXPECT_EQ(decodeValueLine(lines[0]), c.readBack) << c.value;
+    }
+}
+
+TEST(LineBreakMend, AnyMixOfBreaksReadsBackAsCrLf) {
+    std::mt19937 random(12345);
+    const char alphabet[] = {'a', '\r', '\n'};
+    for (int round = 0; round < 2000; ++round) {
+        std::string value;
+        for (int i = static_cast<int>(random() % 12); i > 0; --i)
+            value.push_back(alphabet[random() % 3]);
+        std::string out;
+        appendValueLine(out, value);
+        const std::vector<std::string_view> lines = splitLines(out);
+        ASSERT_EQ(lines.size(), 1u) << value;
+        EXPECT_EQ(decodeValueLine(lines[0]), normalisedBreaks(value));
     }
 }
 
