@@ -127,8 +127,9 @@ const std::vector<FieldBinding>& formBindings() {
 
 FormBinder::FormBinder(QWidget* form) : form_(form) {
     for (QWidget* widget : form->findChildren<QWidget*>()) {
+        // The side dialogs are children of the form too; their controls have ids of their own.
         const QVariant id = widget->property("controlId");
-        if (id.isValid())
+        if (id.isValid() && widget->window() == form)
             controls_.insert(id.toInt(), widget);
     }
     for (const FieldBinding& binding : formBindings()) {
