@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <functional>
 #include <set>
@@ -36,8 +37,9 @@ std::string cp(const char* utf8) {
     return utf8ToCp1250(utf8);
 }
 
+// The description box's text with its no-break spaces (toPlainText would make them blanks).
 QString description(const FormFixture& f) {
-    return f.multiLine(1028)->toPlainText();
+    return f.multiLine(1028)->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
 // A project in which every field the snapshot holds differs from the start values.
@@ -237,10 +239,11 @@ private slots:
         QFETCH(int, id);
         QFETCH(QString, fragment);
         FormFixture f;
-        f.multiLine(1028)->setPlainText(QStringLiteral("Typed ąę\nby hand"));
+        f.multiLine(1028)->setPlainText(QStringLiteral("Typed ąę\u00A0\nby hand"));
         f.click(id);
-        QCOMPARE(description(f), QStringLiteral("Typed ąę\nby hand") + fragment);
-        QCOMPARE(f.form->project().description, cp("Typed ąę\r\nby hand") + fromQString(fragment));
+        QCOMPARE(description(f), QStringLiteral("Typed ąę\u00A0\nby hand") + fragment);
+        QCOMPARE(f.form->project().description,
+                 cp("Typed ąę\u00A0\r\nby hand") + fromQString(fragment));
         if (id == 1021) {
             QVERIFY(f.button(1021)->isChecked());
             QVERIFY(!f.button(1021)->isEnabled());
@@ -438,7 +441,14 @@ private slots:
         QVERIFY(std::filesystem::exists(f.file("slowa_kluczowe.txt")));
         QVERIFY(scripted_.messages.empty());
 
-        // Every byte went through the controls and back: saving gives the same file.
+        // Every byte went through the controls and back: saving gives the same file. An edit
+        // that changes nothing makes the take read both multi-line boxes again.
+        for (int id : {1028, 1029}) {
+            QTextCursor cursor(f.multiLine(id)->document());
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(QStringLiteral("x"));
+            cursor.deletePreviousChar();
+        }
         std::filesystem::remove(f.file("schowek.dk"));
         f.click(1250);
         QCOMPARE(readBytes(f.file("schowek.dk")), snapshot);

@@ -1,0 +1,173 @@
+#include "tst_designerdialog_fixture.h"
+
+#include "model/Cp1250.h"
+#include "storage/ProjectFiles.h"
+#include "ui/Interaction.h"
+#include "ui/QtText.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcess>
+#include <QTest>
+#include <QUrl>
+
+using namespace targomat;
+using targomat::testing::FormFixture;
+using targomat::testing::readBytes;
+using targomat::testing::writeBytes;
+
+namespace {
+
+const QString Cp1250Mime = QStringLiteral("text/plain;charset=windows-1250");
+
+std::string clipboardBytes() {
+    const QByteArray bytes = QGuiApplication::clipboard()->mimeData()->data(Cp1250Mime);
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// A project with Polish letters, the odd bytes, line breaks and every option that changes the
+// page, as a snapshot.
+std::string richSnapshot() {
+    AuctionProject p = startupProject();
+    p.mainHeader = utf8ToCp1250("Rower górski „Żubr” – 100%");
+    p.descriptionHeader = utf8ToCp1250("Opis ąćęłńóśźż");
+    p.description = utf8ToCp1250("<b>Stan:</b> bardzo dobry\r\nCena\xC2\xA0"
+                                 "do negocjacji") +
+                    std::string("\x81\x83\x88\x90\x98");
+    p.terms = utf8ToCp1250("Wysyłka w 24h.\r\nFaktura VAT.");
+    p.phone = "600 700 800";
+    p.messengerNumber = "1234567";
+    p.accountNumber = "12345678901234567890123456";
+    p.shippingCosts[3] = utf8ToCp1250("Kurier - 15zł");
+    p.layout = CentredLayout;
+    p.banner = 3;
+    p.backgroundImage = 21;
+    p.pageEnterTransition = {1, "2.0"};
+    p.siteExitTransition = {7, "0.5"};
+    p.useKeywords = true;
+    return buildSnapshot(p);
+}
+
+} // namespace
+
+class DesignerDialogOutputTest : public QObject {
+    Q_OBJECT
+
+public slots:
+    void openUrl(const QUrl& url) { openedUrls_ << url; }
+
+private slots:
+    void init() {
+        setInteraction(&scripted_);
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+    }
+    void cleanup() {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        setInteraction(nullptr);
+        scripted_ = {};
+        openedUrls_.clear();
+    }
+
+    // The window and the command-line tool make the same page from the same directory.
+    void clipboardHoldsTheBytesOfTheCommandLineTool() {
+        FormFixture f;
+        writeBytes(f.file("schowek.dk"), richSnapshot());
+        writeBytes(f.file("dane.dk"),
+                   "http://obiekty.example/\r\n\r\nhttp://tlo.example/t.gif\r\n");
+        writeBytes(f.file("blokada.dk"), utf8ToCp1250("Nie kopiuj 'zdjęć'!"));
+        writeBytes(f.file("sprzedawca.dk"), "4242\r\n");
+        writeBytes(f.file("slowa_kluczowe.txt"), utf8ToCp1250("rower\r\ngórski\r\n"));
+        f.start();
+        f.click(1251);
+        f.click(1);
+        QVERIFY(scripted_.messages.empty());
+
+        QProcess cli;
+        cli.start(QStringLiteral(TARGOMAT_CLI_PATH),
+                  {QStringLiteral("generate"), QStringLiteral("--app-dir"), f.directory.path()});
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitCode(), 0);
+        const QByteArray expected = cli.readAllStandardOutput();
+        QVERIFY(!expected.isEmpty());
+
+        const std::string bytes = clipboardBytes();
+        QCOMPARE(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), expected);
+        QCOMPARE(f.form->generatedHtml(), bytes);
+        // The plain text says the same in Unicode, so it pastes right anywhere.
+        QCOMPARE(QGuiApplication::clipboard()->text(), toQString(bytes));
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("„Żubr”")));
+    }
+
+    void generatorMessagesUseItsCaptions() {
+        FormFixture f;
+        f.edit(1025)->setText(QStringLiteral("123"));
+        f.click(1);
+        QCOMPARE(scripted_.messages.size(), 1u);
+        QVERIFY(!scripted_.messages[0].error);     // one OK button, no icon
+        QVERIFY(!f.form->generatedHtml().empty()); // the page is made all the same
+
+        scripted_.messages.clear();
+        const std::string before = f.form->generatedHtml();
+        QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+        f.edit(1003)->clear();
+        f.click(1);
+        QCOMPARE(scripted_.messages.size(), 1u);
+        QCOMPARE(scripted_.messages[0].text,
+                 QStringLiteral("Pole \"Nagłówek główny\" nie może być puste!"));
+        QCOMPARE(scripted_.messages[0].title, QStringLiteral("Informacja"));
+        QCOMPARE(f.form->generatedHtml(), before);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+    }
+
+    void previewWritesThePageAndOpensIt() {
+        FormFixture f;
+        writeBytes(f.file("schowek.dk"), richSnapshot());
+        f.click(1251);
+        f.click(1249);
+        const std::filesystem::path preview = f.file("podglad.html");
+        QCOMPARE(readBytes(preview), clipboardBytes());
+        QCOMPARE(readBytes(preview), f.form->generatedHtml());
+        QCOMPARE(openedUrls_.size(), 1);
+        QCOMPARE(openedUrls_[0],
+                 QUrl::fromLocalFile(QString::fromStdU16String(preview.u16string())));
+        QVERIFY(scripted_.messages.empty());
+    }
+
+    void previewOfARefusedPageWritesThePreviousOne() {
+        FormFixture f;
+        f.edit(1003)->clear();
+        f.click(1249);
+        QCOMPARE(scripted_.messages.size(), 1u);
+        QCOMPARE(scripted_.messages[0].title, QStringLiteral("Informacja"));
+        QVERIFY(std::filesystem::exists(f.file("podglad.html")));
+        QCOMPARE(std::filesystem::file_size(f.file("podglad.html")), 0u);
+        QCOMPARE(openedUrls_.size(), 1);
+
+        f.edit(1003)->setText(QStringLiteral("Nagłówek"));
+        f.click(1);
+        const std::string page = f.form->generatedHtml();
+        f.edit(1003)->clear();
+        f.click(1249);
+        QCOMPARE(readBytes(f.file("podglad.html")), page);
+    }
+
+    void previewThatCannotBeWrittenIsReported() {
+        FormFixture f;
+        std::filesystem::create_directory(f.file("podglad.html"));
+        f.click(1249);
+        QCOMPARE(scripted_.messages.size(), 1u);
+        QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));
+        QVERIFY(scripted_.messages[0].error);
+        QVERIFY(scripted_.messages[0].text.contains(QStringLiteral("podglad.html")));
+        QVERIFY(openedUrls_.isEmpty());
+    }
+
+private:
+    ScriptedInteraction scripted_;
+    QList<QUrl> openedUrls_;
+};
+
+QTEST_MAIN(DesignerDialogOutputTest)
+#include "tst_designerdialog_output.moc"
