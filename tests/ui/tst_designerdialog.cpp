@@ -5,6 +5,7 @@
 #include "storage/AppFiles.h"
 #include "storage/ProjectFiles.h"
 #include "support/DialogDriver.h"
+#include "ui/AboutDialog.h"
 #include "ui/ColorPaletteDialog.h"
 #include "ui/ImageDialog.h"
 #include "ui/Interaction.h"
@@ -13,6 +14,7 @@
 #include "ui/ObjectAddressesDialog.h"
 #include "ui/QtText.h"
 #include "ui/RightClickTextDialog.h"
+#include "ui/SellerIdDialog.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -586,6 +588,41 @@ private slots:
         QCOMPARE(readBytes(f.file("dane.dk")), std::string("http://obiekty/\r\n\r\n\r\n"));
         f.start(); // the next run reads it back
         QCOMPARE(f.form->generatorSettings().objectsBaseAddress, std::string("http://obiekty/"));
+    }
+
+    void sellerIdAndAboutMenuItems() {
+        FormFixture f;
+        auto* sellerId = f.form->findChild<QAction*>("sellerIdAction");
+        QCOMPARE(sellerId->text(), QStringLiteral("&Numer sprzedawcy..."));
+        DialogDriver confirm;
+        confirm.onShown<SellerIdDialog>([](SellerIdDialog* d) {
+            d->findChild<QLineEdit*>("sellerIdEdit")->setText(QStringLiteral("4242"));
+            d->findChild<QPushButton*>("okButton")->click();
+        });
+        sellerId->trigger();
+        QVERIFY(confirm.finished());
+        QCOMPARE(f.form->project().sellerId, 4242);
+        f.start(); // written to sprzedawca.dk and read at the next start
+        QCOMPARE(f.form->project().sellerId, 4242);
+        sellerId = f.form->findChild<QAction*>("sellerIdAction");
+        DialogDriver cancel;
+        cancel.onShown<SellerIdDialog>([](SellerIdDialog* d) {
+            d->findChild<QLineEdit*>("sellerIdEdit")->setText(QStringLiteral("7"));
+            d->reject();
+        });
+        sellerId->trigger();
+        QVERIFY(cancel.finished());
+        QCOMPARE(f.form->project().sellerId, 4242);
+
+        auto* about = f.form->findChild<QAction*>("aboutAction");
+        QCOMPARE(about->text(), QStringLiteral("&O programie..."));
+        DialogDriver shown;
+        shown.onShown<AboutDialog>([](AboutDialog* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("O programie Targomat"));
+            d->accept();
+        });
+        about->trigger();
+        QVERIFY(shown.finished());
     }
 
     void keywordsBox() {
