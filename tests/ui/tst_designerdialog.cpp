@@ -332,6 +332,33 @@ private slots:
         }
     }
 
+    // The gallery mark goes both ways between the form's box and the text editor.
+    void galleryMarkIsSharedWithTheEditor() {
+        FormFixture f;
+        f.multiLine(1028)->setPlainText(QStringLiteral("typed"));
+        DialogDriver editor;
+        editor.onShown<TextEditorDialog>([](TextEditorDialog* d) {
+            d->findChild<QPushButton*>("galleryButton")->click();
+            d->findChild<QPushButton*>("saveAndCloseButton")->click();
+        });
+        f.click(1226);
+        QVERIFY(editor.finished());
+        QVERIFY(description(f).startsWith(QStringLiteral("typed")));
+        QVERIFY(description(f).contains(QStringLiteral("<GALERIA>")));
+        QVERIFY(f.button(1021)->isChecked());
+        QVERIFY(!f.button(1021)->isEnabled());
+
+        FormFixture g;
+        g.click(1021);
+        DialogDriver marked;
+        marked.onShown<TextEditorDialog>([](TextEditorDialog* d) {
+            QVERIFY(!d->findChild<QPushButton*>("galleryButton")->isEnabled());
+            d->reject();
+        });
+        g.click(1226);
+        QVERIFY(marked.finished());
+    }
+
     // Each colour button opens the palette with its field and shows the pick in its label.
     void colourButtonsPickTheirField() {
         FormFixture f;
