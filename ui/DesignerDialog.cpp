@@ -179,7 +179,8 @@ void DesignerDialog::connectCommands() {
         if (binding.colorButtonId != 0)
             connect(static_cast<QPushButton*>(control(binding.colorButtonId)),
                     &QPushButton::clicked, this, [this, field = binding.text] {
-                        takeProject();
+                        if (!takeProject())
+                            return;
                         if (targomat::pickColor(field(project_), [this](HtmlColor& color) {
                                 return colorPaletteDialog_.pick(color);
                             }))
@@ -303,14 +304,19 @@ void DesignerDialog::selectLists() {
     readLists();
 }
 
-void DesignerDialog::command(const std::function<void()>& act) {
-    takeProject();
+// A take that stops at a bad box ends the command there: nothing is acted on and the form is not
+// shown again, so whatever the user typed stays in the controls.
+bool DesignerDialog::command(const std::function<void()>& act) {
+    if (!takeProject())
+        return false;
     act();
     showProject();
+    return true;
 }
 
-void DesignerDialog::generate() {
-    takeProject();
+bool DesignerDialog::generate() {
+    if (!takeProject())
+        return false;
     readLists();
     const std::optional<std::string> page =
         generatePage(project_, objectAddressesDialog_.settings(),
@@ -318,7 +324,7 @@ void DesignerDialog::generate() {
                          interaction().showMessage(this, toQString(text), toQString(title), false);
                      });
     if (!page)
-        return;
+        return true;
     generatedHtml_ = *page;
     showProject();
     // As text, so it pastes right everywhere, and as the exact Windows-1250 bytes.
@@ -327,12 +333,13 @@ void DesignerDialog::generate() {
     mime->setData(QStringLiteral("text/plain;charset=windows-1250"),
                   QByteArray(generatedHtml_.data(), static_cast<qsizetype>(generatedHtml_.size())));
     QGuiApplication::clipboard()->setMimeData(mime);
+    return true;
 }
 
 void DesignerDialog::preview() {
-    takeProject();
-    generate();
-    takeProject();
+    // A refused page still previews the last one; a take stopped by a bad box ends it here.
+    if (!generate())
+        return;
     const std::filesystem::path file = appDirectory_ / files::Preview;
     if (FileStatus status = writeFileAtomically(file, generatedHtml_); !status) {
         showError(this, toQString(status.message()));
@@ -347,7 +354,10 @@ void DesignerDialog::schemeChosen(int index) {
         importScheme();
         return;
     }
-    takeProject();
+    if (!takeProject()) {
+        selectEntry(ui_->schemeCombo, project_.scheme);
+        return;
+    }
     if (index >= 0 && index < BuiltInSchemeCount) {
         applyColorScheme(project_, index);
         project_.scheme = index;
@@ -356,14 +366,17 @@ void DesignerDialog::schemeChosen(int index) {
 }
 
 void DesignerDialog::importScheme() {
-    takeProject();
+    if (!takeProject()) {
+        selectEntry(ui_->schemeCombo, project_.scheme);
+        return;
+    }
     const QString fileName = interaction().openFileName(this, TextFileFilter);
     if (!fileName.isEmpty()) {
         SchemeImport outcome = SchemeImport::EmptyFile;
         if (FileStatus status = readSchemeFile(toPath(fileName), project_, outcome); !status)
             showError(this, toQString(status.message()));
         else if (outcome == SchemeImport::Invalid)
-            showError(this, QStringLiteral("Niepoprawny plik schematu!"));
+            showError(this, toQString(invalidSchemeFileMessage()));
         else if (outcome == SchemeImport::Applied)
             selectEntry(ui_->schemeCombo, CustomScheme);
     }
@@ -391,7 +404,8 @@ void DesignerDialog::galleryClicked() {
 }
 
 void DesignerDialog::addLink() {
-    takeProject();
+    if (!takeProject())
+        return;
     if (!linkDialog_.run())
         return;
     appendLink(project_, linkDialog_.linkAddress(), linkDialog_.escapedTitle());
@@ -399,7 +413,8 @@ void DesignerDialog::addLink() {
 }
 
 void DesignerDialog::addImage() {
-    takeProject();
+    if (!takeProject())
+        return;
     if (!imageDialog_.run())
         return;
     appendImage(project_, imageDialog_.imageAddress());
@@ -407,7 +422,8 @@ void DesignerDialog::addImage() {
 }
 
 void DesignerDialog::runTextEditor() {
-    takeProject();
+    if (!takeProject())
+        return;
     if (!textEditorDialog_.run())
         return;
     if (appendEditorText(project_, textEditorDialog_.generatedCode(),
@@ -417,7 +433,7 @@ void DesignerDialog::runTextEditor() {
 }
 
 void DesignerDialog::keywordsClicked() {
-    command([this] {
+    const bool taken = command([this] {
         if (!project_.useKeywords)
             return;
         if (keywordsDialog_.run()) {
@@ -427,10 +443,12 @@ void DesignerDialog::keywordsClicked() {
             project_.useKeywords = false;
         }
     });
+    if (!taken)
+        ui_->useKeywordsCheck->setChecked(project_.useKeywords);
 }
 
 void DesignerDialog::rightClickClicked() {
-    command([this] {
+    const bool taken = command([this] {
         if (!project_.blockRightClick)
             return;
         if (rightClickTextDialog_.run()) {
@@ -440,6 +458,8 @@ void DesignerDialog::rightClickClicked() {
             project_.blockRightClick = false;
         }
     });
+    if (!taken)
+        ui_->blockRightClickCheck->setChecked(project_.blockRightClick);
 }
 
 void DesignerDialog::saveFile(
@@ -464,14 +484,16 @@ void DesignerDialog::openFile(const std::function<FileStatus(const std::filesyst
 }
 
 void DesignerDialog::saveSnapshotFile() {
-    takeProject();
+    if (!takeProject())
+        return;
     readLists();
     if (FileStatus status = saveSnapshot(appDirectory_, project_); !status)
         showError(this, toQString(status.message()));
 }
 
 void DesignerDialog::restoreSnapshotFile() {
-    takeProject();
+    if (!takeProject())
+        return;
     readLists();
     const SnapshotRestore restored =
         restoreSnapshot(appDirectory_ / files::Snapshot, appDirectory_, project_, true);

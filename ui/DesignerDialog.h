@@ -46,7 +46,7 @@ public:
     QWidget* control(int controlId) const;
 
     // Commands, also reachable through the controls.
-    void generate();
+    bool generate(); // false when a bad box stopped the take
     void preview();
 
 protected:
@@ -64,7 +64,7 @@ private:
     void readLists();
     void selectLists();
     // take, act, show: the shape of most commands.
-    void command(const std::function<void()>& act);
+    bool command(const std::function<void()>& act);
 
     void schemeChosen(int index);
     void importScheme();

@@ -537,13 +537,23 @@ private slots:
         QCOMPARE(scripted_.messages[0].text, QStringLiteral("Wpisz nie więcej niż 3 znaki."));
         QCOMPARE(scripted_.messages[0].title, QStringLiteral("Informacja"));
         QCOMPARE(f.form->focusWidget(), f.form->control(1010));
-        // The fields before the box were taken, those after it kept their values, and the
-        // command carried on with them.
+        // The take stopped at the box: the fields after it kept their values, and the command
+        // ended there, so nothing was built and what the user typed is still in the controls.
         QCOMPARE(f.form->project().pageEnterTransition.duration, std::string("2"));
         QCOMPARE(f.form->project().siteExitTransition.duration, std::string("1.0"));
         QCOMPARE(f.form->project().mainHeader, std::string("old header"));
-        QVERIFY(f.form->generatedHtml().find("old header") != std::string::npos);
-        QCOMPARE(f.edit(1003)->text(), QStringLiteral("old header")); // shown again
+        QVERIFY(f.form->generatedHtml().empty());
+        QCOMPARE(f.edit(1003)->text(), QStringLiteral("new header"));
+        QCOMPARE(f.edit(1012)->text(), QStringLiteral("7"));
+
+        // Preview and a description command stop the same way, with one message each.
+        scripted_.messages.clear();
+        f.click(1249);
+        f.click(1036);
+        QCOMPARE(scripted_.messages.size(), 2u);
+        QVERIFY(!std::filesystem::exists(f.file("podglad.html")));
+        QCOMPARE(f.form->project().description, std::string());
+        QCOMPARE(f.edit(1003)->text(), QStringLiteral("new header"));
 
         // Shortening the text works; typing past three characters does not.
         QLineEdit* box = f.edit(1010);
