@@ -94,21 +94,6 @@ fs::path pathArgument(std::string_view text) {
     return fs::path(std::u8string(text.begin(), text.end()));
 }
 
-bool parseSellerIdArgument(std::string_view text, std::int32_t& value) {
-    if (text.empty() || text.size() > 10)
-        return false;
-    std::int64_t number = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        number = number * 10 + (c - '0');
-    }
-    if (number > INT32_MAX)
-        return false;
-    value = static_cast<std::int32_t>(number);
-    return true;
-}
-
 // Returns the exit status when the arguments end the run (help or an error).
 std::optional<int> parseArguments(const std::vector<std::string_view>& args, Options& options) {
     if (args.empty())
@@ -157,7 +142,7 @@ std::optional<int> parseArguments(const std::vector<std::string_view>& args, Opt
             options.output = pathArgument(*value);
         } else {
             std::int32_t id = 0;
-            if (!parseSellerIdArgument(*value, id))
+            if (!parseSellerId(*value, id))
                 return argumentError("niepoprawny numer sprzedawcy \"" + std::string(*value) +
                                      "\": oczekiwano liczby całkowitej od 0 do 2147483647");
             options.sellerId = id;

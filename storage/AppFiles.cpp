@@ -75,22 +75,6 @@ fs::path userDataDirectory() {
 #endif
 }
 
-// A whole decimal number from 0 to 2147483647, nothing else.
-bool parseSellerId(std::string_view text, std::int32_t& value) {
-    if (text.empty() || text.size() > 10)
-        return false;
-    std::int64_t number = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        number = number * 10 + (c - '0');
-    }
-    if (number > std::numeric_limits<std::int32_t>::max())
-        return false;
-    value = static_cast<std::int32_t>(number);
-    return true;
-}
-
 } // namespace
 
 fs::path resolveAppDirectory(const fs::path& executableDirectory, bool createDataDirectory) {
@@ -218,6 +202,21 @@ std::string joinKeywords(const std::vector<std::string>& entries) {
         text.push_back(' ');
     }
     return text;
+}
+
+bool parseSellerId(std::string_view text, std::int32_t& value) {
+    if (text.empty() || text.size() > 10)
+        return false;
+    std::int64_t number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + (c - '0');
+    }
+    if (number > std::numeric_limits<std::int32_t>::max())
+        return false;
+    value = static_cast<std::int32_t>(number);
+    return true;
 }
 
 std::int32_t parseSellerIdFile(std::string_view content) {

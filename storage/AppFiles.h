@@ -63,6 +63,8 @@ std::string joinKeywords(const std::vector<std::string>& entries);
 FileStatus readSellerId(const std::filesystem::path& file, std::int32_t& sellerId);
 FileStatus writeSellerId(const std::filesystem::path& file, std::int32_t sellerId);
 std::int32_t parseSellerIdFile(std::string_view content);
+// A whole decimal number from 0 to 2147483647 and nothing else (no sign, no blanks).
+bool parseSellerId(std::string_view text, std::int32_t& value);
 
 // What start-up reads from the application directory, after the start entries and scheme 0:
 // blokada.dk, the start texts, dane.dk, sprzedawca.dk. With createMissing the side files that

@@ -11,20 +11,12 @@
 namespace targomat {
 namespace {
 
-// A whole number 0..2147483647 in decimal digits; blanks around it are allowed.
-std::optional<std::int32_t> parseSellerId(const QString& text) {
-    const QString digits = text.trimmed();
-    if (digits.isEmpty())
+// Blanks around the number are forgiven; the number itself follows the file's rule.
+std::optional<std::int32_t> parseTypedSellerId(const QString& text) {
+    std::int32_t value = 0;
+    if (!parseSellerId(fromQString(text.trimmed()), value))
         return std::nullopt;
-    for (const QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qulonglong value = digits.toULongLong(&ok);
-    if (!ok || value > static_cast<qulonglong>(std::numeric_limits<std::int32_t>::max()))
-        return std::nullopt;
-    return static_cast<std::int32_t>(value);
+    return value;
 }
 
 } // namespace
@@ -58,7 +50,7 @@ bool SellerIdDialog::run() {
 }
 
 void SellerIdDialog::accept() {
-    const std::optional<std::int32_t> typed = parseSellerId(ui_->sellerIdEdit->text());
+    const std::optional<std::int32_t> typed = parseTypedSellerId(ui_->sellerIdEdit->text());
     if (!typed) {
         showInformation(this, QStringLiteral("Numer sprzedawcy musi być liczbą całkowitą "
                                              "od 0 do 2147483647."));
