@@ -114,6 +114,11 @@ TEST(RightClickPiece, MessageIsAJavaScriptStringLiteral) {
     EXPECT_EQ(built([&](std::string& o) { pieces::appendRightClick(o, p); }),
               "<SCRIPT language=JavaScript> function click() { if (event.button==2) { "
               "alert('zablokowane') } } document.onmousedown=click </SCRIPT>");
+    // The piece itself puts the message in as a literal, not as it stands.
+    p.rightClickMessage = "Don't </SCRIPT>";
+    EXPECT_EQ(built([&](std::string& o) { pieces::appendRightClick(o, p); }),
+              "<SCRIPT language=JavaScript> function click() { if (event.button==2) { "
+              "alert('Don\\'t <\\/SCRIPT>') } } document.onmousedown=click </SCRIPT>");
 
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"zablokowane", "zablokowane"},
