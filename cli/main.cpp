@@ -49,7 +49,11 @@ w kodowaniu Windows-1250.
 
 Opcje:
   --app-dir KATALOG  katalog z plikami blokada.dk, dane.dk, sprzedawca.dk
-                     i slowa_kluczowe.txt (domyślnie katalog danych programu)
+                     i slowa_kluczowe.txt; domyślnie ten sam, którego używa
+                     okno programu: katalog pliku wykonywalnego, a gdy nie
+                     można w nim pisać, katalog danych użytkownika
+                     ($XDG_DATA_HOME/targomat, zwykle ~/.local/share/targomat;
+                     w Windows %APPDATA%\Targomat)
   --snapshot PLIK    plik z zapisanymi danymi (domyślnie KATALOG/schowek.dk)
   --seller-id N      numer sprzedawcy (liczba od 0 do 2147483647) zamiast
                      zapisanego w sprzedawca.dk
@@ -125,6 +129,8 @@ std::optional<int> parseArguments(const std::vector<std::string_view>& args, Opt
         }
         const bool known = name == "--app-dir" || name == "--snapshot" || name == "--seller-id" ||
                            name == "--output";
+        if (!known && !name.starts_with("-"))
+            return argumentError("nieoczekiwany argument \"" + std::string(args[i]) + "\"");
         if (!known)
             return argumentError("nieznana opcja \"" + std::string(args[i]) + "\"");
         if (!value) {
@@ -187,7 +193,7 @@ int run(const std::vector<std::string_view>& args, const char* argv0) {
     GeneratorSettings settings;
     const StartupFiles startup = loadStartupFiles(appDirectory, project, settings, false);
     for (const FileError& error : startup.errors)
-        printCp1250("targomat-cli: " + FileStatus(error).message());
+        printUtf8("targomat-cli: " + FileStatus(error).messageUtf8());
     if (!startup.errors.empty())
         return ExitFailure;
     if (options.sellerId)
@@ -196,7 +202,7 @@ int run(const std::vector<std::string_view>& args, const char* argv0) {
     const fs::path snapshot = options.snapshot ? *options.snapshot : appDirectory / files::Snapshot;
     const SnapshotRestore restored = restoreSnapshot(snapshot, appDirectory, project, false);
     if (!restored.status) {
-        printCp1250("targomat-cli: " + restored.status.message());
+        printUtf8("targomat-cli: " + restored.status.messageUtf8());
         return ExitFailure;
     }
 
@@ -211,7 +217,7 @@ int run(const std::vector<std::string_view>& args, const char* argv0) {
     const std::string bytes = options.utf8 ? cp1250ToUtf8(*page) : *page;
     if (options.output) {
         if (FileStatus written = writeFileAtomically(*options.output, bytes); !written) {
-            printCp1250("targomat-cli: " + written.message());
+            printUtf8("targomat-cli: " + written.messageUtf8());
             return ExitFailure;
         }
         return ExitGenerated;

@@ -80,17 +80,38 @@ std::string describeFileErrorReason(const std::error_code& code) {
     return utf8ToCp1250(code.message());
 }
 
+namespace {
+
+// "<operation> "<file>": <reason>." in whichever encoding the three pieces come in.
+std::string sentence(std::string_view operation, std::string_view name, std::string_view reason) {
+    std::string text(operation);
+    text += " \"";
+    text += name;
+    text += "\": ";
+    text += reason;
+    text += '.';
+    return text;
+}
+
+std::string pathUtf8(const std::filesystem::path& path) {
+    const auto name = path.u8string();
+    return std::string(reinterpret_cast<const char*>(name.data()), name.size());
+}
+
+} // namespace
+
 std::string FileStatus::message() const {
     if (ok())
         return {};
-    const auto name = error_.path.u8string();
-    std::string text = operationText(error_.operation);
-    text += " \"";
-    text += utf8ToCp1250(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
-    text += "\": ";
-    text += describeFileErrorReason(error_.code);
-    text += '.';
-    return text;
+    return sentence(operationText(error_.operation), utf8ToCp1250(pathUtf8(error_.path)),
+                    describeFileErrorReason(error_.code));
+}
+
+std::string FileStatus::messageUtf8() const {
+    if (ok())
+        return {};
+    return sentence(cp1250ToUtf8(operationText(error_.operation)), pathUtf8(error_.path),
+                    cp1250ToUtf8(describeFileErrorReason(error_.code)));
 }
 
 } // namespace targomat

@@ -31,6 +31,10 @@ public:
     // A Polish sentence naming the file and the reason, as Windows-1250 text;
     // empty on success.
     std::string message() const;
+    // The same sentence in UTF-8 with the file name exactly as the system spells it: the
+    // command-line tool prints this, since a name outside Windows-1250 (a Cyrillic or Japanese
+    // directory) would not survive message().
+    std::string messageUtf8() const;
 
 private:
     FileError error_;

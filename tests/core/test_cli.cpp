@@ -197,6 +197,9 @@ TEST(Cli, BadArgumentsAndFilesExitWithTwo) {
     SellerDirectory seller;
     TemporaryDirectory empty;
     std::filesystem::create_directory(empty / "dir.dk");
+    // A name Windows-1250 cannot spell must still be named exactly.
+    const std::string foreign = (empty / "katalog 日本").string();
+    std::filesystem::create_directory(foreign);
     writeBytes(empty / "plik", "x");
     const std::string missing = (empty / "brak").string();
     struct Case {
@@ -206,7 +209,8 @@ TEST(Cli, BadArgumentsAndFilesExitWithTwo) {
     const std::vector<Case> cases = {
         {{}, "generate"},
         {{"generuj"}, "generuj"},
-        {{"generate", "--bogus"}, "--bogus"},
+        {{"generate", "--bogus"}, "nieznana opcja \"--bogus\""},
+        {{"generate", "zbędny"}, "nieoczekiwany argument \"zbędny\""},
         {{"generate", "--app-dir"}, "--app-dir"},
         {{"generate", "--utf8=1"}, "--utf8"},
         {{"generate", "--seller-id", "-1"}, "-1"},
@@ -215,6 +219,8 @@ TEST(Cli, BadArgumentsAndFilesExitWithTwo) {
         {{"generate", "--app-dir", missing}, missing + "\": nie ma takiego pliku ani katalogu"},
         {{"generate", "--app-dir", (empty / "plik").string()}, "plik"},
         {{"generate", "--app-dir", empty.path().string()}, "schowek.dk"},
+        {{"generate", "--app-dir", foreign},
+         "\"" + foreign + "/schowek.dk\": nie ma takiego pliku ani katalogu."},
         {{"generate", "--app-dir", seller.path(), "--snapshot", (empty / "dir.dk").string()},
          "dir.dk\": to jest katalog"},
         {{"generate", "--app-dir", seller.path(), "--output", (empty / "no" / "p.html").string()},

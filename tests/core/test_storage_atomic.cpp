@@ -249,4 +249,14 @@ TEST(FileStatusMessage, NamesTheFileAndTheReasonInPolish) {
     EXPECT_NE(odd.message().find(std::error_code(EPIPE, std::generic_category()).message()),
               std::string::npos);
     EXPECT_EQ(FileStatus().message(), "");
+
+    // The command-line tool's UTF-8 form keeps a name that Windows-1250 cannot hold.
+    const FileStatus foreign(FileError{Op::Open, std::filesystem::path(u8"/d/żółw 日本/dane.dk"),
+                                       std::error_code(ENOENT, std::generic_category())});
+    EXPECT_EQ(
+        foreign.messageUtf8(),
+        "Nie można otworzyć pliku \"/d/żółw 日本/dane.dk\": nie ma takiego pliku ani katalogu.");
+    EXPECT_EQ(foreign.message(), utf8ToCp1250("Nie można otworzyć pliku \"/d/żółw 日本/dane.dk\": "
+                                              "nie ma takiego pliku ani katalogu."));
+    EXPECT_EQ(FileStatus().messageUtf8(), "");
 }
