@@ -421,8 +421,12 @@ TEST(Snapshot, SaveThenRestoreLeavesEveryFieldUnchanged) {
 }
 
 TEST(Snapshot, OldFilesReadAsBefore) {
+    // Lines 39 to 101 and beyond are ignored.
+    std::string surplus;
+    for (int line = 39; line <= 120; ++line)
+        surplus += "#FFFFFF\r\n";
     const std::string crlf = fixture("old_snapshot.dk");
-    for (const std::string& content : {crlf, replaceAll(crlf, "\r\n", "\n")}) {
+    for (const std::string& content : {crlf, replaceAll(crlf, "\r\n", "\n"), crlf + surplus}) {
         AuctionProject p = startupProject();
         const SnapshotEffects effects = parseSnapshot(content, p);
         EXPECT_TRUE(effects.galleryMarked);
@@ -436,9 +440,17 @@ TEST(Snapshot, OldFilesReadAsBefore) {
         EXPECT_EQ(p.layout, RightColumnLayout);
         // Scheme 3 is selected, but the colours are those of the file.
         EXPECT_EQ(p.scheme, 3);
+        // Lines 22 to 29 in their own order, not the scheme order; lines 1 and 13.
         EXPECT_EQ(p.backgroundColor, "#010101");
+        EXPECT_EQ(p.activeLinkColor, "#020202");
+        EXPECT_EQ(p.visitedLinkColor, "#030303");
+        EXPECT_EQ(p.mainHeaderBackgroundColor, "#040404");
+        EXPECT_EQ(p.tableTextColor, "#050505");
+        EXPECT_EQ(p.headerTextColor, "#060606");
+        EXPECT_EQ(p.tableBorderColor, "#070707");
         EXPECT_EQ(p.tableFillColor, "#080808");
         EXPECT_EQ(p.mainHeaderTextColor, "#7788A6");
+        EXPECT_EQ(p.descriptionTextColor, "#273D82");
         EXPECT_EQ(p.backgroundImage, 21);
         EXPECT_EQ(p.banner, 17);
         EXPECT_EQ(p.pageEnterTransition, (Transition{1, "2.5"}));
