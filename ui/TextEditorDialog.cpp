@@ -257,6 +257,8 @@ void TextEditorDialog::applyModeLayout() {
     ui_->textGroup->setAccessibleName(textCaption);
     ui_->textEdit->setAccessibleName(textCaption);
     colorCaption_ = QString::fromUtf16(layout.colorCaption);
+    // The colour label is known by what it shows the colour of.
+    ui_->textColorLabel->setAccessibleName(colorCaption_);
 
     for (QAbstractButton* button : ui_->alignmentButtons->buttons())
         button->setEnabled(layout.alignment);

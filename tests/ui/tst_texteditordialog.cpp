@@ -270,6 +270,7 @@ void TextEditorDialogTest::modeSwitchEnablesExactlyItsControls() {
             QVERIFY2(control<QWidget>(d, name)->isEnabled(), name);
         QCOMPARE(control<QGroupBox>(d, "textGroup")->title(), textCaption);
         QCOMPARE(control<QLabel>(d, "colorCaptionLabel")->text(), colorCaption);
+        QCOMPARE(control<QLabel>(d, "textColorLabel")->accessibleName(), colorCaption);
     });
 }
 
