@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QGridLayout>
 #include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 namespace targomat {
@@ -53,6 +55,19 @@ void selectEntry(QComboBox* list, int index) {
         return;
     const QSignalBlocker blocker(list);
     list->setCurrentIndex(index);
+}
+
+// The grid layout, nested anywhere in `layout`, that holds `widget` directly.
+QGridLayout* gridHolding(QLayout* layout, QWidget* widget) {
+    if (!layout)
+        return nullptr;
+    auto* grid = qobject_cast<QGridLayout*>(layout);
+    if (grid && grid->indexOf(widget) >= 0)
+        return grid;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QGridLayout* found = gridHolding(layout->itemAt(i)->layout(), widget))
+            return found;
+    return nullptr;
 }
 
 } // namespace
@@ -135,9 +150,29 @@ void DesignerDialog::applySizes() {
     };
 
     const QSize colorIcon(dluY(6), dluY(6));
-    for (const FieldBinding& binding : formBindings())
-        if (binding.colorButtonId != 0)
-            static_cast<QPushButton*>(control(binding.colorButtonId))->setIconSize(colorIcon);
+    // A colour label is as wide as a "#RRGGBB" text of the widest digits and does not follow its
+    // text: an own colour of any length is shown clipped instead of resizing the whole form.
+    int widestDigit = 0;
+    for (QChar digit : QStringLiteral("0123456789ABCDEF"))
+        widestDigit = std::max(widestDigit, metrics.horizontalAdvance(digit));
+    const int colorTextWidth = metrics.horizontalAdvance(u'#') + 6 * widestDigit;
+    for (const FieldBinding& binding : formBindings()) {
+        if (binding.colorButtonId == 0)
+            continue;
+        static_cast<QPushButton*>(control(binding.colorButtonId))->setIconSize(colorIcon);
+        auto* label = static_cast<QLabel*>(control(binding.controlId));
+        if (label->frameShape() != QFrame::NoFrame)
+            label->setMargin(dluX(1));
+        const int width = colorTextWidth + 2 * (label->frameWidth() + label->margin());
+        label->setMinimumWidth(width);
+        label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
+        // An ignored width counts nothing towards the form's size; its grid column keeps it.
+        if (QGridLayout* grid = gridHolding(label->parentWidget()->layout(), label)) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
+            grid->setColumnMinimumWidth(column, width);
+        }
+    }
 
     const QSize toolIcon(dluY(12), dluY(12));
     for (QPushButton* button :
@@ -397,10 +432,13 @@ void DesignerDialog::disableGalleryBox() {
 }
 
 void DesignerDialog::galleryClicked() {
-    command([this] {
+    const bool taken = command([this] {
         if (appendGalleryMarker(project_))
             disableGalleryBox();
     });
+    // No marker was placed, so the box must not claim one (the page would then lack its gallery).
+    if (!taken)
+        ui_->galleryButton->setChecked(project_.insertGallery);
 }
 
 void DesignerDialog::addLink() {

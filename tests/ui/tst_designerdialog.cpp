@@ -571,6 +571,54 @@ private slots:
         QCOMPARE(f.form->project().mainHeader, std::string("new header"));
     }
 
+    // A gallery click whose take stopped placed no marker, so the box must not stay ticked: the
+    // next take would record a marker that the description does not hold.
+    void stoppedTakeLeavesTheGalleryBoxAsItWas() {
+        FormFixture f;
+        AuctionProject loaded = startupProject();
+        loaded.pageEnterTransition.duration = "1234";
+        writeBytes(f.file("schowek.dk"), buildSnapshot(loaded));
+        f.click(1251);
+        f.click(1021);
+        QCOMPARE(scripted_.messages.size(), 1u);
+        QVERIFY(!f.button(1021)->isChecked());
+        QVERIFY(f.button(1021)->isEnabled());
+        f.edit(1006)->setText(QStringLiteral("1.0"));
+        f.click(1);
+        QVERIFY(!f.form->project().insertGallery);
+        QVERIFY(description(f).isEmpty());
+    }
+
+    // The colour labels show a "#RRGGBB" text whole, and an own colour of any length neither
+    // resizes the form nor loses a character on its way back into the project.
+    void colourLabelsKeepTheirWidth() {
+        FormFixture f;
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        for (const FieldBinding& binding : formBindings()) {
+            if (binding.colorButtonId == 0)
+                continue;
+            QLabel* label = f.label(binding.controlId);
+            QVERIFY2(label->contentsRect().width() >=
+                         label->fontMetrics().horizontalAdvance(QStringLiteral("#DBDBE8")),
+                     qPrintable(QString::number(binding.controlId)));
+        }
+        const QSize size = f.form->size();
+
+        AuctionProject loaded = startupProject();
+        const std::string longColour = "a very long own colour text, typed in the palette";
+        for (const ColorField field : schemeOrderFields())
+            loaded.*field = longColour;
+        writeBytes(f.file("schowek.dk"), buildSnapshot(loaded));
+        f.click(1251);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(f.form->size(), size);
+        QCOMPARE(f.label(1050)->text(), toQString(longColour));
+        f.click(1250);
+        QCOMPARE(readBytes(f.file("schowek.dk")), buildSnapshot(loaded));
+    }
+
     // "własny" in the background or banner list runs the addresses dialog; cancelling returns
     // the list to entry 0, confirming keeps the addresses for this run without writing dane.dk.
     void customEntriesRunTheAddressesDialog() {
