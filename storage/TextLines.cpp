@@ -59,12 +59,17 @@ void appendValueLine(std::string& out, std::string_view value) {
 }
 
 std::string decodeValueLine(std::string_view line) {
+    // Each CR grows by one byte; counting them first builds a long description in one piece.
+    std::size_t breaks = 0;
+    for (std::size_t at = line.find('\r'); at != std::string_view::npos;
+         at = line.find('\r', at + 1))
+        ++breaks;
+    if (breaks == 0)
+        return std::string(line);
     std::string text;
     std::size_t start = 0;
     std::size_t cr = line.find('\r');
-    if (cr == std::string_view::npos)
-        return std::string(line);
-    text.reserve(line.size() + 16);
+    text.reserve(line.size() + breaks);
     while (cr != std::string_view::npos) {
         text.append(line.substr(start, cr - start));
         text.append("\r\n");
