@@ -5,11 +5,15 @@
 #include <cstdio>
 #include <map>
 
+#include <unistd.h>
+
 namespace {
 
 // Keeps the time of every run next to the normal console output.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    RecordingReporter() : ConsoleReporter(::isatty(1) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& reports) override {
         for (const Run& run : reports)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
