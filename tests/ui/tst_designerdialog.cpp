@@ -17,6 +17,7 @@
 #include "ui/SellerIdDialog.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -177,6 +178,157 @@ private slots:
             w = w->nextInFocusChain();
         } while (w != f.form->control(1003));
         QCOMPARE(chain, tabOrder);
+    }
+
+    // The 51 tool texts, in the order of registration, byte for byte (their typos included).
+    void toolTipTexts() {
+        FormFixture f;
+        const std::pair<int, const char*> tips[] = {
+            {1003, "Wpisz tekst jaki będzie widniał w nagłówku głónwym aukcji. UWAGA: To pole "
+                   "musie zostac wypełnione."},
+            {1004,
+             "Ten tekst będzie widoczny w nagłówku tabeli z opisem sprzedawanego przedmiotu."},
+            {1001, "Wybierz kolor textu nagłówka głównego."},
+            {1005, "Wybierz typ animacji jaki ma być zastosowany przy wejściu na stronę aukcji."},
+            {1006, "Czas zajścia animacji wejścia na stronę aukcji."},
+            {1007, "Wybierz typ animacji jaki ma być zastosowany przy opuszczaniu strony aukcji."},
+            {1008, "Czas zajścia animacji przy opuszczaniu strony aukcji."},
+            {1009, "Wybierz typ animacji jaki ma być zastosowany przy wejściu do witryny (wejściu "
+                   "do linku)."},
+            {1010, "Czas zajścia animacji przy wejściu do witryny."},
+            {1011, "Wybierz typ animacji jaki ma być zastosowany przy wyjściu z witryny."},
+            {1012, "Czas zajścia animacji przy wyjściu z witryny."},
+            {1019, "Wybierz banner wyświetlany na samym początku strony aukcji."},
+            {1023, "W te 4 pola możesz wpisać dowolna treść dotyczacą wysyłki wraz z cenami."},
+            {1024, "W te 4 pola możesz wpisać dowolna treść dotyczacą wysyłki wraz z cenami."},
+            {1026, "W te 4 pola możesz wpisać dowolna treść dotyczacą wysyłki wraz z cenami."},
+            {1027, "W te 4 pola możesz wpisać dowolna treść dotyczacą wysyłki wraz z cenami."},
+            {1053, "Opcja do szybkiego kontaktu poprzez email."},
+            {1048, "Twój numer telefonu."},
+            {1049, "Numer użytkownika w komunikatorze \"Gadu-Gadu\""},
+            {1025, "Twój numer konta w banku."},
+            {1020, "Wybierz gotowy schemat kolorów strony."},
+            {1054, "Zapisz swoje ustawienia schematu do pliku."},
+            {1055, "Pobierz swoje ustawienia schematu z pliku."},
+            {1014, "Wybierz kolor tła strony aukcji."},
+            {1013, "Wybierz obrazek na tło strony aukcji."},
+            {1015, "Wybierz kolor aktywnego linku."},
+            {1016, "Wybierz kolor odwiedzonego linku."},
+            {1051, "Wybierz kolor tła w nagłówku głównym."},
+            {1017, "Wybierz kolor tekstu w tabelach."},
+            {1002,
+             "Wybierz kolor tekstu w nagłókach wszystkich tabel z wyjątkiem nagłówka głównego."},
+            {1018, "Wybierz kolor obramowania i nagłóków tabel z wyjątkiem nagłówka głównego."},
+            {1045, "Wybierz kolor wypełnienia tabel na stronie aukcji."},
+            {1032, "Wyrównaj tekst do prawej strony."},
+            {1033, "Wyrównaj tekst do lewej storny."},
+            {1034, "Wyśrodkuj tekst."},
+            {1035, "Wyjustuj tekst."},
+            {1036, "Dodaj nową linijke w opisie. Nie używaj w tym celu klawisz ENTER!"},
+            {1056, "Wybierz kolor tekstu opisu wystawionego przedmioru."},
+            {1030, "Zapisz powyższe dane do pliku."},
+            {1031, "Pobierz powyższe dane z pliku."},
+            {1021, "Wstaw galerię zdjęć do projektu."},
+            {1225, "Zaznacz jeżeli chcesz aby niektóre elementy strony były cieniowane."},
+            {1047, "Dodaj do opisu zdjęcie."},
+            {1037, "Dodaj do opisu link do strony."},
+            {1, "Wygenerowany kod wklej do opisu na stronie Allegro w miejscu opis przedmiotu."},
+            {1226, "Uruchom zaawansowany edytor teksu."},
+            {1246, "Zablokuj prawy przycisk myszki. Ta opcja zabezpiecza Twoje zdjęcia."},
+            {1248, "Dodaj słowa kluczowe. Tych słów nie widać na stronie, ale pomagają w "
+                   "odnalezieniu Twojej aukcji."},
+            {1249, "Uruchom podgrląd strony aukcji"},
+            {1250, "Zapisz do pliku tymczasowego wszystkie możliwe dane i opcje."},
+            {1251, "Odczytaj z pliku tymczasowego wszystkie możliwe dane i opcje."},
+        };
+        QCOMPARE(std::size(tips), 51u);
+        for (const auto& [id, text] : tips)
+            QCOMPARE(f.form->control(id)->toolTip(), QString::fromUtf8(text));
+    }
+
+    // Every caption of the form: the captions of its buttons and check boxes by control, and the
+    // texts of its labels and group boxes, which have no ids.
+    void captions() {
+        FormFixture f;
+        const std::pair<int, const char*> buttons[] = {
+            {1053, "\"Zadaj pytanie sprzedającemu\""},
+            {1030, "Zapisz"},
+            {1031, "Importuj"},
+            {1033, "do lewej"},
+            {1034, "wyśrodkuj"},
+            {1032, "do prawej"},
+            {1035, "wyjustuj"},
+            {1036, "nowa linijka"},
+            {1037, "dodaj link"},
+            {1047, "dodaj zdjęcie"},
+            {1021, "wstaw galerię"},
+            {1226, "Edytor tekstu"},
+            {1225, "dodaj gradient"},
+            {1246, "zablokuj prawy\nklawisz myszki"},
+            {1248, "slowa kluczowe"},
+            {1054, "Zapisz"},
+            {1055, "Importuj"},
+        };
+        for (const auto& [id, text] : buttons)
+            QCOMPARE(f.button(id)->text(), QString::fromUtf8(text));
+
+        QStringList expected;
+        for (const char* text : {"",
+                                 "Kontakt",
+                                 "Numer konta",
+                                 "Regulamin aukcji",
+                                 "Koszt wysyłki",
+                                 "Opis sprzedawanego przedmiotu",
+                                 "Opcje",
+                                 "Układ strony",
+                                 "Kolory",
+                                 "Schemat",
+                                 "Banner",
+                                 "Przejście strony...",
+                                 "Nagłówek główny",
+                                 "Kolor:",
+                                 "Nagłówek tabeli z  opisiem",
+                                 "Telefon",
+                                 "Gadu-Gadu",
+                                 "1.",
+                                 "2.",
+                                 "3.",
+                                 "4.",
+                                 "kolor tekstu",
+                                 "Obraz tła:",
+                                 "Kolor tła:",
+                                 "Link aktywny:",
+                                 "Link dwiedzony:",
+                                 "Nagłówek główny:",
+                                 "Tekst w tabelach:",
+                                 "Tekst  nagłówków:",
+                                 "Obramowanie tabel:",
+                                 "Wypełnienie tabel:",
+                                 "Wejście na stronę",
+                                 "Wyjście ze strony",
+                                 "Wejście do witryny",
+                                 "Wyjście z witryny",
+                                 "Czas akcji",
+                                 "Czas akcji",
+                                 "Czas akcji",
+                                 "Czas akcji",
+                                 "s",
+                                 "s",
+                                 "s",
+                                 "s"})
+            expected << QString::fromUtf8(text);
+        QStringList found;
+        for (QWidget* w : f.form->findChildren<QWidget*>()) {
+            if (w->window() != f.form.get() || w->property("controlId").isValid())
+                continue;
+            if (auto* group = qobject_cast<QGroupBox*>(w))
+                found << group->title();
+            else if (auto* label = qobject_cast<QLabel*>(w); label && label->pixmap().isNull())
+                found << label->text();
+        }
+        expected.sort();
+        found.sort();
+        QCOMPARE(found, expected);
     }
 
     // Enter in every box generates; Ctrl+Enter breaks the line in the two multi-line boxes.

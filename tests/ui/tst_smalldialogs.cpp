@@ -2,6 +2,7 @@
 #include "storage/AppFiles.h"
 #include "support/DialogDriver.h"
 #include "ui/AboutDialog.h"
+#include "ui/ColorPaletteDialog.h"
 #include "ui/ImageDialog.h"
 #include "ui/Interaction.h"
 #include "ui/KeywordsDialog.h"
@@ -11,6 +12,7 @@
 #include "ui/SellerIdDialog.h"
 
 #include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -413,6 +415,61 @@ private slots:
         driver.onShown<AboutDialog>([](AboutDialog* d) { click(d, "okButton"); });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QVERIFY(driver.finished());
+    }
+
+    // The texts of every dialog: group boxes, static texts and buttons, and which button is the
+    // default one (Enter).
+    void dialogTexts() {
+        LinkDialog link;
+        ImageDialog image;
+        ObjectAddressesDialog addresses;
+        RightClickTextDialog rightClick;
+        KeywordsDialog keywords;
+        ColorPaletteDialog palette;
+        struct Case {
+            QDialog* dialog;
+            QStringList texts;
+            QString defaultButton;
+        };
+        const Case cases[] = {
+            {&link, {"Tytuł linku", "Adress", "Dodaj", "Anuluj"}, "Dodaj"},
+            {&image, {"Adres do obrazka", "Dodaj", "Anuluj"}, "Dodaj"},
+            {&addresses,
+             {"Adres mojej strony z obiektami graficznymi", "Adres do Twojego pliku z bannerem",
+              "Adres do Twojego pliku z obrazem tła", "Anuluj", "Zapisz ustawienia"},
+             "Zapisz ustawienia"},
+            {&rightClick,
+             {"Wpisz tekst jaki chcesz żeby się pokazywał po klinięciu prawym klawiszem myszki",
+              "Zatwierdź"},
+             "Zatwierdź"},
+            {&keywords,
+             {"Lista Twoich słów kluczowych", "Nowe słowo", "Dodaj",
+              "Aby usunąć z listy jakieś słowo kliknij na nie dwa razy.",
+              "Aby użyć słów kluczowych z listy\nkliknij poniższy przycisk", "Użyj tych słówek"},
+             "Dodaj"},
+            {&palette, {"Podaj własny kolor", "?", "OK", "Anuluj"}, "OK"},
+        };
+        for (const Case& c : cases) {
+            QStringList found;
+            QString defaultButton;
+            for (QWidget* w : c.dialog->findChildren<QWidget*>()) {
+                if (auto* group = qobject_cast<QGroupBox*>(w))
+                    found << group->title();
+                else if (auto* label = qobject_cast<QLabel*>(w))
+                    found << label->text();
+                else if (auto* button = qobject_cast<QPushButton*>(w)) {
+                    if (!button->text().isEmpty()) // not a colour swatch
+                        found << button->text();
+                    if (button->isDefault())
+                        defaultButton = button->text();
+                }
+            }
+            QStringList expected = c.texts;
+            expected.sort();
+            found.sort();
+            QCOMPARE(found, expected);
+            QCOMPARE(defaultButton, c.defaultButton);
+        }
     }
 
     // Captions, fixed sizes and accessible names of every control.
