@@ -189,12 +189,14 @@ double timeIt(int rounds, const std::function<void()>& work) {
 double showTime(int rounds, const std::filesystem::path& dir) {
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
-        targomat::DesignerDialog form(dir);
-        const Clock::time_point start = Clock::now();
-        showAndSettle(form);
-        times.push_back(seconds(start));
+        {
+            targomat::DesignerDialog form(dir);
+            const Clock::time_point start = Clock::now();
+            showAndSettle(form);
+            times.push_back(seconds(start));
+        }
+        settle();
     }
-    settle();
     return median(times);
 }
 
