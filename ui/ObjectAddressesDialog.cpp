@@ -3,11 +3,19 @@
 #include "ui/QtText.h"
 #include "ui_objectaddressesdialog.h"
 
+#include <algorithm>
+
 namespace targomat {
 
 ObjectAddressesDialog::ObjectAddressesDialog(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::ObjectAddressesDialog>()) {
     ui_->setupUi(this);
+    // The two buttons are equally wide, with room around the longer caption at any font size.
+    const int buttonWidth =
+        std::max(ui_->cancelButton->sizeHint().width(), ui_->saveButton->sizeHint().width()) +
+        fontMetrics().averageCharWidth() * 2;
+    ui_->cancelButton->setMinimumWidth(buttonWidth);
+    ui_->saveButton->setMinimumWidth(buttonWidth);
     connect(ui_->saveButton, &QPushButton::clicked, this, &ObjectAddressesDialog::accept);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &ObjectAddressesDialog::reject);
 }

@@ -472,6 +472,17 @@ private slots:
         }
     }
 
+    void objectAddressesButtonsAreEquallyWideAndUnclipped() {
+        ObjectAddressesDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* cancel = control<QPushButton>(&dialog, "cancelButton");
+        auto* save = control<QPushButton>(&dialog, "saveButton");
+        QCOMPARE(cancel->width(), save->width());
+        QVERIFY(save->width() > save->fontMetrics().horizontalAdvance(save->text()) +
+                                    2 * save->fontMetrics().averageCharWidth());
+    }
+
     // Captions, fixed sizes and accessible names of every control.
     void everyDialogIsFixedAndNamed() {
         LinkDialog link;
