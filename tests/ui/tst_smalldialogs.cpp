@@ -12,11 +12,13 @@
 #include "ui/SellerIdDialog.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -481,6 +483,62 @@ private slots:
         QCOMPARE(cancel->width(), save->width());
         QVERIFY(save->width() > save->fontMetrics().horizontalAdvance(save->text()) +
                                     2 * save->fontMetrics().averageCharWidth());
+    }
+
+    // The real file dialogs: one filter, initial name "*.txt", the default suffix added to a
+    // name typed without one, existing files only for opening, no question before replacing.
+    void realFileDialogs() {
+        const QString filter = QStringLiteral("Plik tekstowy (*.txt)");
+        for (const bool save : {false, true}) {
+            QtInteraction real;
+            DialogDriver driver;
+            driver.onShown<QFileDialog>([&](QFileDialog* d) {
+                QCOMPARE(d->nameFilters(), QStringList(filter));
+                QCOMPARE(d->defaultSuffix(), QStringLiteral("txt"));
+                QCOMPARE(d->acceptMode(), save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+                QCOMPARE(d->fileMode(), save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+                QVERIFY(d->testOption(QFileDialog::DontConfirmOverwrite));
+                QCOMPARE(d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
+                         QStringLiteral("*.txt"));
+                d->reject();
+            });
+            const QString cancelled =
+                save ? real.saveFileName(nullptr, filter) : real.openFileName(nullptr, filter);
+            QVERIFY(driver.finished());
+            QVERIFY(cancelled.isEmpty());
+        }
+        QtInteraction real;
+        DialogDriver driver;
+        driver.onShown<QFileDialog>([this](QFileDialog* d) {
+            d->selectFile(QString::fromStdU16String((appDirectory_ / "dane").u16string()));
+            QMetaObject::invokeMethod(d, "accept"); // as the "Save" button does
+        });
+        const QString chosen = real.saveFileName(nullptr, filter);
+        QVERIFY(driver.finished());
+        QCOMPARE(chosen, QString::fromStdU16String((appDirectory_ / "dane.txt").u16string()));
+    }
+
+    // The real message boxes: the caption, the text, one OK button; an icon only for errors.
+    void realMessageBoxes() {
+        for (const bool error : {false, true}) {
+            setInteraction(nullptr);
+            DialogDriver driver;
+            driver.onShown<QMessageBox>([error](QMessageBox* box) {
+                QCOMPARE(box->windowTitle(),
+                         error ? QStringLiteral("Błąd") : QStringLiteral("Informacja"));
+                QCOMPARE(box->text(), QStringLiteral("tekst"));
+                QCOMPARE(box->buttons().size(), 1);
+                QCOMPARE(box->standardButton(box->buttons().first()), QMessageBox::Ok);
+                QCOMPARE(box->icon(), error ? QMessageBox::Critical : QMessageBox::NoIcon);
+                box->accept();
+            });
+            if (error)
+                showError(nullptr, QStringLiteral("tekst"));
+            else
+                showInformation(nullptr, QStringLiteral("tekst"));
+            QVERIFY(driver.finished());
+        }
+        setInteraction(&scripted_);
     }
 
     // Captions, fixed sizes and accessible names of every control.
