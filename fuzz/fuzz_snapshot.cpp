@@ -92,6 +92,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expected.keywords.clear();
     FUZZ_CHECK(restored == expected);
 
+    // With a keyword file the keyword text is rebuilt from its lines, each followed by a blank.
+    static const std::filesystem::path withKeywords = [] {
+        const std::filesystem::path dir = scratchDirectory() / "with-keywords";
+        std::filesystem::create_directories(dir);
+        putFile("with-keywords/" + std::string(files::Keywords), "aukcja\r\n\r\ntanio");
+        return dir;
+    }();
+    AuctionProject rebuilt = base;
+    FUZZ_CHECK(restoreSnapshot(input, withKeywords, rebuilt, false).status.ok());
+    expected.keywords = effects.hasSchemeLine ? "aukcja  tanio " : base.keywords;
+    FUZZ_CHECK(rebuilt == expected);
+
     // Read -> save -> restore keeps all 38 fields, and the save writes the same text again.
     FUZZ_CHECK(saveSnapshot(scratchDirectory(), read).ok());
     AuctionProject again = markedProject('b');
