@@ -536,6 +536,42 @@ private slots:
         QCOMPARE(f.list(1020)->currentIndex(), 0);
     }
 
+    // Button, label and project field of every colour, as the palette's table lists them; the
+    // colours differ from one another, so no two labels can be swapped unnoticed.
+    void colourButtonLabelAndField() {
+        FormFixture f;
+        const AuctionProject changed = changedProject();
+        writeBytes(f.file("schowek.dk"), buildSnapshot(changed));
+        f.click(1251);
+        struct Row {
+            int button;
+            int label;
+            HtmlColor AuctionProject::*field;
+        };
+        const Row rows[] = {
+            {1001, 1043, &AuctionProject::mainHeaderTextColor},
+            {1002, 1044, &AuctionProject::headerTextColor},
+            {1014, 1038, &AuctionProject::backgroundColor},
+            {1015, 1039, &AuctionProject::activeLinkColor},
+            {1016, 1040, &AuctionProject::visitedLinkColor},
+            {1017, 1041, &AuctionProject::tableTextColor},
+            {1018, 1042, &AuctionProject::tableBorderColor},
+            {1045, 1046, &AuctionProject::tableFillColor},
+            {1051, 1052, &AuctionProject::mainHeaderBackgroundColor},
+            {1056, 1050, &AuctionProject::descriptionTextColor},
+        };
+        for (const Row& row : rows) {
+            QCOMPARE(f.label(row.label)->text(), toQString(changed.*row.field));
+            DialogDriver pick;
+            pick.onShown<ColorPaletteDialog>(
+                [](ColorPaletteDialog* d) { d->findChild<QPushButton*>("swatch_11_17")->click(); });
+            f.click(row.button);
+            QVERIFY(pick.finished());
+            QCOMPARE(f.form->project().*row.field, std::string("#000000"));
+            QCOMPARE(f.label(row.label)->text(), QStringLiteral("#000000"));
+        }
+    }
+
     void schemeListAppliesSchemesAndImportsOwnOnes() {
         FormFixture f;
         f.edit(1048)->setText(QStringLiteral("typed"));
