@@ -415,7 +415,7 @@ private slots:
         caret.setPosition(1234);
         f.multiLine(1028)->setTextCursor(caret);
         f.click(1036);
-        f.click(1225); // a command that changes nothing in the description
+        f.click(1053); // a take that changes nothing in the description
         f.click(1036);
         QCOMPARE(f.multiLine(1028)->textCursor().position(), 1234);
         QCOMPARE(description(f), text + QStringLiteral("<br><br>"));
@@ -423,6 +423,36 @@ private slots:
         writeBytes(f.file("schowek.dk"), std::string(13, '\n') + "short\r\n");
         f.click(1251);
         QCOMPARE(description(f), QStringLiteral("short"));
+    }
+
+    // Undo, redo and typing after an undo reach the project like any other edit.
+    void undoAndRedoAreTaken() {
+        FormFixture f;
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        for (int id : {1028, 1029}) {
+            QPlainTextEdit* box = f.multiLine(id);
+            const auto taken = [&] {
+                f.click(1053); // a click that only takes
+                return toQString(id == 1028 ? f.form->project().description
+                                            : f.form->project().terms);
+            };
+            box->setFocus();
+            QTest::keyClicks(box, QStringLiteral("abc"));
+            QCOMPARE(taken(), QStringLiteral("abc"));
+            f.click(1036); // the description gets a line break
+            QTest::keyClicks(box, QStringLiteral("d"));
+            QCOMPARE(taken(), box->toPlainText());
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(taken(), box->toPlainText());
+            QTest::keyClicks(box, QStringLiteral("e"));
+            QCOMPARE(taken(), box->toPlainText());
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(taken(), box->toPlainText());
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(taken(), box->toPlainText());
+        }
     }
 
     void dialogCommandsAppendOnlyWhenConfirmed() {
