@@ -370,8 +370,11 @@ int main(int argc, char** argv) {
     std::printf("main form: %d widgets of its own (side dialogs not counted)\n\n", widgetCount);
     report("start-up to the form shown", median(formTimes), "bare QDialog, same widgets shown",
            median(bareTimes), 1.5);
-    if (startupOnly)
+    if (startupOnly) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
         return 0;
+    }
     startupBreakdown(rounds, dir);
 
     // One "nowa linijka" with a 1 MB description.
