@@ -365,16 +365,20 @@ private slots:
     }
 
     void escapeClosesTheFormAtOnce() {
-        FormFixture f;
-        f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-        f.multiLine(1028)->setPlainText(QStringLiteral("unsaved"));
-        f.multiLine(1028)->setFocus();
-        QTest::keyClick(f.multiLine(1028), Qt::Key_Escape);
-        QVERIFY(!f.form->isVisible());
-        QCOMPARE(f.form->result(), int(QDialog::Rejected));
-        QVERIFY(scripted_.messages.empty());
-        QVERIFY(!std::filesystem::exists(f.file("schowek.dk")));
+        // From a multi-line box, a text box, a closed list, a check box and a push button.
+        for (int id : {1028, 1003, 1019, 1225, 1030}) {
+            FormFixture f;
+            f.form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+            f.multiLine(1028)->setPlainText(QStringLiteral("unsaved"));
+            QWidget* box = f.form->control(id);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Escape);
+            QVERIFY2(!f.form->isVisible(), qPrintable(QString::number(id)));
+            QCOMPARE(f.form->result(), int(QDialog::Rejected));
+            QVERIFY(scripted_.messages.empty());
+            QVERIFY(!std::filesystem::exists(f.file("schowek.dk")));
+        }
     }
 
     // The append commands: text typed into the box stays, the fragment follows it directly.
