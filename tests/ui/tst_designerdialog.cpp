@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -136,6 +137,7 @@ private slots:
         QVERIFY(f.form->generatedHtml().empty());
         QCOMPARE(f.form->focusWidget(), f.form->control(1003));
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Targomat"));
+        QCOMPARE(f.form->layout()->sizeConstraint(), QLayout::SetFixedSize);
         QVERIFY(scripted_.messages.empty());
     }
 

@@ -550,7 +550,9 @@ private slots:
         KeywordsDialog keywords;
         AboutDialog about(nullptr);
         SellerIdDialog seller;
+        ColorPaletteDialog palette;
         const std::pair<QDialog*, QString> dialogs[] = {
+            {&palette, QStringLiteral("Paleta kolorów")},
             {&link, QStringLiteral("Dadaj link")},
             {&image, QStringLiteral("Dodaj obrazek")},
             {&addresses, QStringLiteral("Adresy stron z obiektami")},
