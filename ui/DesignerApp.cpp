@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QPalette>
 
 namespace targomat {
@@ -23,6 +24,10 @@ DesignerApp::DesignerApp(QApplication& application) : application_(application) 
             palette.setColor(group, QPalette::WindowText, Qt::black);
     }
     application_.setPalette(palette);
+    // The program speaks Polish whatever the system's language, so Qt's own file dialogs do too.
+    if (qtTexts_.load(QStringLiteral("qtbase_pl"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts_);
 }
 
 int DesignerApp::run() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QTranslator>
+
 class QApplication;
 
 namespace targomat {
@@ -15,6 +17,7 @@ public:
 
 private:
     QApplication& application_;
+    QTranslator qtTexts_; // Qt's own dialogs (file dialogs) in Polish, where Qt ships them
 };
 
 } // namespace targomat

@@ -7,6 +7,7 @@
 #include "support/DialogDriver.h"
 #include "ui/AboutDialog.h"
 #include "ui/ColorPaletteDialog.h"
+#include "ui/DesignerApp.h"
 #include "ui/ImageDialog.h"
 #include "ui/Interaction.h"
 #include "ui/KeywordsDialog.h"
@@ -17,9 +18,11 @@
 #include "ui/SellerIdDialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLayout>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -999,6 +1002,19 @@ private slots:
         QTRY_COMPARE(scripted_.messages.size(), 1u);
         QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));
         QVERIFY(scripted_.messages[0].text.contains(QStringLiteral("blokada.dk")));
+    }
+
+    // Last, since it sets up the whole application: white dialogs with black text, the icon.
+    void applicationSetUp() {
+        DesignerApp app(*qApp);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            QCOMPARE(QApplication::palette().color(group, QPalette::Window), QColor(Qt::white));
+            QCOMPARE(QApplication::palette().color(group, QPalette::WindowText), QColor(Qt::black));
+        }
+        QVERIFY(!QApplication::windowIcon().isNull());
+        FormFixture f;
+        QCOMPARE(f.form->palette().color(QPalette::Window), QColor(Qt::white));
+        QVERIFY(!f.form->windowIcon().isNull());
     }
 
 private:
