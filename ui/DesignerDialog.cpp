@@ -304,7 +304,7 @@ void DesignerDialog::reportStartupErrors() {
     startupErrors_.clear();
     QStringList lines;
     for (const FileError& error : errors)
-        lines << toQString(FileStatus(error).message());
+        lines << fileErrorText(FileStatus(error));
     if (!lines.isEmpty())
         showError(this, lines.join(QLatin1Char('\n')));
 }
@@ -353,14 +353,14 @@ bool DesignerDialog::generate() {
     if (!takeProject())
         return false;
     readLists();
-    const std::optional<std::string> page =
+    std::optional<std::string> page =
         generatePage(project_, objectAddressesDialog_.settings(),
                      [this](const std::string& text, const std::string& title) {
                          interaction().showMessage(this, toQString(text), toQString(title), false);
                      });
     if (!page)
         return true;
-    generatedHtml_ = *page;
+    generatedHtml_ = std::move(*page);
     showProject();
     // As text, so it pastes right everywhere, and as the exact Windows-1250 bytes.
     auto* mime = new QMimeData;
@@ -377,7 +377,7 @@ void DesignerDialog::preview() {
         return;
     const std::filesystem::path file = appDirectory_ / files::Preview;
     if (FileStatus status = writeFileAtomically(file, generatedHtml_); !status) {
-        showError(this, toQString(status.message()));
+        showFileError(this, status);
         return;
     }
     // The browser is found by the desktop, not by a command line built from the path.
@@ -409,7 +409,7 @@ void DesignerDialog::importScheme() {
     if (!fileName.isEmpty()) {
         SchemeImport outcome = SchemeImport::EmptyFile;
         if (FileStatus status = readSchemeFile(toPath(fileName), project_, outcome); !status)
-            showError(this, toQString(status.message()));
+            showFileError(this, status);
         else if (outcome == SchemeImport::Invalid)
             showError(this, toQString(invalidSchemeFileMessage()));
         else if (outcome == SchemeImport::Applied)
@@ -507,7 +507,7 @@ void DesignerDialog::saveFile(
         if (fileName.isEmpty())
             return;
         if (FileStatus status = write(toPath(fileName)); !status)
-            showError(this, toQString(status.message()));
+            showFileError(this, status);
     });
 }
 
@@ -517,7 +517,7 @@ void DesignerDialog::openFile(const std::function<FileStatus(const std::filesyst
         if (fileName.isEmpty())
             return;
         if (FileStatus status = read(toPath(fileName)); !status)
-            showError(this, toQString(status.message()));
+            showFileError(this, status);
     });
 }
 
@@ -526,7 +526,7 @@ void DesignerDialog::saveSnapshotFile() {
         return;
     readLists();
     if (FileStatus status = saveSnapshot(appDirectory_, project_); !status)
-        showError(this, toQString(status.message()));
+        showFileError(this, status);
 }
 
 void DesignerDialog::restoreSnapshotFile() {
@@ -536,7 +536,7 @@ void DesignerDialog::restoreSnapshotFile() {
     const SnapshotRestore restored =
         restoreSnapshot(appDirectory_ / files::Snapshot, appDirectory_, project_, true);
     if (!restored.status)
-        showError(this, toQString(restored.status.message()));
+        showFileError(this, restored.status);
     if (restored.effects.galleryMarked)
         disableGalleryBox();
     selectLists();
@@ -549,7 +549,7 @@ void DesignerDialog::editObjectAddresses() {
     if (FileStatus status = writeObjectAddresses(appDirectory_ / files::ObjectAddresses,
                                                  objectAddressesDialog_.settings());
         !status)
-        showError(this, toQString(status.message()));
+        showFileError(this, status);
 }
 
 void DesignerDialog::editSellerId() {

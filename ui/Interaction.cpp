@@ -1,5 +1,8 @@
 #include "ui/Interaction.h"
 
+#include "storage/FileStatus.h"
+#include "ui/QtText.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -30,7 +33,9 @@ Interaction& interaction() {
     return installed ? *installed : real;
 }
 
-void setInteraction(Interaction* replacement) { installed = replacement; }
+void setInteraction(Interaction* replacement) {
+    installed = replacement;
+}
 
 void QtInteraction::showMessage(QWidget* parent, const QString& text, const QString& title,
                                 bool error) {
@@ -76,6 +81,11 @@ void showInformation(QWidget* parent, const QString& text) {
 
 void showError(QWidget* parent, const QString& text) {
     interaction().showMessage(parent, text, QStringLiteral("Błąd"), true);
+}
+
+void showFileError(QWidget* parent, const FileStatus& status) {
+    if (!status.ok())
+        showError(parent, fileErrorText(status));
 }
 
 } // namespace targomat

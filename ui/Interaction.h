@@ -4,12 +4,14 @@
 #include <QStringList>
 
 #include <deque>
-#include <vector>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
 namespace targomat {
+
+class FileStatus;
 
 // Everything the program asks of a person goes through this interface, so tests can answer
 // without one. Captions and texts are the program's own, already as QString.
@@ -62,5 +64,7 @@ public:
 // Convenience wrappers with the program's captions.
 void showInformation(QWidget* parent, const QString& text); // "Informacja"
 void showError(QWidget* parent, const QString& text);       // "Błąd"
+// A "Błąd" box for a failed file operation; nothing is shown for a success.
+void showFileError(QWidget* parent, const FileStatus& status);
 
 } // namespace targomat

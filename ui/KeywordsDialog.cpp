@@ -33,7 +33,7 @@ bool KeywordsDialog::run() {
     if (status)
         status = readKeywordList(file, entries);
     if (!status)
-        showError(this, toQString(status.message()));
+        showFileError(this, status);
     for (const std::string& entry : entries)
         ui_->keywordList->addItem(toQString(entry));
     ui_->newWordEdit->setText(toQString(newWord_));
@@ -67,7 +67,7 @@ void KeywordsDialog::accept() {
         entries.push_back(fromQString(ui_->keywordList->item(row)->text()));
     const FileStatus status = writeKeywordList(appDirectory_ / files::Keywords, entries);
     if (!status) {
-        showError(this, toQString(status.message()));
+        showFileError(this, status);
         return;
     }
     resultText_ = joinKeywords(entries);

@@ -1,18 +1,24 @@
 #include "ui/QtText.h"
 
 #include "model/Cp1250.h"
+#include "storage/FileStatus.h"
 
 namespace targomat {
 
 QString toQString(std::string_view cp1250) {
     const std::u16string utf16 = cp1250ToUtf16(cp1250);
-    return QString(reinterpret_cast<const QChar*>(utf16.data()), static_cast<qsizetype>(utf16.size()));
+    return QString(reinterpret_cast<const QChar*>(utf16.data()),
+                   static_cast<qsizetype>(utf16.size()));
 }
 
 std::string fromQString(const QString& text) {
-    return utf16ToCp1250(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                            static_cast<std::size_t>(text.size())));
+    return utf16ToCp1250(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                             static_cast<std::size_t>(text.size())));
+}
+
+QString fileErrorText(const FileStatus& status) {
+    const std::string text = status.messageUtf8();
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace targomat

@@ -37,7 +37,7 @@ void RightClickTextDialog::accept() {
     const std::string typed = fromQString(ui_->alertTextEdit->text());
     const FileStatus status = writeRightClickText(appDirectory_ / files::RightClickText, typed);
     if (!status) {
-        showError(this, toQString(status.message()));
+        showFileError(this, status);
         return;
     }
     text_ = typed;

@@ -58,7 +58,7 @@ void SellerIdDialog::accept() {
     }
     const FileStatus status = writeSellerId(appDirectory_ / files::SellerId, *typed);
     if (!status) {
-        showError(this, toQString(status.message()));
+        showFileError(this, status);
         return;
     }
     sellerId_ = *typed;

@@ -303,7 +303,8 @@ private slots:
 
     void rightClickWriteFailureKeepsTheDialogOpen() {
         RightClickTextDialog dialog;
-        dialog.setAppDirectory(appDirectory_ / "missing");
+        // A folder name outside Windows-1250: the message must still name it exactly.
+        dialog.setAppDirectory(appDirectory_ / std::filesystem::path(u8"brak 日本"));
         dialog.setText("stary");
         bool stayedOpen = false;
         QVERIFY(!runWith(dialog, [&](RightClickTextDialog* d) {
@@ -316,6 +317,7 @@ private slots:
         QCOMPARE(dialog.text(), std::string("stary"));
         QCOMPARE(scripted_.messages.size(), std::size_t{1});
         QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));
+        QVERIFY(scripted_.messages[0].text.contains(QStringLiteral("brak 日本/blokada.dk")));
     }
 
     // --- object addresses dialog -------------------------------------------------------------
