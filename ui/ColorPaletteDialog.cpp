@@ -57,7 +57,6 @@ ColorPaletteDialog::ColorPaletteDialog(QWidget* parent)
     // A small square "?" whatever the font, not a full-width push button.
     ui_->helpButton->setFixedWidth(ui_->helpButton->sizeHint().height() +
                                    fontMetrics().horizontalAdvance(QLatin1Char('?')));
-    buildSwatches();
     connect(ui_->okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui_->helpButton, &QPushButton::clicked, this, &ColorPaletteDialog::explainOwnColor);
@@ -67,6 +66,8 @@ ColorPaletteDialog::ColorPaletteDialog(QWidget* parent)
 ColorPaletteDialog::~ColorPaletteDialog() = default;
 
 void ColorPaletteDialog::buildSwatches() {
+    // Two palettes live as long as the main form, and 216 buttons each are a good part of its
+    // start-up, so they are built with their pictures on the first opening.
     const auto& swatches = paletteSwatches();
     swatchButtons_.reserve(swatches.size());
     for (std::size_t index = 0; index < swatches.size(); ++index) {
@@ -81,18 +82,11 @@ void ColorPaletteDialog::buildSwatches() {
         button->setAutoDefault(false);
         button->setIconSize(QSize(SwatchPictureWidth, SwatchPictureHeight));
         button->setFixedSize(SwatchPictureWidth + 6, SwatchPictureHeight + 5);
+        button->setIcon(QIcon(new SwatchIconEngine(QColor(colorText))));
         ui_->swatchLayout->addWidget(button, swatch.row, swatch.column);
         connect(button, &QPushButton::clicked, this,
                 [this, index] { swatchClicked(static_cast<int>(index)); });
         swatchButtons_.push_back(button);
-    }
-}
-
-void ColorPaletteDialog::drawSwatchIcons() {
-    const auto& swatches = paletteSwatches();
-    for (std::size_t index = 0; index < swatches.size(); ++index) {
-        const QColor color(toQString(swatches[index].color));
-        swatchButtons_[index]->setIcon(QIcon(new SwatchIconEngine(color)));
     }
 }
 
@@ -103,9 +97,10 @@ bool ColorPaletteDialog::pick(HtmlColor& selectedColor) {
         const QSignalBlocker quiet(ui_->ownColorEdit);
         ui_->ownColorEdit->setText(toQString(ownColor_));
     }
-    // The pictures are made on the first opening and kept for the object's lifetime.
+    // The swatches and their pictures are made on the first opening and kept for the object's
+    // lifetime.
     if (!swatchPicturesLoaded_) {
-        drawSwatchIcons();
+        buildSwatches();
         swatchPicturesLoaded_ = true;
     }
     ui_->ownColorEdit->setFocus();

@@ -32,8 +32,7 @@ public:
     const std::string& ownColor() const;
 
 private:
-    void buildSwatches();
-    void drawSwatchIcons();
+    void buildSwatches(); // the 216 buttons with their pictures, on the first opening
     void swatchClicked(int index);
     void ownColorEdited(const QString& text);
     void explainOwnColor();

@@ -52,8 +52,12 @@ private slots:
         scripted_ = {};
     }
 
+    // The swatches are made on the first opening, once for the object's lifetime.
     void swatchesFollowTheTable() {
         ColorPaletteDialog palette;
+        HtmlColor field;
+        for (int opening = 0; opening < 2; ++opening)
+            pickWith(palette, field, [](ColorPaletteDialog* d) { click(d, "cancelButton"); });
         const auto buttons = palette.findChildren<QPushButton*>(
             QRegularExpression(QStringLiteral("^swatch_\\d+_\\d+$")));
         QCOMPARE(buttons.size(), PaletteSwatchCount);

@@ -553,6 +553,14 @@ private slots:
         AboutDialog about(nullptr);
         SellerIdDialog seller;
         ColorPaletteDialog palette;
+        {
+            // Opened once, so that its swatches (made on the first opening) are checked too.
+            DialogDriver driver;
+            driver.onShown<ColorPaletteDialog>([](ColorPaletteDialog* d) { d->reject(); });
+            HtmlColor color;
+            palette.pick(color);
+            QVERIFY(driver.finished());
+        }
         const std::pair<QDialog*, QString> dialogs[] = {
             {&palette, QStringLiteral("Paleta kolorów")},
             {&link, QStringLiteral("Dadaj link")},
