@@ -20,7 +20,6 @@
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QIcon>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -87,7 +86,8 @@ DesignerDialog::DesignerDialog(std::filesystem::path appDirectory, QWidget* pare
     // The start-up sequence, in its fixed order.
     setUpControls();
     showProject();
-    setWindowIcon(QIcon(QStringLiteral(":/icons/targomat.svg")));
+    // Parsed only when a window system asks for it.
+    setWindowIcon(Picture(QStringLiteral(":/icons/targomat.svg")).icon());
     applySizes();
     for (QComboBox* list :
          {ui_->pageEnterEffectCombo, ui_->pageExitEffectCombo, ui_->siteEnterEffectCombo,
@@ -142,13 +142,10 @@ void DesignerDialog::applySizes() {
     const auto dluY = [&](int units) {
         return units * metrics.height() / 8;
     };
-    const auto scaled = [](const QString& file, int width) {
-        QSize natural = QImageReader(file).size();
-        if (!natural.isValid() || natural.width() == 0)
-            natural = QSize(width, width);
-        return QSize(width, width * natural.height() / natural.width());
-    };
-
+    // The pictures are set here rather than in the designer form, which would parse each file
+    // once more only to check it.
+    const Picture palettePicture(QStringLiteral(":/icons/palette.svg"));
+    const QIcon paletteIcon = palettePicture.icon(); // one drawing shared by the ten colour buttons
     const QSize colorIcon(dluY(6), dluY(6));
     // A colour label is as wide as a "#RRGGBB" text of the widest digits and does not follow its
     // text: an own colour of any length is shown clipped instead of resizing the whole form.
@@ -159,7 +156,9 @@ void DesignerDialog::applySizes() {
     for (const FieldBinding& binding : formBindings()) {
         if (binding.colorButtonId == 0)
             continue;
-        static_cast<QPushButton*>(control(binding.colorButtonId))->setIconSize(colorIcon);
+        auto* colorButton = static_cast<QPushButton*>(control(binding.colorButtonId));
+        colorButton->setIcon(paletteIcon);
+        colorButton->setIconSize(colorIcon);
         auto* label = static_cast<QLabel*>(control(binding.controlId));
         if (label->frameShape() != QFrame::NoFrame)
             label->setMargin(dluX(1));
@@ -175,27 +174,36 @@ void DesignerDialog::applySizes() {
     }
 
     const QSize toolIcon(dluY(12), dluY(12));
-    for (QPushButton* button :
-         {ui_->previewButton, ui_->saveSnapshotButton, ui_->restoreSnapshotButton})
+    const std::pair<QPushButton*, const char*> toolPictures[] = {
+        {ui_->previewButton, ":/icons/preview.svg"},
+        {ui_->saveSnapshotButton, ":/icons/diskette.svg"},
+        {ui_->restoreSnapshotButton, ":/icons/folder.svg"},
+    };
+    for (const auto& [button, file] : toolPictures) {
+        button->setIcon(Picture(QString::fromLatin1(file)).icon());
         button->setIconSize(toolIcon);
+    }
 
-    const QString generatePicture = QStringLiteral(":/pictures/generate.svg");
-    ui_->generateButton->setIconSize(scaled(generatePicture, dluX(176)));
+    // Each picture is parsed once, for its proportions and its drawing alike.
+    const Picture generatePicture(QStringLiteral(":/pictures/generate.svg"));
+    ui_->generateButton->setIcon(generatePicture.icon());
+    ui_->generateButton->setIconSize(generatePicture.sizeForWidth(dluX(176)));
 
     const qreal ratio = devicePixelRatioF();
-    const auto setPicture = [ratio](QLabel* label, const QString& file, QSize size) {
-        label->setPixmap(QIcon(file).pixmap(size, ratio));
+    const auto setPicture = [ratio](QLabel* label, const Picture& picture, QSize size) {
+        label->setPixmap(picture.pixmap(size, ratio));
         label->setMinimumSize(size);
     };
-    const QString logo = QStringLiteral(":/pictures/logo.svg");
-    setPicture(ui_->logoLabel, logo, scaled(logo, dluX(142)));
+    const Picture logo(QStringLiteral(":/pictures/logo.svg"));
+    setPicture(ui_->logoLabel, logo, logo.sizeForWidth(dluX(142)));
     const QSize layoutPicture(dluY(16), dluY(16));
-    setPicture(ui_->leftColumnLayoutPicture, QStringLiteral(":/icons/layout-left.svg"),
+    setPicture(ui_->leftColumnLayoutPicture, Picture(QStringLiteral(":/icons/layout-left.svg")),
                layoutPicture);
-    setPicture(ui_->rowLayoutPicture, QStringLiteral(":/icons/layout-rows.svg"), layoutPicture);
-    setPicture(ui_->rightColumnLayoutPicture, QStringLiteral(":/icons/layout-right.svg"),
+    setPicture(ui_->rowLayoutPicture, Picture(QStringLiteral(":/icons/layout-rows.svg")),
                layoutPicture);
-    setPicture(ui_->centredLayoutPicture, QStringLiteral(":/icons/layout-centred.svg"),
+    setPicture(ui_->rightColumnLayoutPicture, Picture(QStringLiteral(":/icons/layout-right.svg")),
+               layoutPicture);
+    setPicture(ui_->centredLayoutPicture, Picture(QStringLiteral(":/icons/layout-centred.svg")),
                layoutPicture);
 
     for (QLineEdit* edit : {ui_->pageEnterDurationEdit, ui_->pageExitDurationEdit,

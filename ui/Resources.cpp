@@ -1,6 +1,17 @@
 #include "ui/Resources.h"
 
+#include <QApplication>
+#include <QIconEngine>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QSvgRenderer>
 #include <QtCore/qglobal.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 // Q_INIT_RESOURCE has to be used outside any namespace.
 static void registerTargomatResources() {
@@ -12,6 +23,121 @@ namespace targomat {
 void initResources() {
     static const bool registered = (registerTargomatResources(), true);
     static_cast<void>(registered);
+}
+
+struct Picture::Drawing {
+    explicit Drawing(QString name) : file(std::move(name)) {}
+
+    QSvgRenderer& renderer() {
+        if (!parsed)
+            parsed.emplace(file);
+        return *parsed;
+    }
+
+    // The largest size within `box` with the picture's proportions, as Qt's own SVG icons have.
+    QSize fitted(QSize box) {
+        QSize natural = renderer().defaultSize();
+        if (natural.isEmpty())
+            return box;
+        natural.scale(box, Qt::KeepAspectRatio);
+        return natural;
+    }
+
+    QImage render(QSize pixels) {
+        if (pixels.isEmpty() || !renderer().isValid())
+            return QImage();
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer().render(&painter);
+        return image;
+    }
+
+    // An icon's drawing at `pixels` device pixels. Each one made is kept, since a button asks for
+    // its picture at every paint.
+    QPixmap iconPixmap(QSize pixels, QIcon::Mode mode) {
+        for (const Made& made : drawings)
+            if (made.pixels == pixels && made.mode == mode)
+                return made.pixmap;
+        QPixmap pixmap;
+        if (mode == QIcon::Normal) {
+            pixmap = QPixmap::fromImage(render(pixels));
+        } else {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            pixmap = QApplication::style()->generatedIconPixmap(
+                mode, iconPixmap(pixels, QIcon::Normal), &option);
+        }
+        drawings.push_back({pixels, mode, pixmap});
+        return pixmap;
+    }
+
+    struct Made {
+        QSize pixels;
+        QIcon::Mode mode;
+        QPixmap pixmap;
+    };
+
+    QString file;
+    std::optional<QSvgRenderer> parsed;
+    std::vector<Made> drawings;
+};
+
+namespace {
+
+class PictureIconEngine : public QIconEngine {
+public:
+    explicit PictureIconEngine(std::shared_ptr<Picture::Drawing> drawing)
+        : drawing_(std::move(drawing)) {}
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        return drawing_->fitted(size);
+    }
+
+    // QIcon asks for `size` in device pixels and sets the pixel ratio on the result itself.
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        return drawing_->iconPixmap(drawing_->fitted(size), mode);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap picture = pixmap(rect.size() * ratio, mode, state);
+        picture.setDevicePixelRatio(ratio);
+        const QSize shown = picture.deviceIndependentSize().toSize();
+        painter->drawPixmap(QRect(rect.topLeft() + QPoint((rect.width() - shown.width()) / 2,
+                                                          (rect.height() - shown.height()) / 2),
+                                  shown),
+                            picture);
+    }
+
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("targomat-picture"); }
+    QIconEngine* clone() const override { return new PictureIconEngine(drawing_); }
+
+private:
+    std::shared_ptr<Picture::Drawing> drawing_;
+};
+
+} // namespace
+
+Picture::Picture(const QString& file) : drawing_(std::make_shared<Drawing>(file)) {}
+
+QSize Picture::sizeForWidth(int width) const {
+    const QSize natural = drawing_->renderer().defaultSize();
+    if (natural.isEmpty())
+        return QSize(width, width);
+    return QSize(width, width * natural.height() / natural.width());
+}
+
+QPixmap Picture::pixmap(QSize size, qreal ratio) const {
+    QImage image = drawing_->render(drawing_->fitted(size * ratio));
+    image.setDevicePixelRatio(ratio);
+    return QPixmap::fromImage(std::move(image));
+}
+
+QIcon Picture::icon() const {
+    return QIcon(new PictureIconEngine(drawing_));
 }
 
 } // namespace targomat
