@@ -44,8 +44,15 @@ QString toQPath(const std::filesystem::path& path) {
 }
 
 void fillList(QComboBox* list, const std::vector<std::string>& entries) {
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(entries.size()));
     for (const std::string& entry : entries)
-        list->addItem(toQString(entry));
+        texts << toQString(entry);
+    list->addItems(texts);
+    // The list's width is measured over all its entries, and Qt measures them once more for the
+    // minimum size unless a minimum length is set. One character is less than any entry, so the
+    // list shows as wide as before and the form, whose size is fixed, lays out the same.
+    list->setMinimumContentsLength(1);
 }
 
 // Selecting an entry from code never runs the list's own command (only a user's choice does).
