@@ -76,13 +76,20 @@ QGridLayout* gridHolding(QLayout* layout, QWidget* widget) {
     return nullptr;
 }
 
+// A side dialog is made on its first use and then kept as long as the form, so it keeps its
+// fields between openings.
+template <class Dialog> Dialog& madeOnFirstUse(std::unique_ptr<Dialog>& dialog, QWidget* form) {
+    if (!dialog)
+        dialog = std::make_unique<Dialog>(form);
+    return *dialog;
+}
+
 } // namespace
 
 DesignerDialog::DesignerDialog(std::filesystem::path appDirectory, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::DesignerDialog>()),
-      appDirectory_(std::move(appDirectory)), rightClickTextDialog_(this), keywordsDialog_(this),
-      textEditorDialog_(this), imageDialog_(this), linkDialog_(this), objectAddressesDialog_(this),
-      sellerIdDialog_(this), colorPaletteDialog_(this) {
+      appDirectory_(std::move(appDirectory)), rightClickTextDialog_(this),
+      objectAddressesDialog_(this) {
     initResources();
     ui_->setupUi(this);
     layout()->setMenuBar(ui_->menuBar);
@@ -108,9 +115,6 @@ DesignerDialog::DesignerDialog(std::filesystem::path appDirectory, QWidget* pare
     objectAddressesDialog_.setSettings(settings);
     rightClickTextDialog_.setAppDirectory(appDirectory_);
     rightClickTextDialog_.setText(startup.rightClickDialogText);
-    keywordsDialog_.setAppDirectory(appDirectory_);
-    sellerIdDialog_.setAppDirectory(appDirectory_);
-    sellerIdDialog_.setSellerId(project_.sellerId);
     showProject();
     // Reported once the form is on the screen, so the box has a window to stand over.
     startupErrors_ = std::move(startup.errors);
@@ -232,7 +236,7 @@ void DesignerDialog::connectCommands() {
                         if (!takeProject())
                             return;
                         if (targomat::pickColor(field(project_), [this](HtmlColor& color) {
-                                return colorPaletteDialog_.pick(color);
+                                return colorPaletteDialog().pick(color);
                             }))
                             showProject();
                     });
@@ -443,7 +447,7 @@ void DesignerDialog::customEntryChosen(QComboBox* list, int customEntry) {
 
 void DesignerDialog::disableGalleryBox() {
     ui_->galleryButton->setEnabled(false);
-    textEditorDialog_.setGalleryInserted(true);
+    textEditorDialog().setGalleryInserted(true);
 }
 
 void DesignerDialog::galleryClicked() {
@@ -459,28 +463,28 @@ void DesignerDialog::galleryClicked() {
 void DesignerDialog::addLink() {
     if (!takeProject())
         return;
-    if (!linkDialog_.run())
+    if (!linkDialog().run())
         return;
-    appendLink(project_, linkDialog_.linkAddress(), linkDialog_.escapedTitle());
+    appendLink(project_, linkDialog().linkAddress(), linkDialog().escapedTitle());
     showProject();
 }
 
 void DesignerDialog::addImage() {
     if (!takeProject())
         return;
-    if (!imageDialog_.run())
+    if (!imageDialog().run())
         return;
-    appendImage(project_, imageDialog_.imageAddress());
+    appendImage(project_, imageDialog().imageAddress());
     showProject();
 }
 
 void DesignerDialog::runTextEditor() {
     if (!takeProject())
         return;
-    if (!textEditorDialog_.run())
+    if (!textEditorDialog().run())
         return;
-    if (appendEditorText(project_, textEditorDialog_.generatedCode(),
-                         textEditorDialog_.galleryInserted()))
+    if (appendEditorText(project_, textEditorDialog().generatedCode(),
+                         textEditorDialog().galleryInserted()))
         ui_->galleryButton->setEnabled(false);
     showProject();
 }
@@ -489,8 +493,8 @@ void DesignerDialog::keywordsClicked() {
     const bool taken = command([this] {
         if (!project_.useKeywords)
             return;
-        if (keywordsDialog_.run()) {
-            project_.keywords = keywordsDialog_.resultText();
+        if (keywordsDialog().run()) {
+            project_.keywords = keywordsDialog().resultText();
         } else {
             project_.keywords.clear();
             project_.useKeywords = false;
@@ -568,9 +572,38 @@ void DesignerDialog::editObjectAddresses() {
 }
 
 void DesignerDialog::editSellerId() {
-    sellerIdDialog_.setSellerId(project_.sellerId);
-    if (sellerIdDialog_.run())
-        project_.sellerId = sellerIdDialog_.sellerId();
+    SellerIdDialog& dialog = sellerIdDialog();
+    dialog.setSellerId(project_.sellerId);
+    if (dialog.run())
+        project_.sellerId = dialog.sellerId();
+}
+
+TextEditorDialog& DesignerDialog::textEditorDialog() {
+    return madeOnFirstUse(textEditorDialog_, this);
+}
+
+ImageDialog& DesignerDialog::imageDialog() {
+    return madeOnFirstUse(imageDialog_, this);
+}
+
+LinkDialog& DesignerDialog::linkDialog() {
+    return madeOnFirstUse(linkDialog_, this);
+}
+
+KeywordsDialog& DesignerDialog::keywordsDialog() {
+    if (!keywordsDialog_)
+        madeOnFirstUse(keywordsDialog_, this).setAppDirectory(appDirectory_);
+    return *keywordsDialog_;
+}
+
+SellerIdDialog& DesignerDialog::sellerIdDialog() {
+    if (!sellerIdDialog_)
+        madeOnFirstUse(sellerIdDialog_, this).setAppDirectory(appDirectory_);
+    return *sellerIdDialog_;
+}
+
+ColorPaletteDialog& DesignerDialog::colorPaletteDialog() {
+    return madeOnFirstUse(colorPaletteDialog_, this);
 }
 
 void DesignerDialog::showAbout() {

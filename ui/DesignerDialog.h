@@ -30,6 +30,8 @@ namespace targomat {
 
 // The main form "Targomat". It owns the one project of the run, the application directory, the
 // last generated page and one of each side dialog, so every dialog keeps its fields for the run.
+// The dialogs that need nothing from the start-up are made on their first use, which keeps them
+// out of the start-up time.
 // Every command takes the controls into the project, acts, and shows the project again.
 class DesignerDialog : public QDialog {
     Q_OBJECT
@@ -84,20 +86,29 @@ private:
     void showAbout();
     void disableGalleryBox();
 
+    TextEditorDialog& textEditorDialog();
+    ImageDialog& imageDialog();
+    LinkDialog& linkDialog();
+    KeywordsDialog& keywordsDialog();
+    SellerIdDialog& sellerIdDialog();
+    ColorPaletteDialog& colorPaletteDialog();
+
     std::unique_ptr<Ui::DesignerDialog> ui_;
     std::unique_ptr<FormBinder> binder_;
     AuctionProject project_;
     std::filesystem::path appDirectory_;
     std::string generatedHtml_;
 
+    // These two take their fields from the start-up files.
     RightClickTextDialog rightClickTextDialog_;
-    KeywordsDialog keywordsDialog_;
-    TextEditorDialog textEditorDialog_;
-    ImageDialog imageDialog_;
-    LinkDialog linkDialog_;
     ObjectAddressesDialog objectAddressesDialog_;
-    SellerIdDialog sellerIdDialog_;
-    ColorPaletteDialog colorPaletteDialog_;
+    // Made on first use (through the functions of the same name) and kept.
+    std::unique_ptr<TextEditorDialog> textEditorDialog_;
+    std::unique_ptr<ImageDialog> imageDialog_;
+    std::unique_ptr<LinkDialog> linkDialog_;
+    std::unique_ptr<KeywordsDialog> keywordsDialog_;
+    std::unique_ptr<SellerIdDialog> sellerIdDialog_;
+    std::unique_ptr<ColorPaletteDialog> colorPaletteDialog_;
 
     std::vector<FileError> startupErrors_; // shown once the form is on the screen
 };
