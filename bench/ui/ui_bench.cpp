@@ -23,13 +23,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QDirIterator>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSvgRenderer>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWindow>
@@ -72,6 +77,14 @@ void showAndSettle(QDialog& dialog) {
 void settle() {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
+}
+
+// Context switches of the whole process so far (Qt's raster engine hands long fills to its
+// thread pool, and each hand-off is a switch).
+long contextSwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw + usage.ru_nivcsw;
 }
 
 double peakRssMb() {
@@ -204,24 +217,52 @@ template <typename Dialog> double constructionTime(int rounds) {
     return timeIt(rounds, [] { Dialog dialog; });
 }
 
+// Parses and draws every SVG picture of the program once, at its own size: the work that the
+// pictures add to a start-up, since nothing of them is kept from one form to the next.
+double picturesTime(int rounds) {
+    QStringList files;
+    for (QDirIterator it(QStringLiteral(":/"), {QStringLiteral("*.svg")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        files << it.next();
+    return timeIt(rounds, [&] {
+        for (const QString& file : files) {
+            QSvgRenderer picture(file);
+            QImage image(picture.defaultSize(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            picture.render(&painter);
+        }
+    });
+}
+
 // Where the start-up time goes: the parts that the bare dialog does not have.
 void startupBreakdown(int rounds, const std::filesystem::path& dir) {
     using namespace targomat;
     const std::pair<const char*, double> parts[] = {
         {"construct main form (not shown)", timeIt(rounds, [&] { DesignerDialog form(dir); })},
         {"show and first paint of a constructed form", showTime(rounds, dir)},
-        {"  of which ColorPaletteDialog", constructionTime<ColorPaletteDialog>(rounds)},
-        {"  of which TextEditorDialog", constructionTime<TextEditorDialog>(rounds)},
-        {"  of which KeywordsDialog", constructionTime<KeywordsDialog>(rounds)},
-        {"  of which RightClickTextDialog", constructionTime<RightClickTextDialog>(rounds)},
-        {"  of which ImageDialog", constructionTime<ImageDialog>(rounds)},
-        {"  of which LinkDialog", constructionTime<LinkDialog>(rounds)},
-        {"  of which ObjectAddressesDialog", constructionTime<ObjectAddressesDialog>(rounds)},
-        {"  of which SellerIdDialog", constructionTime<SellerIdDialog>(rounds)},
+        {"  SVG pictures, parsed and drawn once each", picturesTime(rounds)},
+        {"  RightClickTextDialog (made at start-up)",
+         constructionTime<RightClickTextDialog>(rounds)},
+        {"  ObjectAddressesDialog (made at start-up)",
+         constructionTime<ObjectAddressesDialog>(rounds)},
+        {"made on first use, not at start-up:", 0.0},
+        {"  TextEditorDialog", constructionTime<TextEditorDialog>(rounds)},
+        {"  ColorPaletteDialog (swatches: first opening)",
+         constructionTime<ColorPaletteDialog>(rounds)},
+        {"  KeywordsDialog", constructionTime<KeywordsDialog>(rounds)},
+        {"  ImageDialog", constructionTime<ImageDialog>(rounds)},
+        {"  LinkDialog", constructionTime<LinkDialog>(rounds)},
+        {"  SellerIdDialog", constructionTime<SellerIdDialog>(rounds)},
     };
     std::printf("start-up breakdown (medians):\n");
-    for (const auto& [name, time] : parts)
-        std::printf("  %-38s %10.2f ms\n", name, time * 1e3);
+    for (const auto& [name, time] : parts) {
+        if (time == 0.0)
+            std::printf("  %s\n", name);
+        else
+            std::printf("  %-46s %8.2f ms\n", name, time * 1e3);
+    }
     std::printf("\n");
 }
 
@@ -350,26 +391,34 @@ int main(int argc, char** argv) {
     }
     settle();
     std::vector<double> formTimes, bareTimes;
+    long formSwitches = 0, bareSwitches = 0;
     for (int i = 0; i < rounds; ++i) {
         Clock::time_point start = Clock::now();
+        long switches = contextSwitches();
         {
             targomat::DesignerDialog form(dir);
             showAndSettle(form);
             formTimes.push_back(seconds(start));
+            formSwitches += contextSwitches() - switches;
         }
         settle();
         start = Clock::now();
+        switches = contextSwitches();
         {
             QDialog bare;
             buildBaseline(bare, counts);
             showAndSettle(bare);
             bareTimes.push_back(seconds(start));
+            bareSwitches += contextSwitches() - switches;
         }
         settle();
     }
     std::printf("main form: %d widgets of its own (side dialogs not counted)\n\n", widgetCount);
     report("start-up to the form shown", median(formTimes), "bare QDialog, same widgets shown",
            median(bareTimes), 1.5);
+    std::printf("context switches per start-up: form %.0f, bare dialog %.0f\n\n",
+                static_cast<double>(formSwitches) / rounds,
+                static_cast<double>(bareSwitches) / rounds);
     if (startupOnly) {
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
