@@ -5,6 +5,8 @@
 #include "model/ColorScheme.h"
 #include "model/Cp1250.h"
 
+#include "test_generator_support.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,16 +16,9 @@
 #include <vector>
 
 using namespace targomat;
+using namespace targomat::testing;
 
 namespace {
-
-using Messages = std::vector<std::pair<std::string, std::string>>;
-
-ShowMessage recordInto(Messages& messages) {
-    return [&messages](const std::string& text, const std::string& title) {
-        messages.emplace_back(text, title);
-    };
-}
 
 GeneratorSettings exampleSettings() {
     return {"http://www.example.pl/obiekty/", "http://www.example.pl/moj_banner.swf",
@@ -164,13 +159,6 @@ std::string generate(const AuctionProject& project, Messages& messages) {
 }
 
 const std::string mainHeaderEnd = "Quillbee by Morvel</font></td> </tr> </table> ";
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 } // namespace
 

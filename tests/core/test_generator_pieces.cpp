@@ -5,6 +5,8 @@
 #include "model/Cp1250.h"
 #include "targomat/BuildConfig.h"
 
+#include "test_generator_support.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,16 +14,9 @@
 #include <vector>
 
 using namespace targomat;
+using namespace targomat::testing;
 
 namespace {
-
-using Messages = std::vector<std::pair<std::string, std::string>>;
-
-ShowMessage recordInto(Messages& messages) {
-    return [&messages](const std::string& text, const std::string& title) {
-        messages.emplace_back(text, title);
-    };
-}
 
 const ShowMessage ignoreMessages = [](const std::string&, const std::string&) {
 };
@@ -50,17 +45,6 @@ std::string built(const std::function<void(std::string&)>& append) {
     std::string out;
     append(out);
     return out;
-}
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
 }
 
 const std::string host = build::AuctionSiteHost;
