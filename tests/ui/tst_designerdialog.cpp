@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(f.edit(1004)->text(), QStringLiteral("Nagłówek tabeli z opisem"));
         QCOMPARE(f.edit(1023)->text(), QStringLiteral("Za pobraniem - 13zł"));
         QCOMPARE(f.edit(1024)->text(), QStringLiteral("Wpłata na konto - 8zł"));
-        QCOMPARE(f.edit(1026)->text(), QStringLiteral("Piotrytet - 1zł"));
+        QCOMPARE(f.edit(1026)->text(), QStringLiteral("Priorytet - 1zł"));
         QCOMPARE(f.edit(1027)->text(), QString());
         for (int id : {1006, 1008, 1010, 1012})
             QCOMPARE(f.edit(id)->text(), QStringLiteral("1.0"));
