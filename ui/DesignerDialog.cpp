@@ -12,18 +12,25 @@
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui/Resources.h"
+#include "ui/WheelGuard.h"
 
 #include "ui_designerdialog.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGridLayout>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 
@@ -78,6 +85,21 @@ QGridLayout* gridHolding(QLayout* layout, QWidget* widget) {
 
 // A side dialog is made on its first use and then kept as long as the form, so it keeps its
 // fields between openings.
+// "13 150 znaków": thousands set apart by a blank, the noun in its Polish plural form.
+QString characterCount(std::size_t count) {
+    QString digits = QString::number(count);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u' ');
+    const std::size_t lastTwo = count % 100;
+    const std::size_t last = count % 10;
+    const char16_t* noun = u"znaków";
+    if (count == 1)
+        noun = u"znak";
+    else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        noun = u"znaki";
+    return digits + u' ' + QString::fromUtf16(noun);
+}
+
 template <class Dialog> Dialog& madeOnFirstUse(std::unique_ptr<Dialog>& dialog, QWidget* form) {
     if (!dialog)
         dialog = std::make_unique<Dialog>(form);
@@ -93,6 +115,11 @@ DesignerDialog::DesignerDialog(std::filesystem::path appDirectory, QWidget* pare
     initResources();
     ui_->setupUi(this);
     layout()->setMenuBar(ui_->menuBar);
+    // A line that confirms what the last command did, without a box to click away.
+    statusLine_ = new QStatusBar(this);
+    statusLine_->setObjectName(QStringLiteral("statusLine"));
+    statusLine_->setSizeGripEnabled(false);
+    layout()->addWidget(statusLine_);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     binder_ = std::make_unique<FormBinder>(this);
@@ -121,12 +148,46 @@ DesignerDialog::DesignerDialog(std::filesystem::path appDirectory, QWidget* pare
 
     connectCommands();
     ui_->mainHeaderEdit->setFocus();
+    fitInto(screen()->availableGeometry().size());
 }
 
 DesignerDialog::~DesignerDialog() = default;
 
 QWidget* DesignerDialog::control(int controlId) const {
     return binder_->control(controlId);
+}
+
+QString DesignerDialog::statusText() const {
+    return statusLine_->currentMessage();
+}
+
+void DesignerDialog::showStatus(const QString& text) {
+    statusLine_->showMessage(text);
+}
+
+QSize DesignerDialog::naturalSize() const {
+    // The whole form without scroll bars: its contents plus the menu bar and the status line.
+    const QSize contents = ui_->formContents->sizeHint();
+    const int lines = ui_->menuBar->sizeHint().height() + statusLine_->sizeHint().height();
+    return {contents.width(), contents.height() + lines};
+}
+
+void DesignerDialog::fitInto(const QSize& area) {
+    // What the window manager adds around the window is not known before it is shown; a title
+    // bar of two lines and thin borders is a fair guess on every desktop.
+    const int lineHeight = fontMetrics().height();
+    const QSize frame(lineHeight / 2, 2 * lineHeight);
+    const QSize room = area - frame;
+    const QSize natural = naturalSize();
+    QSize size = natural;
+    // A scroll bar in one direction takes room from the other.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (natural.height() > room.height())
+        size.rwidth() += bar;
+    if (size.width() > room.width())
+        size.rheight() += bar;
+    setMaximumSize(size);
+    resize(size.boundedTo(room));
 }
 
 void DesignerDialog::setUpControls() {
@@ -137,6 +198,7 @@ void DesignerDialog::setUpControls() {
     fillList(ui_->backgroundImageCombo, backgroundPictureEntries());
     fillList(ui_->bannerCombo, bannerEntries());
     fillList(ui_->schemeCombo, schemeEntries());
+    takeWheelOnlyWithFocus(this);
     // Enter in the two multi-line boxes generates, as everywhere in the form.
     ui_->descriptionEdit->installEventFilter(this);
     ui_->termsEdit->installEventFilter(this);
@@ -282,7 +344,9 @@ void DesignerDialog::connectCommands() {
     connect(ui_->saveSnapshotButton, &QPushButton::clicked, this,
             &DesignerDialog::saveSnapshotFile);
     connect(ui_->restoreSnapshotButton, &QPushButton::clicked, this,
-            &DesignerDialog::restoreSnapshotFile);
+            [this] { restoreSnapshotFile(files::Snapshot, true); });
+    connect(ui_->restoreLastCloseAction, &QAction::triggered, this,
+            [this] { restoreSnapshotFile(files::LastClose, false); });
 
     // These two only take the form into the project.
     connect(ui_->askSellerLinkCheck, &QCheckBox::clicked, this, [this] { takeProject(); });
@@ -377,8 +441,10 @@ bool DesignerDialog::generate() {
                      [this](const std::string& text, const std::string& title) {
                          interaction().showMessage(this, toQString(text), toQString(title), false);
                      });
-    if (!page)
+    if (!page) {
+        statusLine_->clearMessage();
         return true;
+    }
     generatedHtml_ = std::move(*page);
     showProject();
     // As text, so it pastes right everywhere, and as the exact Windows-1250 bytes.
@@ -387,6 +453,8 @@ bool DesignerDialog::generate() {
     mime->setData(QStringLiteral("text/plain;charset=windows-1250"),
                   QByteArray(generatedHtml_.data(), static_cast<qsizetype>(generatedHtml_.size())));
     QGuiApplication::clipboard()->setMimeData(mime);
+    showStatus(QStringLiteral("Kod aukcji (%1) jest w schowku.")
+                   .arg(characterCount(generatedHtml_.size())));
     return true;
 }
 
@@ -400,7 +468,9 @@ void DesignerDialog::preview() {
         return;
     }
     // The browser is found by the desktop, not by a command line built from the path.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(toQPath(file)));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(toQPath(file))))
+        showStatus(QStringLiteral("Nie udało się otworzyć przeglądarki; plik: %1")
+                       .arg(QDir::toNativeSeparators(toQPath(file))));
 }
 
 void DesignerDialog::schemeChosen(int index) {
@@ -544,22 +614,48 @@ void DesignerDialog::saveSnapshotFile() {
     if (!takeProject())
         return;
     readLists();
-    if (FileStatus status = saveSnapshot(appDirectory_, project_); !status)
+    if (FileStatus status = saveSnapshot(appDirectory_, project_); !status) {
         showFileError(this, status);
+        return;
+    }
+    showStatus(
+        QStringLiteral("Zapisano formularz w %1.").arg(QString::fromLatin1(files::Snapshot)));
 }
 
-void DesignerDialog::restoreSnapshotFile() {
+// The snapshot of the snapshot button or the one written on the last close; a missing recovery
+// file is reported rather than made.
+void DesignerDialog::restoreSnapshotFile(const char* fileName, bool createMissing) {
     if (!takeProject())
         return;
     readLists();
     const SnapshotRestore restored =
-        restoreSnapshot(appDirectory_ / files::Snapshot, appDirectory_, project_, true);
-    if (!restored.status)
+        restoreSnapshot(appDirectory_ / fileName, appDirectory_, project_, createMissing);
+    if (!restored.status) {
         showFileError(this, restored.status);
+        statusLine_->clearMessage();
+    } else {
+        showStatus(
+            QStringLiteral("Przywrócono formularz z %1.").arg(QString::fromLatin1(fileName)));
+    }
     if (restored.effects.galleryMarked)
         disableGalleryBox();
     selectLists();
     showProject();
+}
+
+void DesignerDialog::reject() {
+    saveLastClose();
+    QDialog::reject();
+}
+
+void DesignerDialog::saveLastClose() {
+    // The form closes whatever happens here; a file that cannot be written is still reported.
+    takeProject();
+    readLists();
+    if (FileStatus status =
+            writeFileAtomically(appDirectory_ / files::LastClose, buildSnapshot(project_));
+        !status)
+        showFileError(this, status);
 }
 
 void DesignerDialog::editObjectAddresses() {

@@ -4,6 +4,7 @@
 #include "tools/Palette.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
+#include "ui/WheelGuard.h"
 
 #include "ui_texteditordialog.h"
 
@@ -109,6 +110,7 @@ TextEditorDialog::TextEditorDialog(QWidget* parent)
         ui_->fontNameCombo->addItem(name);
     for (int size = 1; size <= FontSizeCount; ++size)
         ui_->fontSizeCombo->addItem(QString::number(size));
+    takeWheelOnlyWithFocus(this);
 
     // The values of the radio groups, in the order of the fields' enumerations.
     const auto number = [](QButtonGroup* group, std::initializer_list<QAbstractButton*> buttons) {

@@ -140,7 +140,7 @@ private slots:
         QVERIFY(f.form->generatedHtml().empty());
         QCOMPARE(f.form->focusWidget(), f.form->control(1003));
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Targomat"));
-        QCOMPARE(f.form->layout()->sizeConstraint(), QLayout::SetFixedSize);
+        QVERIFY(f.form->statusText().isEmpty());
         QVERIFY(scripted_.messages.empty());
     }
 
