@@ -21,6 +21,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -60,6 +61,9 @@ void fillList(QComboBox* list, const std::vector<std::string>& entries) {
     // minimum size unless a minimum length is set. One character is less than any entry, so the
     // list shows as wide as before and the form, whose size is fixed, lays out the same.
     list->setMinimumContentsLength(1);
+    // Measured from the entries at once, not again at the first showing, so the form's size is
+    // known before it is shown.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 }
 
 // Selecting an entry from code never runs the list's own command (only a user's choice does).
@@ -148,7 +152,6 @@ DesignerDialog::DesignerDialog(std::filesystem::path appDirectory, QWidget* pare
 
     connectCommands();
     ui_->mainHeaderEdit->setFocus();
-    fitInto(screen()->availableGeometry().size());
 }
 
 DesignerDialog::~DesignerDialog() = default;
@@ -167,6 +170,12 @@ void DesignerDialog::showStatus(const QString& text) {
 
 QSize DesignerDialog::naturalSize() const {
     // The whole form without scroll bars: its contents plus the menu bar and the status line.
+    // Measured as drawn: every control polished by the style first.
+    // Before the first showing the style has not yet polished the controls and the layouts hold
+    // measures from before; both are brought up to date first.
+    const_cast<DesignerDialog*>(this)->ensurePolished();
+    for (QLayout* layout : ui_->formContents->findChildren<QLayout*>())
+        layout->invalidate();
     const QSize contents = ui_->formContents->sizeHint();
     const int lines = ui_->menuBar->sizeHint().height() + statusLine_->sizeHint().height();
     return {contents.width(), contents.height() + lines};
@@ -283,8 +292,38 @@ void DesignerDialog::applySizes() {
                             ui_->siteEnterDurationEdit, ui_->siteExitDurationEdit})
         edit->setFixedWidth(metrics.horizontalAdvance(QString(MaxDurationLength + 1, u'0')) +
                             dluX(8));
-    ui_->descriptionEdit->setMinimumSize(dluX(236), dluY(155));
-    ui_->termsEdit->setMinimumSize(dluX(117), dluY(68));
+    ui_->descriptionEdit->setMinimumSize(dluX(220), dluY(116));
+    ui_->termsEdit->setMinimumSize(dluX(117), dluY(44));
+    compactLayouts(dluX, dluY);
+}
+
+void DesignerDialog::compactLayouts(const std::function<int(int)>& dluX,
+                                    const std::function<int(int)>& dluY) {
+    // The style's margins and spacing are made for sparse windows; this form carries fifty
+    // controls and must fit a laptop screen, so it keeps tight margins that follow the font.
+    for (QLayout* layout : ui_->formContents->findChildren<QLayout*>()) {
+        auto* grid = qobject_cast<QGridLayout*>(layout);
+        const bool groupBox = qobject_cast<QGroupBox*>(layout->parentWidget()) &&
+                              layout->parentWidget()->layout() == layout;
+        if (layout == ui_->columnsLayout) {
+            layout->setContentsMargins(dluX(3), dluY(2), dluX(3), dluY(2));
+            layout->setSpacing(dluX(3));
+        } else if (groupBox) {
+            layout->setContentsMargins(dluX(3), dluY(1), dluX(3), dluY(2));
+        }
+        if (grid) {
+            grid->setHorizontalSpacing(dluX(2));
+            grid->setVerticalSpacing(dluY(1));
+        } else if (layout != ui_->columnsLayout) {
+            layout->setSpacing(dluY(1));
+        }
+    }
+    ui_->optionsLayout->setSpacing(dluX(6));
+    // The text buttons are as wide as their captions, not the style's minimum of a dialog button.
+    for (QPushButton* button : {ui_->alignLeftButton, ui_->alignCenterButton, ui_->alignRightButton,
+                                ui_->justifyButton, ui_->lineBreakButton, ui_->addLinkButton,
+                                ui_->addImageButton, ui_->galleryButton, ui_->textEditorButton})
+        button->setFixedWidth(fontMetrics().horizontalAdvance(button->text()) + dluX(6));
 }
 
 void DesignerDialog::connectCommands() {
@@ -378,6 +417,14 @@ bool DesignerDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void DesignerDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Measured once the controls are laid out as shown, and placed in the middle of the screen's
+    // free area.
+    if (!fitted_) {
+        fitted_ = true;
+        const QRect area = screen()->availableGeometry();
+        fitInto(area.size());
+        move(area.center() - rect().center());
+    }
     if (!startupErrors_.empty())
         QTimer::singleShot(0, this, &DesignerDialog::reportStartupErrors);
 }

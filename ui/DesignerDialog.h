@@ -54,7 +54,7 @@ public:
     // The line at the bottom of the form that confirms the last command.
     QString statusText() const;
     // Sizes the window for a screen whose free area is `area`: the whole form when it fits,
-    // otherwise as much as fits, with scroll bars. The constructor fits it to its screen.
+    // otherwise as much as fits, with scroll bars. The first showing fits it to its screen.
     void fitInto(const QSize& area);
     QSize naturalSize() const;
 
@@ -71,6 +71,7 @@ private:
     void setUpControls();
     void connectCommands();
     void applySizes(); // pictures and box sizes that follow the font
+    void compactLayouts(const std::function<int(int)>& dluX, const std::function<int(int)>& dluY);
     void reportStartupErrors();
 
     bool takeProject();
@@ -126,6 +127,7 @@ private:
 
     std::vector<FileError> startupErrors_; // shown once the form is on the screen
     QStatusBar* statusLine_ = nullptr;
+    bool fitted_ = false; // sized for its screen at the first showing
 };
 
 } // namespace targomat
