@@ -9,6 +9,7 @@
 #include "tools/InsertCommands.h"
 #include "tools/Palette.h"
 #include "ui/AboutDialog.h"
+#include "ui/ColorLabel.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui/Resources.h"
@@ -229,12 +230,6 @@ void DesignerDialog::applySizes() {
     const Picture palettePicture(QStringLiteral(":/icons/palette.svg"));
     const QIcon paletteIcon = palettePicture.icon(); // one drawing shared by the ten colour buttons
     const QSize colorIcon(dluY(6), dluY(6));
-    // A colour label is as wide as a "#RRGGBB" text of the widest digits and does not follow its
-    // text: an own colour of any length is shown clipped instead of resizing the whole form.
-    int widestDigit = 0;
-    for (QChar digit : QStringLiteral("0123456789ABCDEF"))
-        widestDigit = std::max(widestDigit, metrics.horizontalAdvance(digit));
-    const int colorTextWidth = metrics.horizontalAdvance(u'#') + 6 * widestDigit;
     for (const FieldBinding& binding : formBindings()) {
         if (binding.colorButtonId == 0)
             continue;
@@ -244,14 +239,13 @@ void DesignerDialog::applySizes() {
         auto* label = static_cast<QLabel*>(control(binding.controlId));
         if (label->frameShape() != QFrame::NoFrame)
             label->setMargin(dluX(1));
-        const int width = colorTextWidth + 2 * (label->frameWidth() + label->margin());
-        label->setMinimumWidth(width);
-        label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
-        // An ignored width counts nothing towards the form's size; its grid column keeps it.
+        // An own colour of any length is shown elided instead of resizing the whole form; an
+        // ignored width counts nothing towards the form's size, so its grid column keeps it.
+        makeColorLabel(label);
         if (QGridLayout* grid = gridHolding(label->parentWidget()->layout(), label)) {
             int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
             grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
-            grid->setColumnMinimumWidth(column, width);
+            grid->setColumnMinimumWidth(column, label->minimumWidth());
         }
     }
 

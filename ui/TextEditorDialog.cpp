@@ -2,6 +2,7 @@
 
 #include "tools/InsertCommands.h"
 #include "tools/Palette.h"
+#include "ui/ColorLabel.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui/WheelGuard.h"
@@ -111,6 +112,8 @@ TextEditorDialog::TextEditorDialog(QWidget* parent)
     for (int size = 1; size <= FontSizeCount; ++size)
         ui_->fontSizeCombo->addItem(QString::number(size));
     takeWheelOnlyWithFocus(this);
+    makeColorLabel(ui_->textColorLabel);
+    makeColorLabel(ui_->marqueeBackgroundLabel);
 
     // The values of the radio groups, in the order of the fields' enumerations.
     const auto number = [](QButtonGroup* group, std::initializer_list<QAbstractButton*> buttons) {
@@ -152,7 +155,13 @@ bool TextEditorDialog::run() {
     ui_->galleryButton->setEnabled(!galleryInserted_);
     setExpanded(true);
     ui_->textEdit->setFocus();
-    return exec() == QDialog::Accepted;
+    // Left without "Zapisz i zamknij", the marker ticked in this opening never reaches the
+    // description, so the editor must not remember one either.
+    const bool galleryAtOpening = galleryInserted_;
+    if (exec() == QDialog::Accepted)
+        return true;
+    setGalleryInserted(galleryAtOpening);
+    return false;
 }
 
 const std::string& TextEditorDialog::generatedCode() const {

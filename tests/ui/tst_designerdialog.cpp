@@ -539,6 +539,31 @@ private slots:
         QVERIFY(f.button(1021)->isChecked());
         QVERIFY(!f.button(1021)->isEnabled());
 
+        // Ticked in the editor and left with Escape; later some text saved: no marker was ever
+        // placed, so the form's box stays clear and usable.
+        FormFixture e;
+        DialogDriver cancelled;
+        cancelled.onShown<TextEditorDialog>([](TextEditorDialog* d) {
+            d->findChild<QPushButton*>("galleryButton")->click();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        e.click(1226);
+        QVERIFY(cancelled.finished());
+        DialogDriver saved;
+        saved.onShown<TextEditorDialog>([](TextEditorDialog* d) {
+            QVERIFY(!d->findChild<QPushButton*>("galleryButton")->isChecked());
+            d->findChild<QPlainTextEdit*>("textEdit")->setPlainText(QStringLiteral("Ala"));
+            d->findChild<QPushButton*>("addButton")->click();
+            d->findChild<QPushButton*>("saveAndCloseButton")->click();
+        });
+        e.click(1226);
+        QVERIFY(saved.finished());
+        QVERIFY(description(e).contains(QStringLiteral("Ala")));
+        QVERIFY(!description(e).contains(QStringLiteral("<GALERIA>")));
+        QVERIFY(!e.button(1021)->isChecked());
+        QVERIFY(e.button(1021)->isEnabled());
+        QVERIFY(!e.form->project().insertGallery);
+
         FormFixture g;
         g.click(1021);
         DialogDriver marked;
