@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -114,6 +115,10 @@ TextEditorDialog::TextEditorDialog(QWidget* parent)
     takeWheelOnlyWithFocus(this);
     makeColorLabel(ui_->textColorLabel);
     makeColorLabel(ui_->marqueeBackgroundLabel);
+    // Enter on a focused button presses that button; elsewhere it presses "Dodaj".
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button->window() == this)
+            button->setAutoDefault(true);
 
     // The values of the radio groups, in the order of the fields' enumerations.
     const auto number = [](QButtonGroup* group, std::initializer_list<QAbstractButton*> buttons) {
@@ -249,6 +254,9 @@ void TextEditorDialog::refreshForm() {
     ui_->underlineButton->setChecked(settings_.underline);
     ui_->alignmentButtons->button(static_cast<int>(settings_.alignment))->setChecked(true);
     ui_->modeButtons->button(static_cast<int>(settings_.mode))->setChecked(true);
+    // Tab into the mode group lands on the checked mode; the others are reached with the arrows.
+    for (QAbstractButton* mode : ui_->modeButtons->buttons())
+        mode->setFocusPolicy(mode->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
     ui_->directionButtons->button(static_cast<int>(settings_.direction))->setChecked(true);
     ui_->behaviourButtons->button(static_cast<int>(settings_.behaviour))->setChecked(true);
     showLineText(ui_->scrollDelayEdit, QString::number(settings_.scrollDelay));
