@@ -316,8 +316,10 @@ void DesignerDialog::compactLayouts(const std::function<int(int)>& dluX,
     // The text buttons are as wide as their captions, not the style's minimum of a dialog button.
     for (QPushButton* button : {ui_->alignLeftButton, ui_->alignCenterButton, ui_->alignRightButton,
                                 ui_->justifyButton, ui_->lineBreakButton, ui_->addLinkButton,
-                                ui_->addImageButton, ui_->galleryButton, ui_->textEditorButton})
-        button->setFixedWidth(fontMetrics().horizontalAdvance(button->text()) + dluX(6));
+                                ui_->addImageButton, ui_->galleryButton, ui_->textEditorButton}) {
+        button->ensurePolished(); // measured in the button's own font
+        button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + dluX(6));
+    }
 }
 
 void DesignerDialog::connectCommands() {
