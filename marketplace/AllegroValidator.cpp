@@ -119,7 +119,8 @@ public:
             }
         }
         while (stack_.size() > 1) {
-            report("Niezamknięty znacznik <" + stack_.back().name + ">.");
+            if (stack_.back().rule != nullptr)
+                report("Niezamknięty znacznik <" + stack_.back().name + ">.");
             close();
         }
         if (!stack_.back().hasContent)
@@ -267,8 +268,12 @@ private:
             report("Zamknięcie </" + name + "> bez otwarcia.");
             return;
         }
-        if (depth != stack_.size())
-            report("Zamknięcie </" + name + "> przed zamknięciem <" + stack_.back().name + ">.");
+        // Elements that are not allowed at all were reported when opened; <br> has no end.
+        for (std::size_t open = stack_.size() - 1; open >= depth; --open)
+            if (stack_[open].rule != nullptr) {
+                report("Zamknięcie </" + name + "> przed zamknięciem <" + stack_[open].name + ">.");
+                break;
+            }
         while (stack_.size() >= depth)
             close();
     }
@@ -276,7 +281,7 @@ private:
     void close() {
         const Open closed = stack_.back();
         stack_.pop_back();
-        if (!closed.hasContent)
+        if (!closed.hasContent && closed.rule != nullptr)
             report("Pusty znacznik <" + closed.name + ">.");
     }
 
