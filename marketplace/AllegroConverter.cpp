@@ -68,12 +68,12 @@ std::string lower(std::string_view text) {
 std::string tagName(const GumboElement& element) {
     if (element.tag != GUMBO_TAG_UNKNOWN)
         return gumbo_normalized_tagname(element.tag);
-    GumboStringPiece piece = element.original_tag;
-    // Elements the parser made up (no source text) have no name of their own.
-    if (piece.length < 2 || piece.data[0] != '<')
+    // The name as written after "<"; elements the parser made up have no source text.
+    const std::string_view source(element.original_tag.data, element.original_tag.length);
+    if (source.size() < 2 || source.front() != '<')
         return "";
-    gumbo_tag_from_original_text(&piece);
-    return lower(std::string_view(piece.data, piece.length));
+    const std::size_t end = source.find_first_of(" \t\n\r\f/>", 1);
+    return lower(source.substr(1, end == std::string_view::npos ? end : end - 1));
 }
 
 const char* attribute(const GumboElement& element, const char* name) {
@@ -186,7 +186,9 @@ public:
                 paragraph_ += ' ';
                 spacePending_ = false;
             }
-            setBold(bold);
+            // A no-break space alone never opens a bold run: <b>&nbsp;</b> counts as empty.
+            if (!noBreakSpace)
+                setBold(bold);
             if (noBreakSpace) {
                 paragraph_ += "\xC2\xA0";
                 ++i;
