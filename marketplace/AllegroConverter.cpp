@@ -360,11 +360,12 @@ struct Noticed {
 
 class Parsed {
 public:
-    explicit Parsed(std::string_view html) {
+    // The tree points into the source (original tag texts), so the source is kept with it.
+    explicit Parsed(std::string html) : html_(std::move(html)) {
         options_ = kGumboDefaultOptions;
         options_.fragment_context = GUMBO_TAG_DIV;
         options_.max_errors = 0; // the errors are of no use here
-        output_ = gumbo_parse_with_options(&options_, html.data(), html.size());
+        output_ = gumbo_parse_with_options(&options_, html_.data(), html_.size());
     }
     ~Parsed() { gumbo_destroy_output(&options_, output_); }
     Parsed(const Parsed&) = delete;
@@ -372,6 +373,7 @@ public:
     const GumboNode* root() const { return output_->root; }
 
 private:
+    std::string html_;
     GumboOptions options_;
     GumboOutput* output_;
 };
