@@ -425,6 +425,8 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed) {
             else if (!lower(address).starts_with(rules::PictureAddressStart))
                 noticed.refusedPictures.push_back(address);
             else {
+                // The scheme in the case Allegro expects; the rest of the address as written.
+                address.replace(0, rules::PictureAddressStart.size(), rules::PictureAddressStart);
                 if (address.find(rules::AllegroPictureHost) == std::string::npos)
                     noticed.foreignPictures.push_back(address);
                 builder.picture(address);

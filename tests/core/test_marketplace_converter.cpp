@@ -127,6 +127,8 @@ const Rule rules[] = {
      "<ul><li>a<img src=https://a.allegroimg.com/original/1.jpg>b</li><li>c</li></ul>",
      "TEXT:<ul><li>a</li></ul> | IMAGE:https://a.allegroimg.com/original/1.jpg + "
      "TEXT:<ul><li>b</li><li>c</li></ul>"},
+    {"PictureSchemeInLowerCase", "<img src=\" HTTPS://a.allegroimg.com/original/X.jpg \">",
+     "TEXT: | IMAGE:https://a.allegroimg.com/original/X.jpg"},
     {"PictureNotHttpsLeftOut", "a<img src=\"http://x.invalid/a.jpg\">b<img>", "TEXT:<p>ab</p>"},
 };
 
