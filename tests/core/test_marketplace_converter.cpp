@@ -450,6 +450,7 @@ std::string randomHtml(std::mt19937& random, std::size_t pieces) {
         "<GALERIA>",
         "<img src=\"https://a.allegroimg.com/original/1.jpg\">",
         "<img src=\"https://a.allegroimg.com/original/2.jpg\">",
+        "<img src=\"HTTPS://a.allegroimg.com/original/4.jpg\">",
         "<img src=\"http://x/3.jpg\">",
         "<img>",
         "\xE9",
