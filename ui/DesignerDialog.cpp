@@ -9,6 +9,7 @@
 #include "tools/InsertCommands.h"
 #include "tools/Palette.h"
 #include "ui/AboutDialog.h"
+#include "ui/AllegroDescriptionDialog.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui/Resources.h"
@@ -295,6 +296,8 @@ void DesignerDialog::connectCommands() {
             &DesignerDialog::editObjectAddresses);
     connect(ui_->sellerIdAction, &QAction::triggered, this, &DesignerDialog::editSellerId);
     connect(ui_->aboutAction, &QAction::triggered, this, &DesignerDialog::showAbout);
+    connect(ui_->allegroDescriptionAction, &QAction::triggered, this,
+            &DesignerDialog::showAllegroDescription);
 }
 
 bool DesignerDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -401,6 +404,23 @@ void DesignerDialog::preview() {
     }
     // The browser is found by the desktop, not by a command line built from the path.
     QDesktopServices::openUrl(QUrl::fromLocalFile(toQPath(file)));
+}
+
+// The project as Allegro's sections description. A refused conversion is told the way the page's
+// refusal is, and no window opens, as nothing could be taken to Allegro.
+void DesignerDialog::showAllegroDescription() {
+    if (!takeProject())
+        return;
+    readLists();
+    allegro::Conversion conversion =
+        allegro::convertProject(project_, objectAddressesDialog_.settings());
+    if (conversion.outcome != allegro::Outcome::Converted) {
+        showInformation(this, utf8ToQString(conversion.refusal));
+        return;
+    }
+    AllegroDescriptionDialog dialog(this);
+    dialog.setConversion(std::move(conversion));
+    dialog.exec();
 }
 
 void DesignerDialog::schemeChosen(int index) {

@@ -50,6 +50,7 @@ public:
     // Commands, also reachable through the controls.
     bool generate(); // false when a bad box stopped the take
     void preview();
+    void showAllegroDescription();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
