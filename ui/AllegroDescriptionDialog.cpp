@@ -119,6 +119,11 @@ AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent) : QDialog(pa
     setSizeGripEnabled(true);
 
     // Made in the order of the keyboard's way through the window.
+    refusalLabel_ = new QLabel(this);
+    refusalLabel_->setObjectName(QStringLiteral("refusalLabel"));
+    refusalLabel_->setWordWrap(true);
+    refusalLabel_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    refusalLabel_->hide();
     auto* budgetCaption = new QLabel(QStringLiteral("Limity Allegro:"), this);
     budgetLabel_ = new QLabel(this);
     budgetLabel_->setObjectName(QStringLiteral("budgetLabel"));
@@ -204,6 +209,7 @@ AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent) : QDialog(pa
     buttonRow->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(refusalLabel_);
     layout->addLayout(budgetRow);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttonRow);
@@ -236,8 +242,24 @@ AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent) : QDialog(pa
     setMinimumSize(metrics.averageCharWidth() * 80, metrics.height() * 22);
 }
 
+void AllegroDescriptionDialog::open(QWidget* parent, allegro::Conversion conversion) {
+    if (conversion.outcome != allegro::Outcome::Converted)
+        showInformation(parent, utf8ToQString(conversion.refusal));
+    if (conversion.outcome == allegro::Outcome::EmptyMainHeader)
+        return;
+    AllegroDescriptionDialog dialog(parent);
+    dialog.setConversion(std::move(conversion));
+    dialog.exec();
+}
+
 void AllegroDescriptionDialog::setConversion(allegro::Conversion conversion) {
     conversion_ = std::move(conversion);
+    // Allegro would refuse the whole offer, so no JSON leaves the window.
+    const bool refused = conversion_.outcome != allegro::Outcome::Converted;
+    refusalLabel_->setText(utf8ToQString(conversion_.refusal));
+    refusalLabel_->setVisible(refused);
+    copyJsonButton_->setEnabled(!refused);
+    saveJsonButton_->setEnabled(!refused);
     budgetLabel_->setText(
         utf8ToQString(allegro::budgetLine(allegro::budgetOf(conversion_.description))));
     showSections();
@@ -365,6 +387,8 @@ void AllegroDescriptionDialog::copySelectedSection() {
 }
 
 void AllegroDescriptionDialog::copyJson() {
+    if (conversion_.outcome != allegro::Outcome::Converted)
+        return;
     const std::string json = allegro::toJson(conversion_.description);
     auto* mime = new QMimeData;
     mime->setText(utf8ToQString(json));
@@ -373,6 +397,8 @@ void AllegroDescriptionDialog::copyJson() {
 }
 
 void AllegroDescriptionDialog::saveJson() {
+    if (conversion_.outcome != allegro::Outcome::Converted)
+        return;
     const QString fileName = interaction().saveFileName(this, QStringLiteral("Plik JSON (*.json)"));
     if (fileName.isEmpty())
         return;

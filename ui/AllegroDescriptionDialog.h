@@ -27,7 +27,11 @@ class AllegroDescriptionDialog : public QDialog {
 public:
     explicit AllegroDescriptionDialog(QWidget* parent = nullptr);
 
-    // Shows a converted description (the outcome must be Converted).
+    // The menu command's end: a refused conversion is told in an "Informacja" box. Without a main
+    // header there is nothing to show; a description over Allegro's limits is still shown, so the
+    // seller sees what to shorten, but gives no JSON.
+    static void open(QWidget* parent, allegro::Conversion conversion);
+
     void setConversion(allegro::Conversion conversion);
     const allegro::Conversion& conversion() const { return conversion_; }
 
@@ -50,6 +54,7 @@ private:
     allegro::Conversion conversion_;
     std::vector<int> sectionStarts_; // document position of each section's caption
 
+    QLabel* refusalLabel_ = nullptr;
     QLabel* budgetLabel_ = nullptr;
     QTextBrowser* sectionsView_ = nullptr;
     QComboBox* sectionCombo_ = nullptr;

@@ -406,21 +406,12 @@ void DesignerDialog::preview() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(toQPath(file)));
 }
 
-// The project as Allegro's sections description. A refused conversion is told the way the page's
-// refusal is, and no window opens, as nothing could be taken to Allegro.
 void DesignerDialog::showAllegroDescription() {
     if (!takeProject())
         return;
     readLists();
-    allegro::Conversion conversion =
-        allegro::convertProject(project_, objectAddressesDialog_.settings());
-    if (conversion.outcome != allegro::Outcome::Converted) {
-        showInformation(this, utf8ToQString(conversion.refusal));
-        return;
-    }
-    AllegroDescriptionDialog dialog(this);
-    dialog.setConversion(std::move(conversion));
-    dialog.exec();
+    AllegroDescriptionDialog::open(
+        this, allegro::convertProject(project_, objectAddressesDialog_.settings()));
 }
 
 void DesignerDialog::schemeChosen(int index) {

@@ -317,6 +317,37 @@ private slots:
         QVERIFY(scripted_.messages[0].text.contains(QStringLiteral("Nagłówek główny")));
     }
 
+    // Over Allegro's limits: told, then shown so the seller sees what to shorten, but no JSON.
+    void aDescriptionOverTheLimitsIsShownWithoutJson() {
+        FormFixture f;
+        f.edit(1003)->setText(QStringLiteral("Rower"));
+        QString pictures;
+        for (int i = 1; i <= 17; ++i)
+            pictures +=
+                QStringLiteral("<img src=\"https://a.allegroimg.com/original/%1.jpg\">").arg(i);
+        f.multiLine(1028)->setPlainText(pictures);
+        bool jsonOffered = true;
+        QString refusal;
+        int sections = 0;
+        DialogDriver driver;
+        driver.onShown<AllegroDescriptionDialog>([&](AllegroDescriptionDialog* dialog) {
+            auto* label = control<QLabel>(dialog, "refusalLabel");
+            refusal = label->isVisibleTo(dialog) ? label->text() : QString();
+            jsonOffered = control<QPushButton>(dialog, "copyJsonButton")->isEnabled() ||
+                          control<QPushButton>(dialog, "saveJsonButton")->isEnabled();
+            sections = control<QComboBox>(dialog, "sectionCombo")->count();
+            dialog->reject();
+        });
+        f.form->showAllegroDescription();
+        QVERIFY(driver.finished());
+        QCOMPARE(scripted_.messages.size(), 1u);
+        QCOMPARE(scripted_.messages[0].title, QStringLiteral("Informacja"));
+        QVERIFY(scripted_.messages[0].text.contains(QStringLiteral("17")));
+        QCOMPARE(refusal, scripted_.messages[0].text);
+        QVERIFY(!jsonOffered);
+        QCOMPARE(sections, 10); // the header's text, then the pictures two by two
+    }
+
 private:
     ScriptedInteraction scripted_;
 };
