@@ -164,6 +164,9 @@ AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent) : QDialog(pa
     findingsList_->setAccessibleName(QStringLiteral("Uwagi do opisu"));
     findingsList_->setWordWrap(true);
     findingsList_->setTextElideMode(Qt::ElideNone);
+    // Findings of several lines each: shaded by turns so each reads as one.
+    findingsList_->setAlternatingRowColors(true);
+    findingsList_->setSpacing(2);
     auto* otherTabsScroll = new QScrollArea(sideTabs_);
     otherTabsScroll->setObjectName(QStringLiteral("otherTabsScroll"));
     otherTabsScroll->setWidgetResizable(true);
@@ -235,7 +238,7 @@ AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent) : QDialog(pa
 
     // Roomy, but never larger than the screen it opens on (1366×768 included).
     const QFontMetrics metrics(font());
-    QSize size(metrics.averageCharWidth() * 150, metrics.height() * 40);
+    QSize size(metrics.averageCharWidth() * 170, metrics.height() * 46);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableSize() * 0.92);
     resize(size);
@@ -341,7 +344,11 @@ void AllegroDescriptionDialog::showOtherTabs() {
         text->setReadOnly(true);
         text->setAccessibleName(title);
         text->setTabChangesFocus(true);
-        text->setFixedHeight(metrics.height() * 6);
+        // As tall as its text, within reason, so a tab's text is read without scrolling.
+        const int lines = static_cast<int>(
+            std::clamp<qsizetype>(text->toPlainText().count(QLatin1Char('\n')) + 1, 2, 12));
+        text->setFixedHeight(metrics.lineSpacing() * lines + 2 * text->frameWidth() +
+                             static_cast<int>(2 * text->document()->documentMargin()) + 4);
         auto* copy = button(QStringLiteral("Kopiuj"), QStringLiteral("Kopiuj: %1").arg(title), box);
         copy->setObjectName(QStringLiteral("copyOtherTabButton"));
         connect(copy, &QPushButton::clicked, this, [this, i] { copyOtherTab(i); });
@@ -352,6 +359,19 @@ void AllegroDescriptionDialog::showOtherTabs() {
         setTabOrder(previous, text);
         setTabOrder(text, copy);
         previous = copy;
+    }
+    if (!conversion_.otherTabs.empty()) {
+        auto* copyAll =
+            button(QStringLiteral("Kopiuj &cały arkusz"),
+                   QStringLiteral("Kopiuj cały arkusz pozostałych zakładek"), otherTabsPage_);
+        copyAll->setObjectName(QStringLiteral("copyOtherTabsSheetButton"));
+        connect(copyAll, &QPushButton::clicked, this, [this] {
+            auto* mime = new QMimeData;
+            mime->setText(utf8ToQString(allegro::otherTabsSheet(conversion_.otherTabs)));
+            putOnClipboard(mime);
+        });
+        otherTabsLayout_->addWidget(copyAll, 0, Qt::AlignLeft);
+        setTabOrder(previous, copyAll);
     }
     otherTabsLayout_->addStretch(1);
 }

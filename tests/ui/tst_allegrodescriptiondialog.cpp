@@ -194,6 +194,8 @@ private slots:
         QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasHtml());
         copies[0]->click();
         QCOMPARE(clipboardText(), QStringLiteral("Telefon: 600 700 800"));
+        control<QPushButton>(&dialog, "copyOtherTabsSheetButton")->click();
+        QCOMPARE(clipboardText(), utf8ToQString(otherTabsSheet(c.otherTabs)));
     }
 
     void savesJsonAtomicallyAndReportsFailure() {
