@@ -102,9 +102,9 @@ void putOnClipboard(QMimeData* mime) {
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
-QPushButton* button(const QString& caption, const QString& accessibleName, QWidget* parent) {
+// Enter in the window closes it rather than repeating the last copy.
+QPushButton* button(const QString& caption, QWidget* parent) {
     auto* made = new QPushButton(caption, parent);
-    made->setAccessibleName(accessibleName);
     made->setAutoDefault(false);
     return made;
 }
@@ -143,16 +143,16 @@ AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent) : QDialog(pa
     sectionCombo_->setAccessibleName(QStringLiteral("Sekcja do skopiowania"));
     sectionCombo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     sectionCaptionLabel->setBuddy(sectionCombo_);
-    copySectionButton_ =
-        button(QStringLiteral("Kopiuj &sekcję"), QStringLiteral("Kopiuj wybraną sekcję"), this);
+    copySectionButton_ = button(QStringLiteral("Kopiuj &sekcję"), this);
+    copySectionButton_->setAccessibleName(QStringLiteral("Kopiuj wybraną sekcję"));
     copySectionButton_->setObjectName(QStringLiteral("copySectionButton"));
     copySectionButton_->setToolTip(
         QStringLiteral("Kopiuje tekst wybranej sekcji (HTML i zwykły tekst) do wklejenia w "
                        "edytorze opisu Allegro"));
-    copyJsonButton_ = button(QStringLiteral("Kopiuj &JSON"), QStringLiteral("Kopiuj JSON"), this);
+    copyJsonButton_ = button(QStringLiteral("Kopiuj &JSON"), this);
     copyJsonButton_->setObjectName(QStringLiteral("copyJsonButton"));
-    saveJsonButton_ =
-        button(QStringLiteral("&Zapisz JSON..."), QStringLiteral("Zapisz JSON do pliku"), this);
+    saveJsonButton_ = button(QStringLiteral("&Zapisz JSON..."), this);
+    saveJsonButton_->setAccessibleName(QStringLiteral("Zapisz JSON do pliku"));
     saveJsonButton_->setObjectName(QStringLiteral("saveJsonButton"));
 
     sideTabs_ = new QTabWidget(this);
@@ -181,7 +181,7 @@ AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent) : QDialog(pa
     sideTabs_->addTab(findingsList_, QStringLiteral("&Uwagi"));
     sideTabs_->addTab(otherTabsScroll, QStringLiteral("&Pozostałe zakładki"));
 
-    auto* closeButton = button(QStringLiteral("Za&mknij"), QStringLiteral("Zamknij"), this);
+    auto* closeButton = button(QStringLiteral("Za&mknij"), this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setDefault(true);
 
@@ -349,7 +349,8 @@ void AllegroDescriptionDialog::showOtherTabs() {
             std::clamp<qsizetype>(text->toPlainText().count(QLatin1Char('\n')) + 1, 2, 12));
         text->setFixedHeight(metrics.lineSpacing() * lines + 2 * text->frameWidth() +
                              static_cast<int>(2 * text->document()->documentMargin()) + 4);
-        auto* copy = button(QStringLiteral("Kopiuj"), QStringLiteral("Kopiuj: %1").arg(title), box);
+        auto* copy = button(QStringLiteral("Kopiuj"), box);
+        copy->setAccessibleName(QStringLiteral("Kopiuj: %1").arg(title));
         copy->setObjectName(QStringLiteral("copyOtherTabButton"));
         connect(copy, &QPushButton::clicked, this, [this, i] { copyOtherTab(i); });
         auto* boxLayout = new QVBoxLayout(box);
@@ -361,9 +362,8 @@ void AllegroDescriptionDialog::showOtherTabs() {
         previous = copy;
     }
     if (!conversion_.otherTabs.empty()) {
-        auto* copyAll =
-            button(QStringLiteral("Kopiuj &cały arkusz"),
-                   QStringLiteral("Kopiuj cały arkusz pozostałych zakładek"), otherTabsPage_);
+        auto* copyAll = button(QStringLiteral("Kopiuj &cały arkusz"), otherTabsPage_);
+        copyAll->setAccessibleName(QStringLiteral("Kopiuj cały arkusz pozostałych zakładek"));
         copyAll->setObjectName(QStringLiteral("copyOtherTabsSheetButton"));
         connect(copyAll, &QPushButton::clicked, this, [this] {
             auto* mime = new QMimeData;

@@ -7,9 +7,11 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -229,6 +231,26 @@ private slots:
         QVERIFY(scripted_.messages[0].error);
         QVERIFY(scripted_.messages[0].text.contains(QStringLiteral("opis.json")));
         QVERIFY(!std::filesystem::exists(pathFromQString(missing)));
+    }
+
+    // The real save dialog for the JSON proposes and completes a ".json" name.
+    void realSaveDialogProposesJson() {
+        QTemporaryDir directory;
+        QtInteraction real;
+        QString proposed;
+        QString suffix;
+        DialogDriver driver;
+        driver.onShown<QFileDialog>([&](QFileDialog* d) {
+            proposed = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            suffix = d->defaultSuffix();
+            d->selectFile(directory.filePath(QStringLiteral("opis")));
+            QMetaObject::invokeMethod(d, "accept"); // as the "Save" button does
+        });
+        const QString chosen = real.saveFileName(nullptr, QStringLiteral("Plik JSON (*.json)"));
+        QVERIFY(driver.finished());
+        QCOMPARE(proposed, QStringLiteral("*.json"));
+        QCOMPARE(suffix, QStringLiteral("json"));
+        QCOMPARE(chosen, directory.filePath(QStringLiteral("opis.json")));
     }
 
     void fitsTheScreenAndWorksFromTheKeyboard() {
