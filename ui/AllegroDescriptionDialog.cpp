@@ -102,13 +102,6 @@ void putOnClipboard(QMimeData* mime) {
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
-// Enter in the window closes it rather than repeating the last copy.
-QPushButton* button(const QString& caption, QWidget* parent) {
-    auto* made = new QPushButton(caption, parent);
-    made->setAutoDefault(false);
-    return made;
-}
-
 } // namespace
 
 AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent) : QDialog(parent) {
@@ -143,15 +136,15 @@ AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent) : QDialog(pa
     sectionCombo_->setAccessibleName(QStringLiteral("Sekcja do skopiowania"));
     sectionCombo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     sectionCaptionLabel->setBuddy(sectionCombo_);
-    copySectionButton_ = button(QStringLiteral("Kopiuj &sekcję"), this);
+    copySectionButton_ = new QPushButton(QStringLiteral("Kopiuj &sekcję"), this);
     copySectionButton_->setAccessibleName(QStringLiteral("Kopiuj wybraną sekcję"));
     copySectionButton_->setObjectName(QStringLiteral("copySectionButton"));
     copySectionButton_->setToolTip(
         QStringLiteral("Kopiuje tekst wybranej sekcji (HTML i zwykły tekst) do wklejenia w "
                        "edytorze opisu Allegro"));
-    copyJsonButton_ = button(QStringLiteral("Kopiuj &JSON"), this);
+    copyJsonButton_ = new QPushButton(QStringLiteral("Kopiuj &JSON"), this);
     copyJsonButton_->setObjectName(QStringLiteral("copyJsonButton"));
-    saveJsonButton_ = button(QStringLiteral("&Zapisz JSON..."), this);
+    saveJsonButton_ = new QPushButton(QStringLiteral("&Zapisz JSON..."), this);
     saveJsonButton_->setAccessibleName(QStringLiteral("Zapisz JSON do pliku"));
     saveJsonButton_->setObjectName(QStringLiteral("saveJsonButton"));
 
@@ -181,9 +174,9 @@ AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent) : QDialog(pa
     sideTabs_->addTab(findingsList_, QStringLiteral("&Uwagi"));
     sideTabs_->addTab(otherTabsScroll, QStringLiteral("&Pozostałe zakładki"));
 
-    auto* closeButton = button(QStringLiteral("Za&mknij"), this);
+    auto* closeButton = new QPushButton(QStringLiteral("Za&mknij"), this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setDefault(true);
+    closeButton->setDefault(true); // Enter outside the buttons closes the window
 
     auto* budgetRow = new QHBoxLayout;
     budgetRow->addWidget(budgetCaption);
@@ -349,7 +342,7 @@ void AllegroDescriptionDialog::showOtherTabs() {
             std::clamp<qsizetype>(text->toPlainText().count(QLatin1Char('\n')) + 1, 2, 12));
         text->setFixedHeight(metrics.lineSpacing() * lines + 2 * text->frameWidth() +
                              static_cast<int>(2 * text->document()->documentMargin()) + 4);
-        auto* copy = button(QStringLiteral("Kopiuj"), box);
+        auto* copy = new QPushButton(QStringLiteral("Kopiuj"), box);
         copy->setAccessibleName(QStringLiteral("Kopiuj: %1").arg(title));
         copy->setObjectName(QStringLiteral("copyOtherTabButton"));
         connect(copy, &QPushButton::clicked, this, [this, i] { copyOtherTab(i); });
@@ -362,7 +355,7 @@ void AllegroDescriptionDialog::showOtherTabs() {
         previous = copy;
     }
     if (!conversion_.otherTabs.empty()) {
-        auto* copyAll = button(QStringLiteral("Kopiuj &cały arkusz"), otherTabsPage_);
+        auto* copyAll = new QPushButton(QStringLiteral("Kopiuj &cały arkusz"), otherTabsPage_);
         copyAll->setAccessibleName(QStringLiteral("Kopiuj cały arkusz pozostałych zakładek"));
         copyAll->setObjectName(QStringLiteral("copyOtherTabsSheetButton"));
         connect(copyAll, &QPushButton::clicked, this, [this] {

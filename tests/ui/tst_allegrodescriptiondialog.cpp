@@ -286,6 +286,13 @@ private slots:
                      utf8ToQString(toJson(dialog.conversion().description)));
         QTest::keyClick(dialog.windowHandle(), Qt::Key_K, Qt::AltModifier); // the section list
         QCOMPARE(QApplication::focusWidget(), control<QComboBox>(&dialog, "sectionCombo"));
+        // Enter on a button presses it; the window stays.
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control<QPushButton>(&dialog, "copySectionButton"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasHtml());
+        QVERIFY(dialog.isVisible());
 
         control<QTextBrowser>(&dialog, "sectionsView")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
