@@ -68,14 +68,37 @@ std::string lower(std::string_view text) {
 std::string tagName(const GumboElement& element) {
     if (element.tag != GUMBO_TAG_UNKNOWN)
         return gumbo_normalized_tagname(element.tag);
-    GumboStringPiece piece = element.original_tag;
-    gumbo_tag_from_original_text(&piece);
-    return lower(std::string_view(piece.data, piece.length));
+    // The name as written after "<"; elements the parser made up have no source text.
+    const std::string_view source(element.original_tag.data, element.original_tag.length);
+    if (source.size() < 2 || source.front() != '<')
+        return "";
+    const std::size_t end = source.find_first_of(" \t\n\r\f/>", 1);
+    return lower(source.substr(1, end == std::string_view::npos ? end : end - 1));
 }
 
 const char* attribute(const GumboElement& element, const char* name) {
     const GumboAttribute* found = gumbo_get_attribute(&element.attributes, name);
     return found == nullptr ? nullptr : found->value;
+}
+
+// The text editor writes bold as style="font-weight: 700"; a browser shows that as bold.
+bool hasBoldStyle(const GumboElement& element) {
+    const char* style = attribute(element, "style");
+    if (style == nullptr)
+        return false;
+    const std::string text = lower(style);
+    const std::size_t property = text.find("font-weight");
+    if (property == std::string::npos)
+        return false;
+    const std::size_t colon = text.find(':', property);
+    if (colon == std::string::npos)
+        return false;
+    const std::size_t start = text.find_first_not_of(" \t\n\r\f", colon + 1);
+    if (start == std::string::npos)
+        return false;
+    const std::string value = text.substr(start, text.find_first_of(" \t\n\r\f;!", start) - start);
+    return value == "bold" || value == "bolder" || value == "600" || value == "700" ||
+           value == "800" || value == "900";
 }
 
 bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
@@ -99,7 +122,7 @@ bool isBlock(std::string_view name) {
                "hr",       "html",       "legend", "li",         "listing", "main",     "menu",
                "nav",      "ol",         "p",      "plaintext",  "pre",     "section",  "summary",
                "table",    "tbody",      "td",     "tfoot",      "th",      "thead",    "tr",
-               "ul",       "xmp",        "option", "optgroup",   "select",  "textarea", "marquee"});
+               "ul",       "xmp",        "option", "optgroup",   "select",  "textarea"});
 }
 
 // Elements that keep their meaning in Allegro's subset; every other one is formatting that goes.
@@ -133,7 +156,9 @@ struct Unit {
 // gives plain text (one line per paragraph) for the sheet of the other tabs.
 class BlockBuilder {
 public:
-    explicit BlockBuilder(bool plain) : plain_(plain) {}
+    // `listMarks`: in plain text, each list item starts with "- ".
+    explicit BlockBuilder(bool plain, bool listMarks = false)
+        : plain_(plain), listMarks_(listMarks) {}
 
     // Inline text, whitespace collapsed as a browser collapses it.
     void text(std::string_view text) {
@@ -153,11 +178,17 @@ public:
                 started_ = true;
                 kind_ = currentKind();
             }
+            // A blank between a bold run and plain text stays outside the <b>.
+            const bool bold = wantsBold();
+            if (!bold)
+                setBold(false);
             if (spacePending_) {
                 paragraph_ += ' ';
                 spacePending_ = false;
             }
-            setBold(wantsBold());
+            // A no-break space alone never opens a bold run: <b>&nbsp;</b> counts as empty.
+            if (!noBreakSpace)
+                setBold(bold);
             if (noBreakSpace) {
                 paragraph_ += "\xC2\xA0";
                 ++i;
@@ -273,7 +304,7 @@ private:
             return;
         if (plain_) {
             for (const std::string& paragraph : itemParagraphs_)
-                list_ += "- " + paragraph + "\n";
+                list_ += (listMarks_ ? "- " : "") + paragraph + "\n";
         } else if (itemParagraphs_.size() == 1) {
             list_ += "<li>" + itemParagraphs_.front() + "</li>";
         } else {
@@ -299,6 +330,7 @@ private:
     }
 
     bool plain_;
+    bool listMarks_;
     std::vector<Unit> units_;
     std::string paragraph_;
     BlockKind kind_ = BlockKind::Paragraph;
@@ -328,11 +360,12 @@ struct Noticed {
 
 class Parsed {
 public:
-    explicit Parsed(std::string_view html) {
+    // The tree points into the source (original tag texts), so the source is kept with it.
+    explicit Parsed(std::string html) : html_(std::move(html)) {
         options_ = kGumboDefaultOptions;
         options_.fragment_context = GUMBO_TAG_DIV;
         options_.max_errors = 0; // the errors are of no use here
-        output_ = gumbo_parse_with_options(&options_, html.data(), html.size());
+        output_ = gumbo_parse_with_options(&options_, html_.data(), html_.size());
     }
     ~Parsed() { gumbo_destroy_output(&options_, output_); }
     Parsed(const Parsed&) = delete;
@@ -340,6 +373,7 @@ public:
     const GumboNode* root() const { return output_->root; }
 
 private:
+    std::string html_;
     GumboOptions options_;
     GumboOutput* output_;
 };
@@ -349,6 +383,7 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed) {
     struct Step {
         const GumboNode* node;
         std::string name;
+        bool bold;
         unsigned next; // the next child to visit
     };
     std::vector<Step> stack;
@@ -394,8 +429,6 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed) {
                     noticed.foreignPictures.push_back(address);
                 builder.picture(address);
             }
-        } else if (name == "b" || name == "strong") {
-            builder.enterBold();
         } else if (name == "h1") {
             builder.enterHeading(BlockKind::Heading1);
         } else if (name == "h2") {
@@ -409,13 +442,16 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed) {
         } else if (isOneOf(name, {"pre", "listing", "xmp", "plaintext", "textarea"})) {
             builder.enterPre();
         }
-        stack.push_back({node, std::move(name), 0});
+        const bool bold = name == "b" || name == "strong" || hasBoldStyle(element);
+        if (bold)
+            builder.enterBold();
+        stack.push_back({node, std::move(name), bold, 0});
     };
     const auto leave = [&](const Step& step) {
         const std::string& name = step.name;
-        if (name == "b" || name == "strong")
+        if (step.bold)
             builder.leaveBold();
-        else if (isOneOf(name, {"h1", "h2", "h3", "h4", "h5", "h6"}))
+        if (isOneOf(name, {"h1", "h2", "h3", "h4", "h5", "h6"}))
             builder.leaveHeading();
         else if (isOneOf(name, {"ul", "ol", "dir", "menu"}))
             builder.leaveList();
@@ -461,7 +497,7 @@ std::string headerText(const std::string& cp1250, bool& hadTags) {
 
 std::string plainText(const std::string& cp1250) {
     const Parsed parsed(cp1250ToUtf8(cp1250));
-    BlockBuilder builder(true);
+    BlockBuilder builder(true, true);
     Noticed noticed;
     walk(parsed.root(), builder, noticed);
     return builder.finishPlain();
