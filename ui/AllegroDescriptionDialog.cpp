@@ -22,7 +22,8 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextBrowser>
-#include <QTextDocumentFragment>
+#include <QTextDocument>
+#include <QTextList>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -95,7 +96,14 @@ std::pair<QString, QString> sectionClip(const Section& section) {
     }
     if (html.isEmpty())
         return {QString(), addresses.join(QLatin1Char('\n'))};
-    return {html, QTextDocumentFragment::fromHtml(html).toPlainText()};
+    // One line a paragraph, heading or list item; list items keep a bullet, which the plain text
+    // of a document would drop.
+    QTextDocument document;
+    document.setHtml(html);
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        lines << (block.textList() ? QStringLiteral("• ") : QString()) + block.text();
+    return {html, lines.join(QLatin1Char('\n'))};
 }
 
 void putOnClipboard(QMimeData* mime) {

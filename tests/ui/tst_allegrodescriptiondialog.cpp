@@ -154,8 +154,7 @@ private slots:
         dialog.selectSection(1);
         copy->click();
         QCOMPARE(clipboardHtml(), QStringLiteral("<h2>W zestawie</h2><ul><li>Błotniki</li></ul>"));
-        QVERIFY(clipboardText().contains(QStringLiteral("Błotniki")));
-        QVERIFY(!clipboardText().contains(utf8ToQString(Picture)));
+        QCOMPARE(clipboardText(), QStringLiteral("W zestawie\n• Błotniki"));
         dialog.selectSection(2);
         copy->click();
         QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasHtml());
