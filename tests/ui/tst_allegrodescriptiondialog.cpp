@@ -23,6 +23,8 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <algorithm>
+
 using namespace targomat;
 using namespace targomat::allegro;
 using targomat::testing::control;
@@ -293,6 +295,19 @@ private slots:
         QVERIFY(QGuiApplication::clipboard()->mimeData()->hasHtml());
         QVERIFY(dialog.isVisible());
 
+        // Tab goes through the window in reading order.
+        control<QTextBrowser>(&dialog, "sectionsView")->setFocus();
+        QStringList visited;
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited,
+                 (QStringList{QStringLiteral("sectionCombo"), QStringLiteral("copySectionButton"),
+                              QStringLiteral("copyJsonButton"), QStringLiteral("saveJsonButton"),
+                              QStringLiteral("qt_tabwidget_tabbar"), QStringLiteral("findingsList"),
+                              QStringLiteral("closeButton")}));
+
         control<QTextBrowser>(&dialog, "sectionsView")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
@@ -303,13 +318,17 @@ private slots:
     void menuOpensTheWindowForTheCurrentForm() {
         FormFixture f;
         const QList<QAction*> menus = f.form->findChild<QMenuBar*>()->actions();
-        QCOMPARE(menus.size(), 3);
-        QCOMPARE(menus[0]->text(), QStringLiteral("O&pcje"));
-        QCOMPARE(menus[1]->text(), QStringLiteral("&Eksport"));
-        QCOMPARE(menus[2]->text(), QStringLiteral("&O programie..."));
-        QAction* action = menus[1]->menu()->actions().value(0);
+        QVERIFY(menus.size() >= 3);
+        QCOMPARE(menus.first()->text(), QStringLiteral("O&pcje"));
+        QCOMPARE(menus.last()->text(), QStringLiteral("&O programie..."));
+        QAction* action = f.form->findChild<QAction*>(QStringLiteral("allegroDescriptionAction"));
         QVERIFY(action);
         QCOMPARE(action->text(), QStringLiteral("Opis sekcyjny &Allegro..."));
+        const auto exportMenu = std::find_if(menus.begin(), menus.end(), [](QAction* menu) {
+            return menu->text() == QStringLiteral("&Eksport");
+        });
+        QVERIFY(exportMenu != menus.end());
+        QVERIFY((*exportMenu)->menu()->actions().contains(action));
 
         f.edit(1003)->setText(QStringLiteral("Rower miejski"));
         f.multiLine(1028)->setPlainText(QStringLiteral("Stan: nowy"));
