@@ -425,7 +425,7 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed) {
             else if (!lower(address).starts_with(rules::PictureAddressStart))
                 noticed.refusedPictures.push_back(address);
             else {
-                if (address.find(".allegroimg.com/") == std::string::npos)
+                if (address.find(rules::AllegroPictureHost) == std::string::npos)
                     noticed.foreignPictures.push_back(address);
                 builder.picture(address);
             }

@@ -17,6 +17,9 @@ inline constexpr std::size_t MaxBytes = 40000;
 // Distinct picture addresses of the offer.
 inline constexpr std::size_t MaxImages = 16;
 inline constexpr std::string_view PictureAddressStart = "https://";
+// Allegro shows the pictures it holds itself, whose addresses the seller copies from the offer's
+// gallery; any other address is worth a warning.
+inline constexpr std::string_view AllegroPictureHost = ".allegroimg.com/";
 
 // Where an element may stand and what it may hold. The top level of a TEXT item is the entry
 // with the empty name. `children` lists the allowed child elements between blanks.
@@ -40,9 +43,9 @@ inline constexpr ElementRule Elements[] = {
 // two pictures. Never two texts.
 inline constexpr bool TwoTextsInSection = false;
 
-// Named character references Allegro takes; numeric references are always fine. Every other
-// character needing escape in a text: & < > as the first three.
-inline constexpr std::string_view NamedEntities[] = {"amp", "lt", "gt", "nbsp", "quot", "apos"};
+// Named character references Allegro takes; numeric references are always fine. In a text,
+// & < > must be written as &amp; &lt; &gt;.
+inline constexpr std::string_view NamedEntities[] = {"nbsp", "quot", "amp", "apos", "lt", "gt"};
 
 // The rule of an element, or nullptr when the element is not allowed anywhere.
 constexpr const ElementRule* elementRule(std::string_view name) {

@@ -46,6 +46,13 @@ std::string allTags() {
     return list;
 }
 
+std::string allEntities() {
+    std::string list;
+    for (std::string_view entity : rules::NamedEntities)
+        list += (list.empty() ? "&" : " &") + std::string(entity) + ";";
+    return list;
+}
+
 std::string placeName(std::string_view element) {
     return element.empty() ? std::string("na najwyższym poziomie tekstu")
                            : "w <" + std::string(element) + ">";
@@ -182,8 +189,8 @@ private:
             name = std::string(content_.substr(i + 1, k - i - 1));
             ok = !name.empty() && k < content_.size() && content_[k] == ';';
             if (ok && !rules::isAllowedEntity(name)) {
-                report("Encja &" + name + "; jest niedozwolona; Allegro przyjmuje tylko &nbsp; " +
-                       "&quot; &amp; &apos; &lt; &gt; i odwołania liczbowe.");
+                report("Encja &" + name + "; jest niedozwolona; Allegro przyjmuje tylko " +
+                       allEntities() + " i odwołania liczbowe.");
             }
         }
         if (!ok) {
