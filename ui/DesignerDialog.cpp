@@ -9,6 +9,7 @@
 #include "tools/InsertCommands.h"
 #include "tools/Palette.h"
 #include "ui/AboutDialog.h"
+#include "ui/AllegroDescriptionDialog.h"
 #include "ui/ColorLabel.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
@@ -394,6 +395,8 @@ void DesignerDialog::connectCommands() {
             &DesignerDialog::editObjectAddresses);
     connect(ui_->sellerIdAction, &QAction::triggered, this, &DesignerDialog::editSellerId);
     connect(ui_->aboutAction, &QAction::triggered, this, &DesignerDialog::showAbout);
+    connect(ui_->allegroDescriptionAction, &QAction::triggered, this,
+            &DesignerDialog::showAllegroDescription);
 }
 
 bool DesignerDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -514,6 +517,14 @@ void DesignerDialog::preview() {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(toQPath(file))))
         showStatus(QStringLiteral("Nie udało się otworzyć przeglądarki; plik: %1")
                        .arg(QDir::toNativeSeparators(toQPath(file))));
+}
+
+void DesignerDialog::showAllegroDescription() {
+    if (!takeProject())
+        return;
+    readLists();
+    AllegroDescriptionDialog::open(
+        this, allegro::convertProject(project_, objectAddressesDialog_.settings()));
 }
 
 void DesignerDialog::schemeChosen(int index) {

@@ -51,6 +51,8 @@ public:
     // Commands, also reachable through the controls.
     bool generate(); // false when a bad box stopped the take
     void preview();
+    void showAllegroDescription();
+
     // The line at the bottom of the form that confirms the last command.
     QString statusText() const;
     // Sizes the window for a screen whose free area is `area`: the whole form when it fits,
