@@ -30,10 +30,12 @@ TEST(Cp1250, PolishLettersAndUnassignedBytes) {
 }
 
 TEST(Cp1250, UnencodableCharactersBecomeCharacterReferences) {
-    EXPECT_EQ(utf8ToCp1250("a\xE2\x82\xBD" "b"), "a&#8381;b");          // rouble sign
-    EXPECT_EQ(utf8ToCp1250("\xF0\x9F\x98\x80"), "&#128512;");           // emoji
+    EXPECT_EQ(utf8ToCp1250("a\xE2\x82\xBD"
+                           "b"),
+              "a&#8381;b");                                   // rouble sign
+    EXPECT_EQ(utf8ToCp1250("\xF0\x9F\x98\x80"), "&#128512;"); // emoji
     EXPECT_EQ(utf16ToCp1250(u"\U0001F600x"), "&#128512;x");
-    EXPECT_EQ(utf8ToCp1250("\xFF"), "&#65533;");                         // malformed UTF-8
+    EXPECT_EQ(utf8ToCp1250("\xFF"), "&#65533;");                               // malformed UTF-8
     EXPECT_EQ(utf16ToCp1250(std::u16string(1, char16_t(0xD800))), "&#65533;"); // lone surrogate
 }
 

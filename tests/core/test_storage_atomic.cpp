@@ -243,11 +243,37 @@ TEST(FileStatusMessage, NamesTheFileAndTheReasonInPolish) {
                                           std::error_code(c.error, std::generic_category())});
         EXPECT_EQ(status.message(), utf8ToCp1250(c.utf8));
     }
-    // An unusual reason comes in the system's words.
-    const FileStatus odd(
-        FileError{Op::Read, "/d/x", std::error_code(EPIPE, std::generic_category())});
-    EXPECT_NE(odd.message().find(std::error_code(EPIPE, std::generic_category()).message()),
-              std::string::npos);
+    // Every error a file or the standard output can give has its Polish reason; one the program
+    // cannot meet still says so in Polish, with the number.
+    for (int error : {EBADF, EPIPE, EINVAL, ELOOP, ENXIO, EAGAIN, EINTR, ESPIPE}) {
+        const std::string reason =
+            describeFileErrorReason(std::error_code(error, std::generic_category()));
+        EXPECT_EQ(reason.find(std::error_code(error, std::generic_category()).message()),
+                  std::string::npos)
+            << reason;
+    }
+    EXPECT_EQ(cp1250ToUtf8(
+                  describeFileErrorReason(std::error_code(EHOSTUNREACH, std::generic_category()))),
+              "błąd systemu nr " + std::to_string(EHOSTUNREACH) + " (" +
+                  std::error_code(EHOSTUNREACH, std::generic_category()).message() + ")");
+    const struct {
+        FileError error;
+        const char* utf8;
+    } problems[] = {
+        {{Op::Write, "/d/schowek.dk", makeFileProblem(FileProblem::ReadOnly)},
+         "Nie można zapisać pliku \"/d/schowek.dk\": plik jest tylko do odczytu."},
+        {{Op::Open, "/d/dane.dk", makeFileProblem(FileProblem::NotRegularFile)},
+         "Nie można otworzyć pliku \"/d/dane.dk\": to nie jest zwykły plik (urządzenie, potok "
+         "lub gniazdo)."},
+        {{Op::Read, "/d/s", makeFileProblem(FileProblem::TooLarge), 70'000'000},
+         "Nie można odczytać pliku \"/d/s\": plik jest za duży: 70000000 bajtów (najwięcej 64 "
+         "MiB)."},
+        {{Op::Read, "/dev/zero", makeFileProblem(FileProblem::TooLarge), 0},
+         "Nie można odczytać pliku \"/dev/zero\": plik jest za duży: ponad 64 MiB (najwięcej 64 "
+         "MiB)."},
+    };
+    for (const auto& problem : problems)
+        EXPECT_EQ(FileStatus(problem.error).messageUtf8(), problem.utf8);
     EXPECT_EQ(FileStatus().message(), "");
 
     // The command-line tool's UTF-8 form keeps a name that Windows-1250 cannot hold.
