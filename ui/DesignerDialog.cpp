@@ -363,7 +363,8 @@ void DesignerDialog::selectLists() {
 bool DesignerDialog::command(const std::function<void()>& act) {
     if (!takeProject())
         return false;
-    act();
+    if (!actGuarded(this, act))
+        return false;
     showProject();
     return true;
 }
@@ -372,11 +373,15 @@ bool DesignerDialog::generate() {
     if (!takeProject())
         return false;
     readLists();
-    std::optional<std::string> page =
-        generatePage(project_, objectAddressesDialog_.settings(),
-                     [this](const std::string& text, const std::string& title) {
-                         interaction().showMessage(this, toQString(text), toQString(title), false);
-                     });
+    std::optional<std::string> page;
+    if (!actGuarded(this, [&] {
+            page = generatePage(project_, objectAddressesDialog_.settings(),
+                                [this](const std::string& text, const std::string& title) {
+                                    interaction().showMessage(this, toQString(text),
+                                                              toQString(title), false);
+                                });
+        }))
+        return false;
     if (!page)
         return true;
     generatedHtml_ = std::move(*page);
@@ -552,8 +557,15 @@ void DesignerDialog::restoreSnapshotFile() {
     if (!takeProject())
         return;
     readLists();
-    const SnapshotRestore restored =
-        restoreSnapshot(appDirectory_ / files::Snapshot, appDirectory_, project_, true);
+    // Restored into a copy, so a restore cut short by lack of memory leaves the project whole.
+    AuctionProject restoredProject = project_;
+    SnapshotRestore restored;
+    if (!actGuarded(this, [&] {
+            restored = restoreSnapshot(appDirectory_ / files::Snapshot, appDirectory_,
+                                       restoredProject, true);
+        }))
+        return;
+    project_ = std::move(restoredProject);
     if (!restored.status)
         showFileError(this, restored.status);
     if (restored.effects.galleryMarked)
