@@ -68,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Loaded tool = load(directory, false);
     const Loaded window = load(directory, true);
     FUZZ_CHECK(tool.startup.errors.empty() && window.startup.errors.empty());
-    FUZZ_CHECK(tool.restored.status.ok() && window.restored.status.ok());
+    // Only the tool reports a missing snapshot; the window makes it empty, which restores nothing.
+    FUZZ_CHECK(tool.restored.status.ok() == contents[4].has_value());
+    FUZZ_CHECK(window.restored.status.ok());
     FUZZ_CHECK(buildSnapshot(tool.project) == buildSnapshot(window.project));
     FUZZ_CHECK(tool.project.rightClickMessage == window.project.rightClickMessage);
     FUZZ_CHECK(tool.project.keywords == window.project.keywords);
