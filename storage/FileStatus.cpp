@@ -64,7 +64,7 @@ public:
 };
 
 std::string tooLargeReason(std::uintmax_t size) {
-    constexpr std::uintmax_t MiB = 1024 * 1024;
+    constexpr std::uintmax_t MiB = std::uintmax_t{1024} * 1024;
     const std::string limit = std::to_string(MaxFileSize / MiB) + " MiB";
     if (size == 0)
         return "plik jest za duży: ponad " + limit + " (najwięcej " + limit + ")";
