@@ -473,7 +473,8 @@ void DesignerDialog::selectLists() {
 bool DesignerDialog::command(const std::function<void()>& act) {
     if (!takeProject())
         return false;
-    act();
+    if (!actGuarded(this, act))
+        return false;
     showProject();
     return true;
 }
@@ -482,11 +483,15 @@ bool DesignerDialog::generate() {
     if (!takeProject())
         return false;
     readLists();
-    std::optional<std::string> page =
-        generatePage(project_, objectAddressesDialog_.settings(),
-                     [this](const std::string& text, const std::string& title) {
-                         interaction().showMessage(this, toQString(text), toQString(title), false);
-                     });
+    std::optional<std::string> page;
+    if (!actGuarded(this, [&] {
+            page = generatePage(project_, objectAddressesDialog_.settings(),
+                                [this](const std::string& text, const std::string& title) {
+                                    interaction().showMessage(this, toQString(text),
+                                                              toQString(title), false);
+                                });
+        }))
+        return false;
     if (!page) {
         statusLine_->clearMessage();
         return true;
@@ -682,8 +687,15 @@ void DesignerDialog::restoreSnapshotFile(const char* fileName, bool createMissin
     if (!takeProject())
         return;
     readLists();
-    const SnapshotRestore restored =
-        restoreSnapshot(appDirectory_ / fileName, appDirectory_, project_, createMissing);
+    // Restored into a copy, so a restore cut short by lack of memory leaves the project whole.
+    AuctionProject restoredProject = project_;
+    SnapshotRestore restored;
+    if (!actGuarded(this, [&] {
+            restored = restoreSnapshot(appDirectory_ / fileName, appDirectory_, restoredProject,
+                                       createMissing);
+        }))
+        return;
+    project_ = std::move(restoredProject);
     if (!restored.status) {
         showFileError(this, restored.status);
         statusLine_->clearMessage();

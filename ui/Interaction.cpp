@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
+#include <new>
+
 namespace targomat {
 namespace {
 
@@ -95,6 +97,17 @@ void showError(QWidget* parent, const QString& text) {
 void showFileError(QWidget* parent, const FileStatus& status) {
     if (!status.ok())
         showError(parent, fileErrorText(status));
+}
+
+bool actGuarded(QWidget* parent, const std::function<void()>& act) {
+    try {
+        act();
+        return true;
+    } catch (const std::bad_alloc&) {
+        showError(parent, QStringLiteral("Za mało pamięci: polecenie zostało przerwane. "
+                                         "Formularz pozostał bez zmian."));
+        return false;
+    }
 }
 
 } // namespace targomat

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,5 +68,8 @@ void showInformation(QWidget* parent, const QString& text); // "Informacja"
 void showError(QWidget* parent, const QString& text);       // "Błąd"
 // A "Błąd" box for a failed file operation; nothing is shown for a success.
 void showFileError(QWidget* parent, const FileStatus& status);
+// Runs the acting part of a command. Running out of memory there ends the command with a "Błąd"
+// box (false) instead of ending the program; the caller then leaves the form as it was.
+bool actGuarded(QWidget* parent, const std::function<void()>& act);
 
 } // namespace targomat

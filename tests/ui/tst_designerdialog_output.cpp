@@ -10,8 +10,11 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
+
+#include <new>
 
 using namespace targomat;
 using targomat::testing::FormFixture;
@@ -162,6 +165,28 @@ private slots:
         QVERIFY(scripted_.messages[0].error);
         QVERIFY(scripted_.messages[0].text.contains(QStringLiteral("podglad.html")));
         QVERIFY(openedUrls_.isEmpty());
+    }
+
+    // Running out of memory inside a command: a "Błąd" box, the form as it was, the program on.
+    void outOfMemoryEndsTheCommandWithABox() {
+        struct NoMemory : ScriptedInteraction {
+            QString openFileName(QWidget*, const QString&) override { throw std::bad_alloc(); }
+        } noMemory;
+        setInteraction(&noMemory);
+        FormFixture f;
+        f.edit(1003)->setText(QStringLiteral("Wpisany nagłówek"));
+        auto* import = f.form->findChild<QPushButton*>(QStringLiteral("importProjectDataButton"));
+        QVERIFY(import != nullptr);
+        import->click();
+        setInteraction(&scripted_);
+        QCOMPARE(noMemory.messages.size(), 1u);
+        QCOMPARE(noMemory.messages[0].title, QStringLiteral("Błąd"));
+        QVERIFY(noMemory.messages[0].error);
+        QVERIFY(noMemory.messages[0].text.contains(QStringLiteral("pamięci")));
+        QCOMPARE(f.edit(1003)->text(), QStringLiteral("Wpisany nagłówek"));
+        // The next command runs as usual.
+        f.click(1249);
+        QVERIFY(f.form->generatedHtml().find("Wpisany") != std::string::npos);
     }
 
 private:

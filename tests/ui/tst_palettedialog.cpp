@@ -35,8 +35,9 @@ template <class Step> bool pickWith(ColorPaletteDialog& palette, HtmlColor& fiel
     driver.onShown<ColorPaletteDialog>(step);
     const bool written =
         pickColor(field, [&](HtmlColor& selected) { return palette.pick(selected); });
+    // A round whose steps never ran proves nothing: the test fails.
     if (!driver.finished())
-        qWarning("the palette was not driven to its end");
+        QTest::qFail("the palette was not driven to its end", __FILE__, __LINE__);
     return written;
 }
 

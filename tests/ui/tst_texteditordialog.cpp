@@ -55,8 +55,9 @@ bool openAndCancel(TextEditorDialog& editor, const std::function<void(TextEditor
         closeWithEscape(d);
     });
     const bool accepted = editor.run();
+    // A round whose steps never ran proves nothing: the test fails.
     if (!driver.finished())
-        qWarning("the editor was not driven to the end");
+        QTest::qFail("the editor was not driven to the end", __FILE__, __LINE__);
     return accepted;
 }
 
