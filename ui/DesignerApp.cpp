@@ -2,6 +2,7 @@
 
 #include "storage/AppFiles.h"
 #include "ui/DesignerDialog.h"
+#include "ui/FormStyle.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui/Resources.h"
@@ -28,6 +29,7 @@ DesignerApp::DesignerApp(QApplication& application) : application_(application) 
             palette.setColor(group, QPalette::WindowText, Qt::black);
     }
     application_.setPalette(palette);
+    application_.setStyle(new FormStyle); // the application owns its style
     // The program speaks Polish whatever the system's language, so Qt's own file dialogs do too.
     if (qtTexts_.load(QStringLiteral("qtbase_pl"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

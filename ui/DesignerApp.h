@@ -6,8 +6,8 @@ class QApplication;
 
 namespace targomat {
 
-// Sets up the application (white dialog backgrounds with black text, the window icon) and runs
-// the main form modally; the program ends when the form closes.
+// Sets up the application (white dialog backgrounds and group boxes with black text, the window
+// icon) and runs the main form modally; the program ends when the form closes.
 class DesignerApp {
 public:
     explicit DesignerApp(QApplication& application);

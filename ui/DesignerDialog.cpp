@@ -287,6 +287,8 @@ void DesignerDialog::applySizes() {
                             ui_->siteEnterDurationEdit, ui_->siteExitDurationEdit})
         edit->setFixedWidth(metrics.horizontalAdvance(QString(MaxDurationLength + 1, u'0')) +
                             dluX(8));
+    // The two text boxes ignore their style's width in the form: only these minimums count
+    // towards the form's width, and the boxes take whatever their column has beyond them.
     ui_->descriptionEdit->setMinimumSize(dluX(220), dluY(116));
     ui_->termsEdit->setMinimumSize(dluX(117), dluY(44));
     compactLayouts(dluX, dluY);
@@ -313,13 +315,13 @@ void DesignerDialog::compactLayouts(const std::function<int(int)>& dluX,
             layout->setSpacing(dluY(1));
         }
     }
-    ui_->optionsLayout->setSpacing(dluX(6));
+    ui_->optionsLayout->setSpacing(dluX(4));
     // The text buttons are as wide as their captions, not the style's minimum of a dialog button.
     for (QPushButton* button : {ui_->alignLeftButton, ui_->alignCenterButton, ui_->alignRightButton,
                                 ui_->justifyButton, ui_->lineBreakButton, ui_->addLinkButton,
                                 ui_->addImageButton, ui_->galleryButton, ui_->textEditorButton}) {
         button->ensurePolished(); // measured in the button's own font
-        button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + dluX(6));
+        button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + dluX(4));
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QLayout>
 #include <QListWidget>
 #include <QPalette>
@@ -29,6 +30,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -1029,7 +1031,8 @@ private slots:
         QVERIFY(scripted_.messages[0].text.contains(QStringLiteral("blokada.dk")));
     }
 
-    // Last, since it sets up the whole application: white dialogs with black text, the icon.
+    // Last, since it sets up the whole application: white dialogs and group boxes with black
+    // text, whole frames at any scaling, the icon.
     void applicationSetUp() {
         DesignerApp app(*qApp);
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
@@ -1040,6 +1043,30 @@ private slots:
         FormFixture f;
         QCOMPARE(f.form->palette().color(QPalette::Window), QColor(Qt::white));
         QVERIFY(!f.form->windowIcon().isNull());
+
+        // A group box is white inside, between its frame and the first radio button.
+        auto* layoutGroup = f.form->findChild<QGroupBox*>(QStringLiteral("layoutGroup"));
+        QVERIFY(layoutGroup);
+        const QImage group = layoutGroup->grab().toImage();
+        QCOMPARE(group.pixelColor(8, group.height() - 8), QColor(Qt::white));
+
+        // The text boxes keep all four sides of their frames at 150 %.
+        for (int id : {1028, 1029}) { // the description, the terms
+            QWidget* box = f.form->control(id);
+            QImage image(box->size() * 3 / 2, QImage::Format_RGB32);
+            image.setDevicePixelRatio(1.5);
+            image.fill(Qt::white);
+            box->render(&image);
+            const int w = image.width(), h = image.height();
+            const auto inked = [&image](std::initializer_list<QPoint> pixels) {
+                return std::any_of(pixels.begin(), pixels.end(),
+                                   [&](QPoint p) { return image.pixelColor(p) != Qt::white; });
+            };
+            QVERIFY2(inked({{0, h / 2}, {1, h / 2}}), "left");
+            QVERIFY2(inked({{w - 1, h / 2}, {w - 2, h / 2}}), "right");
+            QVERIFY2(inked({{w / 2, 0}, {w / 2, 1}}), "top");
+            QVERIFY2(inked({{w / 2, h - 1}, {w / 2, h - 2}}), "bottom");
+        }
     }
 
 private:
