@@ -18,7 +18,7 @@
 namespace targomat {
 namespace {
 
-using Text = std::string& (*)(AuctionProject&);
+using Text = ProjectField<std::string>;
 
 FieldBinding textBinding(int id, BindingKind kind, Text text) {
     FieldBinding b;
@@ -41,7 +41,7 @@ FieldBinding color(int id, Text text, int buttonId) {
     b.colorButtonId = buttonId;
     return b;
 }
-FieldBinding check(int id, bool& (*flag)(AuctionProject&)) {
+FieldBinding check(int id, ProjectField<bool> flag) {
     FieldBinding b;
     b.controlId = id;
     b.kind = BindingKind::Check;
@@ -68,56 +68,49 @@ std::string fromDocument(const QTextDocument& document) {
 } // namespace
 
 const std::vector<FieldBinding>& formBindings() {
-    using P = AuctionProject;
     static const std::vector<FieldBinding> table = [] {
         std::vector<FieldBinding> t = {
-            duration(1006, [](P& p) -> std::string& { return p.pageEnterTransition.duration; }),
-            duration(1008, [](P& p) -> std::string& { return p.pageExitTransition.duration; }),
-            duration(1010, [](P& p) -> std::string& { return p.siteEnterTransition.duration; }),
-            duration(1012, [](P& p) -> std::string& { return p.siteExitTransition.duration; }),
-            color(
-                1038, [](P& p) -> std::string& { return p.backgroundColor; }, 1014),
-            color(
-                1039, [](P& p) -> std::string& { return p.activeLinkColor; }, 1015),
-            color(
-                1040, [](P& p) -> std::string& { return p.visitedLinkColor; }, 1016),
-            color(
-                1042, [](P& p) -> std::string& { return p.tableBorderColor; }, 1018),
-            color(
-                1041, [](P& p) -> std::string& { return p.tableTextColor; }, 1017),
-            color(
-                1044, [](P& p) -> std::string& { return p.headerTextColor; }, 1002),
-            color(
-                1043, [](P& p) -> std::string& { return p.mainHeaderTextColor; }, 1001),
-            line(1003, [](P& p) -> std::string& { return p.mainHeader; }),
-            line(1004, [](P& p) -> std::string& { return p.descriptionHeader; }),
-            color(
-                1046, [](P& p) -> std::string& { return p.tableFillColor; }, 1045),
-            multiLine(1028, [](P& p) -> std::string& { return p.description; }),
-            line(1048, [](P& p) -> std::string& { return p.phone; }),
-            line(1049, [](P& p) -> std::string& { return p.messengerNumber; }),
-            line(1025, [](P& p) -> std::string& { return p.accountNumber; }),
-            multiLine(1029, [](P& p) -> std::string& { return p.terms; }),
-            line(1023, [](P& p) -> std::string& { return p.shippingCosts[0]; }),
-            line(1024, [](P& p) -> std::string& { return p.shippingCosts[1]; }),
-            line(1026, [](P& p) -> std::string& { return p.shippingCosts[2]; }),
-            line(1027, [](P& p) -> std::string& { return p.shippingCosts[3]; }),
-            check(1021, [](P& p) -> bool& { return p.insertGallery; }),
-            color(
-                1050, [](P& p) -> std::string& { return p.descriptionTextColor; }, 1056),
-            color(
-                1052, [](P& p) -> std::string& { return p.mainHeaderBackgroundColor; }, 1051),
-            check(1053, [](P& p) -> bool& { return p.askSellerLink; }),
-            check(1225, [](P& p) -> bool& { return p.gradient; }),
-            check(1246, [](P& p) -> bool& { return p.blockRightClick; }),
-            check(1248, [](P& p) -> bool& { return p.useKeywords; }),
+            duration(1006,
+                     projectField([](auto& p) -> auto& { return p.pageEnterTransition.duration; })),
+            duration(1008,
+                     projectField([](auto& p) -> auto& { return p.pageExitTransition.duration; })),
+            duration(1010,
+                     projectField([](auto& p) -> auto& { return p.siteEnterTransition.duration; })),
+            duration(1012,
+                     projectField([](auto& p) -> auto& { return p.siteExitTransition.duration; })),
+            color(1038, projectField([](auto& p) -> auto& { return p.backgroundColor; }), 1014),
+            color(1039, projectField([](auto& p) -> auto& { return p.activeLinkColor; }), 1015),
+            color(1040, projectField([](auto& p) -> auto& { return p.visitedLinkColor; }), 1016),
+            color(1042, projectField([](auto& p) -> auto& { return p.tableBorderColor; }), 1018),
+            color(1041, projectField([](auto& p) -> auto& { return p.tableTextColor; }), 1017),
+            color(1044, projectField([](auto& p) -> auto& { return p.headerTextColor; }), 1002),
+            color(1043, projectField([](auto& p) -> auto& { return p.mainHeaderTextColor; }), 1001),
+            line(1003, projectField([](auto& p) -> auto& { return p.mainHeader; })),
+            line(1004, projectField([](auto& p) -> auto& { return p.descriptionHeader; })),
+            color(1046, projectField([](auto& p) -> auto& { return p.tableFillColor; }), 1045),
+            multiLine(1028, projectField([](auto& p) -> auto& { return p.description; })),
+            line(1048, projectField([](auto& p) -> auto& { return p.phone; })),
+            line(1049, projectField([](auto& p) -> auto& { return p.messengerNumber; })),
+            line(1025, projectField([](auto& p) -> auto& { return p.accountNumber; })),
+            multiLine(1029, projectField([](auto& p) -> auto& { return p.terms; })),
+            line(1023, projectField([](auto& p) -> auto& { return p.shippingCosts[0]; })),
+            line(1024, projectField([](auto& p) -> auto& { return p.shippingCosts[1]; })),
+            line(1026, projectField([](auto& p) -> auto& { return p.shippingCosts[2]; })),
+            line(1027, projectField([](auto& p) -> auto& { return p.shippingCosts[3]; })),
+            check(1021, projectField([](auto& p) -> auto& { return p.insertGallery; })),
+            color(1050, projectField([](auto& p) -> auto& { return p.descriptionTextColor; }),
+                  1056),
+            color(1052, projectField([](auto& p) -> auto& { return p.mainHeaderBackgroundColor; }),
+                  1051),
+            check(1053, projectField([](auto& p) -> auto& { return p.askSellerLink; })),
+            check(1225, projectField([](auto& p) -> auto& { return p.gradient; })),
+            check(1246, projectField([](auto& p) -> auto& { return p.blockRightClick; })),
+            check(1248, projectField([](auto& p) -> auto& { return p.useKeywords; })),
         };
         FieldBinding layout;
         layout.controlId = 1228;
         layout.kind = BindingKind::RadioGroup;
-        layout.index = [](P& p) -> int& {
-            return p.layout;
-        };
+        layout.index = projectField([](auto& p) -> auto& { return p.layout; });
         layout.groupIds = {1228, 1229, 1230, 1227};
         t.push_back(layout);
         return t;
@@ -209,16 +202,14 @@ void FormBinder::takeOne(const FieldBinding& binding, AuctionProject& project) {
 }
 
 void FormBinder::showOne(const FieldBinding& binding, const AuctionProject& project) {
-    // The accessors hand out references into a project they may change; show only reads them.
-    auto& source = const_cast<AuctionProject&>(project);
     QWidget* widget = control(binding.controlId);
     switch (binding.kind) {
     case BindingKind::Duration:
-        showDuration(static_cast<QLineEdit*>(widget), binding.text(source));
+        showDuration(static_cast<QLineEdit*>(widget), binding.text(project));
         break;
     case BindingKind::LineEdit: {
         auto* edit = static_cast<QLineEdit*>(widget);
-        const QString text = toQString(binding.text(source));
+        const QString text = toQString(binding.text(project));
         if (edit->text() != text)
             edit->setText(text);
         break;
@@ -226,7 +217,7 @@ void FormBinder::showOne(const FieldBinding& binding, const AuctionProject& proj
     case BindingKind::PlainText: {
         auto* edit = static_cast<QPlainTextEdit*>(widget);
         PlainTextState& state = plainTexts_[binding.controlId];
-        const std::string& field = binding.text(source);
+        const std::string& field = binding.text(project);
         const std::string& current = plainTextValue(edit, state);
         if (field == current) {
             state.synced = field; // keeps the field's own bytes (a lone CR) for the next take
@@ -246,19 +237,19 @@ void FormBinder::showOne(const FieldBinding& binding, const AuctionProject& proj
     }
     case BindingKind::ColorLabel: {
         auto* label = static_cast<QLabel*>(widget);
-        const QString text = toQString(binding.text(source));
+        const QString text = toQString(binding.text(project));
         if (label->text() != text)
             label->setText(text);
         break;
     }
     case BindingKind::Check: {
         auto* button = static_cast<QAbstractButton*>(widget);
-        if (button->isChecked() != binding.flag(source))
-            button->setChecked(binding.flag(source));
+        if (button->isChecked() != binding.flag(project))
+            button->setChecked(binding.flag(project));
         break;
     }
     case BindingKind::RadioGroup: {
-        const int value = binding.index(source);
+        const int value = binding.index(project);
         for (std::size_t i = 0; i < binding.groupIds.size(); ++i) {
             auto* button = static_cast<QAbstractButton*>(control(binding.groupIds[i]));
             const bool checked = value == static_cast<int>(i);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AuctionProject.h"
+#include "model/ProjectField.h"
 
 #include <QHash>
 
@@ -30,11 +31,11 @@ enum class BindingKind {
 struct FieldBinding {
     int controlId = 0;
     BindingKind kind = BindingKind::LineEdit;
-    std::string& (*text)(AuctionProject&) = nullptr; // Duration, LineEdit, PlainText, ColorLabel
-    bool& (*flag)(AuctionProject&) = nullptr;        // Check
-    int& (*index)(AuctionProject&) = nullptr;        // RadioGroup
-    std::vector<int> groupIds;                       // RadioGroup: the buttons in control order
-    int colorButtonId = 0; // ColorLabel: the button that picks this colour in the palette
+    ProjectField<std::string> text; // Duration, LineEdit, PlainText, ColorLabel
+    ProjectField<bool> flag;        // Check
+    ProjectField<int> index;        // RadioGroup
+    std::vector<int> groupIds;      // RadioGroup: the buttons in control order
+    int colorButtonId = 0;          // ColorLabel: the button that picks this colour in the palette
 };
 
 // Every control that take and show move, in the order of the project's fields.
