@@ -125,10 +125,6 @@ DesignerDialog::DesignerDialog(std::filesystem::path appDirectory, QWidget* pare
 
 DesignerDialog::~DesignerDialog() = default;
 
-QWidget* DesignerDialog::control(int controlId) const {
-    return binder_->control(controlId);
-}
-
 void DesignerDialog::setUpControls() {
     fillList(ui_->pageEnterEffectCombo, transitionEffectEntries());
     fillList(ui_->pageExitEffectCombo, transitionEffectEntries());
@@ -165,12 +161,12 @@ void DesignerDialog::applySizes() {
         widestDigit = std::max(widestDigit, metrics.horizontalAdvance(digit));
     const int colorTextWidth = metrics.horizontalAdvance(u'#') + 6 * widestDigit;
     for (const FieldBinding& binding : formBindings()) {
-        if (binding.colorButtonId == 0)
+        QPushButton* colorButton = binder_->colorButton(binding);
+        if (!colorButton)
             continue;
-        auto* colorButton = static_cast<QPushButton*>(control(binding.colorButtonId));
         colorButton->setIcon(paletteIcon);
         colorButton->setIconSize(colorIcon);
-        auto* label = static_cast<QLabel*>(control(binding.controlId));
+        auto* label = static_cast<QLabel*>(binder_->control(binding));
         if (label->frameShape() != QFrame::NoFrame)
             label->setMargin(dluX(1));
         const int width = colorTextWidth + 2 * (label->frameWidth() + label->margin());
@@ -230,16 +226,15 @@ void DesignerDialog::connectCommands() {
     connect(ui_->previewButton, &QPushButton::clicked, this, &DesignerDialog::preview);
 
     for (const FieldBinding& binding : formBindings())
-        if (binding.colorButtonId != 0)
-            connect(static_cast<QPushButton*>(control(binding.colorButtonId)),
-                    &QPushButton::clicked, this, [this, field = binding.text] {
-                        if (!takeProject())
-                            return;
-                        if (targomat::pickColor(field(project_), [this](HtmlColor& color) {
-                                return colorPaletteDialog().pick(color);
-                            }))
-                            showProject();
-                    });
+        if (QPushButton* colorButton = binder_->colorButton(binding))
+            connect(colorButton, &QPushButton::clicked, this, [this, field = binding.text] {
+                if (!takeProject())
+                    return;
+                if (targomat::pickColor(field(project_), [this](HtmlColor& color) {
+                        return colorPaletteDialog().pick(color);
+                    }))
+                    showProject();
+            });
 
     const std::pair<QPushButton*, TextAlignment> alignments[] = {
         {ui_->alignLeftButton, TextAlignment::Left},
@@ -336,28 +331,6 @@ void DesignerDialog::showProject() {
     binder_->show(project_);
 }
 
-void DesignerDialog::readLists() {
-    project_.pageEnterTransition.effect = ui_->pageEnterEffectCombo->currentIndex();
-    project_.pageExitTransition.effect = ui_->pageExitEffectCombo->currentIndex();
-    project_.siteEnterTransition.effect = ui_->siteEnterEffectCombo->currentIndex();
-    project_.siteExitTransition.effect = ui_->siteExitEffectCombo->currentIndex();
-    project_.backgroundImage = ui_->backgroundImageCombo->currentIndex();
-    project_.banner = ui_->bannerCombo->currentIndex();
-    project_.scheme = ui_->schemeCombo->currentIndex();
-}
-
-void DesignerDialog::selectLists() {
-    selectEntry(ui_->pageEnterEffectCombo, project_.pageEnterTransition.effect);
-    selectEntry(ui_->pageExitEffectCombo, project_.pageExitTransition.effect);
-    selectEntry(ui_->siteEnterEffectCombo, project_.siteEnterTransition.effect);
-    selectEntry(ui_->siteExitEffectCombo, project_.siteExitTransition.effect);
-    selectEntry(ui_->backgroundImageCombo, project_.backgroundImage);
-    selectEntry(ui_->bannerCombo, project_.banner);
-    selectEntry(ui_->schemeCombo, project_.scheme);
-    // An index beyond a list's entries was not selected; the project follows the lists.
-    readLists();
-}
-
 // A take that stops at a bad box ends the command there: nothing is acted on and the form is not
 // shown again, so whatever the user typed stays in the controls.
 bool DesignerDialog::command(const std::function<void()>& act) {
@@ -371,7 +344,6 @@ bool DesignerDialog::command(const std::function<void()>& act) {
 bool DesignerDialog::generate() {
     if (!takeProject())
         return false;
-    readLists();
     std::optional<std::string> page =
         generatePage(project_, objectAddressesDialog_.settings(),
                      [this](const std::string& text, const std::string& title) {
@@ -543,7 +515,6 @@ void DesignerDialog::openFile(const std::function<FileStatus(const std::filesyst
 void DesignerDialog::saveSnapshotFile() {
     if (!takeProject())
         return;
-    readLists();
     if (FileStatus status = saveSnapshot(appDirectory_, project_); !status)
         showFileError(this, status);
 }
@@ -551,14 +522,12 @@ void DesignerDialog::saveSnapshotFile() {
 void DesignerDialog::restoreSnapshotFile() {
     if (!takeProject())
         return;
-    readLists();
     const SnapshotRestore restored =
         restoreSnapshot(appDirectory_ / files::Snapshot, appDirectory_, project_, true);
     if (!restored.status)
         showFileError(this, restored.status);
     if (restored.effects.galleryMarked)
         disableGalleryBox();
-    selectLists();
     showProject();
 }
 

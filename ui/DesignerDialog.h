@@ -44,8 +44,6 @@ public:
     const std::filesystem::path& appDirectory() const { return appDirectory_; }
     const std::string& generatedHtml() const { return generatedHtml_; }
     const GeneratorSettings& generatorSettings() const { return objectAddressesDialog_.settings(); }
-    // The control with this numeric id (1 is the generate button).
-    QWidget* control(int controlId) const;
 
     // Commands, also reachable through the controls.
     bool generate(); // false when a bad box stopped the take
@@ -63,8 +61,6 @@ private:
 
     bool takeProject();
     void showProject();
-    void readLists();
-    void selectLists();
     // take, act, show: the shape of most commands.
     bool command(const std::function<void()>& act);
 

@@ -80,8 +80,8 @@ private slots:
         writeBytes(f.file("sprzedawca.dk"), "4242\r\n");
         writeBytes(f.file("slowa_kluczowe.txt"), utf8ToCp1250("rower\r\ngórski\r\n"));
         f.start();
-        f.click(1251);
-        f.click(1);
+        f.click("restoreSnapshotButton");
+        f.click("generateButton");
         QVERIFY(scripted_.messages.empty());
 
         QProcess cli;
@@ -102,8 +102,8 @@ private slots:
 
     void generatorMessagesUseItsCaptions() {
         FormFixture f;
-        f.edit(1025)->setText(QStringLiteral("123"));
-        f.click(1);
+        f.edit("accountNumberEdit")->setText(QStringLiteral("123"));
+        f.click("generateButton");
         QCOMPARE(scripted_.messages.size(), 1u);
         QVERIFY(!scripted_.messages[0].error);     // one OK button, no icon
         QVERIFY(!f.form->generatedHtml().empty()); // the page is made all the same
@@ -111,8 +111,8 @@ private slots:
         scripted_.messages.clear();
         const std::string before = f.form->generatedHtml();
         QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
-        f.edit(1003)->clear();
-        f.click(1);
+        f.edit("mainHeaderEdit")->clear();
+        f.click("generateButton");
         QCOMPARE(scripted_.messages.size(), 1u);
         QCOMPARE(scripted_.messages[0].text,
                  QStringLiteral("Pole \"Nagłówek główny\" nie może być puste!"));
@@ -124,8 +124,8 @@ private slots:
     void previewWritesThePageAndOpensIt() {
         FormFixture f;
         writeBytes(f.file("schowek.dk"), richSnapshot());
-        f.click(1251);
-        f.click(1249);
+        f.click("restoreSnapshotButton");
+        f.click("previewButton");
         const std::filesystem::path preview = f.file("podglad.html");
         QCOMPARE(readBytes(preview), clipboardBytes());
         QCOMPARE(readBytes(preview), f.form->generatedHtml());
@@ -137,26 +137,26 @@ private slots:
 
     void previewOfARefusedPageWritesThePreviousOne() {
         FormFixture f;
-        f.edit(1003)->clear();
-        f.click(1249);
+        f.edit("mainHeaderEdit")->clear();
+        f.click("previewButton");
         QCOMPARE(scripted_.messages.size(), 1u);
         QCOMPARE(scripted_.messages[0].title, QStringLiteral("Informacja"));
         QVERIFY(std::filesystem::exists(f.file("podglad.html")));
         QCOMPARE(std::filesystem::file_size(f.file("podglad.html")), 0u);
         QCOMPARE(openedUrls_.size(), 1);
 
-        f.edit(1003)->setText(QStringLiteral("Nagłówek"));
-        f.click(1);
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("Nagłówek"));
+        f.click("generateButton");
         const std::string page = f.form->generatedHtml();
-        f.edit(1003)->clear();
-        f.click(1249);
+        f.edit("mainHeaderEdit")->clear();
+        f.click("previewButton");
         QCOMPARE(readBytes(f.file("podglad.html")), page);
     }
 
     void previewThatCannotBeWrittenIsReported() {
         FormFixture f;
         std::filesystem::create_directory(f.file("podglad.html"));
-        f.click(1249);
+        f.click("previewButton");
         QCOMPARE(scripted_.messages.size(), 1u);
         QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));
         QVERIFY(scripted_.messages[0].error);
