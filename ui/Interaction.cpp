@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace targomat {
 namespace {
 
@@ -33,8 +35,8 @@ Interaction& interaction() {
     return installed ? *installed : real;
 }
 
-void setInteraction(Interaction* replacement) {
-    installed = replacement;
+Interaction* setInteraction(Interaction* replacement) {
+    return std::exchange(installed, replacement);
 }
 
 void QtInteraction::showMessage(QWidget* parent, const QString& text, const QString& title,
@@ -50,29 +52,6 @@ QString QtInteraction::openFileName(QWidget* parent, const QString& filter) {
 
 QString QtInteraction::saveFileName(QWidget* parent, const QString& filter) {
     return askFileName(parent, filter, QFileDialog::AcceptSave);
-}
-
-void ScriptedInteraction::showMessage(QWidget*, const QString& text, const QString& title,
-                                      bool error) {
-    messages.push_back({text, title, error});
-}
-
-QString ScriptedInteraction::openFileName(QWidget*, const QString& filter) {
-    filters << filter;
-    if (openAnswers.empty())
-        return {};
-    QString answer = openAnswers.front();
-    openAnswers.pop_front();
-    return answer;
-}
-
-QString ScriptedInteraction::saveFileName(QWidget*, const QString& filter) {
-    filters << filter;
-    if (saveAnswers.empty())
-        return {};
-    QString answer = saveAnswers.front();
-    saveAnswers.pop_front();
-    return answer;
 }
 
 void showInformation(QWidget* parent, const QString& text) {

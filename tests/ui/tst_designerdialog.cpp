@@ -4,7 +4,9 @@
 #include "model/Cp1250.h"
 #include "storage/AppFiles.h"
 #include "storage/ProjectFiles.h"
+#include "support/ChangedProject.h"
 #include "support/DialogDriver.h"
+#include "support/ScriptedInteraction.h"
 #include "ui/AboutDialog.h"
 #include "ui/ColorPaletteDialog.h"
 #include "ui/DesignerApp.h"
@@ -38,6 +40,7 @@ using namespace targomat;
 using targomat::testing::DialogDriver;
 using targomat::testing::FormFixture;
 using targomat::testing::readBytes;
+using targomat::testing::ScriptedScope;
 using targomat::testing::writeBytes;
 
 namespace {
@@ -67,9 +70,11 @@ std::set<QString> boundControls() {
     return names;
 }
 
-// A project in which every field the snapshot holds differs from the start values.
-AuctionProject changedProject() {
-    AuctionProject p = startupProject();
+// The shared changed project with the window's own values: an own colour taken as typed, every
+// byte but the line ends in the description, built-in list entries (a "własny" entry would open
+// the addresses dialog when chosen), and colours all distinct from the palette's black.
+AuctionProject changedWindowProject() {
+    AuctionProject p = testing::changedProject();
     p.pageEnterTransition = {3, "2.5"};
     p.pageExitTransition = {4, "0.1"};
     p.siteEnterTransition = {5, "9"};
@@ -77,8 +82,7 @@ AuctionProject changedProject() {
     const ColorField* fields = schemeOrderFields().data();
     for (int i = 0; i < SchemeColorCount; ++i)
         p.*fields[i] = "#1234" + std::to_string(10 + i);
-    p.tableFillColor = "red"; // an own colour, taken as typed
-    p.mainHeader = cp("Zażółć gęślą jaźń");
+    p.tableFillColor = "red";
     p.descriptionHeader = cp("Opis \"towaru\" <b>&amp;</b>");
     // Every byte but the line ends, the no-break space and the five unassigned bytes included.
     std::string all;
@@ -91,10 +95,7 @@ AuctionProject changedProject() {
     p.accountNumber = "12 3456 7890";
     p.terms = cp("Płatność w ciągu 7 dni.\r\nBez zwrotów.");
     p.shippingCosts = {cp("Poczta - 10zł"), "", "x", cp("Kurier ź")};
-    p.askSellerLink = false;
-    p.gradient = false;
-    p.blockRightClick = false;
-    p.useKeywords = true;
+    p.insertGallery = false;
     p.layout = RightColumnLayout;
     p.scheme = 12;
     p.backgroundImage = 7;
@@ -108,11 +109,7 @@ class DesignerDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { setInteraction(&scripted_); }
-    void cleanup() {
-        setInteraction(nullptr);
-        scripted_ = {};
-    }
+    void cleanup() { scripted_.clear(); }
 
     void firstStartInAnEmptyDirectory() {
         FormFixture f;
@@ -728,7 +725,7 @@ private slots:
     // colours differ from one another, so no two labels can be swapped unnoticed.
     void colourButtonLabelAndField() {
         FormFixture f;
-        const AuctionProject changed = changedProject();
+        const AuctionProject changed = changedWindowProject();
         writeBytes(f.file("schowek.dk"), buildSnapshot(changed));
         f.click("restoreSnapshotButton");
         struct Row {
@@ -833,7 +830,7 @@ private slots:
 
     void snapshotRestoresAndSavesEveryControl() {
         FormFixture f;
-        const AuctionProject changed = changedProject();
+        const AuctionProject changed = changedWindowProject();
         const std::string snapshot = buildSnapshot(changed);
         writeBytes(f.file("schowek.dk"), snapshot);
         f.click("restoreSnapshotButton");
@@ -1231,7 +1228,8 @@ private slots:
     }
 
 private:
-    ScriptedInteraction scripted_;
+    // Installed for the test object's life: no test reaches a real dialog by mistake.
+    ScriptedScope scripted_;
 };
 
 QTEST_MAIN(DesignerDialogTest)

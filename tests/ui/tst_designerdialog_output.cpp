@@ -2,6 +2,7 @@
 
 #include "model/Cp1250.h"
 #include "storage/ProjectFiles.h"
+#include "support/ScriptedInteraction.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 
@@ -16,6 +17,7 @@
 using namespace targomat;
 using targomat::testing::FormFixture;
 using targomat::testing::readBytes;
+using targomat::testing::ScriptedScope;
 using targomat::testing::writeBytes;
 
 namespace {
@@ -59,14 +61,10 @@ public slots:
     void openUrl(const QUrl& url) { openedUrls_ << url; }
 
 private slots:
-    void init() {
-        setInteraction(&scripted_);
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
-    }
+    void init() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl"); }
     void cleanup() {
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        setInteraction(nullptr);
-        scripted_ = {};
+        scripted_.clear();
         openedUrls_.clear();
     }
 
@@ -165,7 +163,8 @@ private slots:
     }
 
 private:
-    ScriptedInteraction scripted_;
+    // Installed for the test object's life: no test reaches a real dialog by mistake.
+    ScriptedScope scripted_;
     QList<QUrl> openedUrls_;
 };
 

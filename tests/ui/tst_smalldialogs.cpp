@@ -1,6 +1,7 @@
 #include "model/Cp1250.h"
 #include "storage/AppFiles.h"
 #include "support/DialogDriver.h"
+#include "support/ScriptedInteraction.h"
 #include "ui/AboutDialog.h"
 #include "ui/ColorPaletteDialog.h"
 #include "ui/ImageDialog.h"
@@ -31,6 +32,8 @@
 using namespace targomat;
 using targomat::testing::control;
 using targomat::testing::DialogDriver;
+using targomat::testing::InteractionScope;
+using targomat::testing::ScriptedScope;
 
 namespace {
 
@@ -73,14 +76,12 @@ class SmallDialogsTest : public QObject {
 
 private slots:
     void init() {
-        setInteraction(&scripted_);
         directory_.emplace();
         QVERIFY(directory_->isValid());
         appDirectory_ = std::filesystem::path(directory_->path().toStdString());
     }
     void cleanup() {
-        setInteraction(nullptr);
-        scripted_ = {};
+        scripted_.clear();
         directory_.reset();
     }
 
@@ -522,8 +523,8 @@ private slots:
 
     // The real message boxes: the caption, the text, one OK button; an icon only for errors.
     void realMessageBoxes() {
+        const InteractionScope real(nullptr);
         for (const bool error : {false, true}) {
-            setInteraction(nullptr);
             DialogDriver driver;
             driver.onShown<QMessageBox>([error](QMessageBox* box) {
                 QCOMPARE(box->windowTitle(),
@@ -540,7 +541,6 @@ private slots:
                 showInformation(nullptr, QStringLiteral("tekst"));
             QVERIFY(driver.finished());
         }
-        setInteraction(&scripted_);
     }
 
     // Captions, fixed sizes and accessible names of every control.
@@ -585,7 +585,8 @@ private slots:
     }
 
 private:
-    ScriptedInteraction scripted_;
+    // Installed for the test object's life: no test reaches a real dialog by mistake.
+    ScriptedScope scripted_;
     std::optional<QTemporaryDir> directory_;
     std::filesystem::path appDirectory_;
 };

@@ -2,6 +2,7 @@
 #include "model/AuctionProject.h"
 #include "model/Cp1250.h"
 #include "support/DialogDriver.h"
+#include "support/ScriptedInteraction.h"
 #include "tools/InsertCommands.h"
 #include "ui/ColorPaletteDialog.h"
 #include "ui/ImageDialog.h"
@@ -24,6 +25,7 @@
 using namespace targomat;
 using targomat::testing::control;
 using targomat::testing::DialogDriver;
+using targomat::testing::ScriptedScope;
 
 namespace {
 
@@ -69,11 +71,7 @@ class TextEditorDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { setInteraction(&messages_); }
-    void cleanup() {
-        setInteraction(nullptr);
-        messages_ = ScriptedInteraction();
-    }
+    void cleanup() { messages_.clear(); }
 
     void fullRoundHandsTheCollectedTextToTheDescription();
     void formShowsSortedFontsSizesAndTips();
@@ -87,7 +85,8 @@ private slots:
     void badSpeedEntryIsRejectedAndChangesNothing();
 
 private:
-    ScriptedInteraction messages_;
+    // Installed for the test object's life: no test reaches a real dialog by mistake.
+    ScriptedScope messages_;
 };
 
 void TextEditorDialogTest::fullRoundHandsTheCollectedTextToTheDescription() {
