@@ -86,9 +86,8 @@ template <class Dialog> Dialog& madeOnFirstUse(std::unique_ptr<Dialog>& dialog, 
 
 } // namespace
 
-DesignerDialog::DesignerDialog(std::filesystem::path appDirectory, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::DesignerDialog>()),
-      appDirectory_(std::move(appDirectory)), rightClickTextDialog_(this),
+DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::DesignerDialog>()), rightClickTextDialog_(this),
       objectAddressesDialog_(this) {
     initResources();
     ui_->setupUi(this);
@@ -97,27 +96,14 @@ DesignerDialog::DesignerDialog(std::filesystem::path appDirectory, QWidget* pare
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     binder_ = std::make_unique<FormBinder>(this);
 
-    // The start-up sequence, in its fixed order.
     setUpControls();
-    showProject();
     // Parsed only when a window system asks for it.
     setWindowIcon(Picture(QStringLiteral(":/icons/targomat.svg")).icon());
     applySizes();
-    for (QComboBox* list :
-         {ui_->pageEnterEffectCombo, ui_->pageExitEffectCombo, ui_->siteEnterEffectCombo,
-          ui_->siteExitEffectCombo, ui_->bannerCombo, ui_->schemeCombo, ui_->backgroundImageCombo})
-        selectEntry(list, 0);
-    schemeChosen(ui_->schemeCombo->currentIndex());
-
-    takeProject();
-    GeneratorSettings settings;
-    StartupFiles startup = loadStartupFiles(appDirectory_, project_, settings, true);
-    objectAddressesDialog_.setSettings(settings);
-    rightClickTextDialog_.setAppDirectory(appDirectory_);
-    rightClickTextDialog_.setText(startup.rightClickDialogText);
+    // The start-up sequence runs in the run state; the form shows its outcome once. The errors
+    // are reported once the form is on the screen, so the box has a window to stand over.
+    startupErrors_ = run_.start(appDirectory);
     showProject();
-    // Reported once the form is on the screen, so the box has a window to stand over.
-    startupErrors_ = std::move(startup.errors);
 
     connectCommands();
     ui_->mainHeaderEdit->setFocus();
@@ -259,20 +245,12 @@ void DesignerDialog::connectCommands() {
     connect(ui_->bannerCombo, &QComboBox::activated, this,
             [this] { customEntryChosen(ui_->bannerCombo, CustomBanner); });
 
-    connect(ui_->saveProjectDataButton, &QPushButton::clicked, this, [this] {
-        saveFile([this](const std::filesystem::path& file) {
-            return writeProjectDataFile(file, project_);
-        });
-    });
-    connect(ui_->importProjectDataButton, &QPushButton::clicked, this, [this] {
-        openFile([this](const std::filesystem::path& file) {
-            return readProjectDataFile(file, project_);
-        });
-    });
-    connect(ui_->saveSchemeButton, &QPushButton::clicked, this, [this] {
-        saveFile(
-            [this](const std::filesystem::path& file) { return writeSchemeFile(file, project_); });
-    });
+    connect(ui_->saveProjectDataButton, &QPushButton::clicked, this,
+            [this] { saveFile(&RunState::saveProjectData); });
+    connect(ui_->importProjectDataButton, &QPushButton::clicked, this,
+            [this] { openFile(&RunState::readProjectData); });
+    connect(ui_->saveSchemeButton, &QPushButton::clicked, this,
+            [this] { saveFile(&RunState::saveScheme); });
     connect(ui_->importSchemeButton, &QPushButton::clicked, this, &DesignerDialog::importScheme);
     connect(ui_->saveSnapshotButton, &QPushButton::clicked, this,
             &DesignerDialog::saveSnapshotFile);
@@ -345,7 +323,7 @@ bool DesignerDialog::generate() {
     if (!takeProject())
         return false;
     std::optional<std::string> page =
-        generatePage(project_, objectAddressesDialog_.settings(),
+        generatePage(project_, run_.generatorSettings(),
                      [this](const std::string& text, const std::string& title) {
                          interaction().showMessage(this, toQString(text), toQString(title), false);
                      });
@@ -366,13 +344,10 @@ void DesignerDialog::preview() {
     // A refused page still previews the last one; a take stopped by a bad box ends it here.
     if (!generate())
         return;
-    const std::filesystem::path file = appDirectory_ / files::Preview;
-    if (FileStatus status = writeFileAtomically(file, generatedHtml_); !status) {
-        showFileError(this, status);
+    if (!reported(this, run_.savePreview(generatedHtml_)))
         return;
-    }
     // The browser is found by the desktop, not by a command line built from the path.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(toQPath(file)));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(toQPath(run_.previewFile())));
 }
 
 void DesignerDialog::schemeChosen(int index) {
@@ -399,7 +374,7 @@ void DesignerDialog::importScheme() {
     const QString fileName = interaction().openFileName(this, TextFileFilter);
     if (!fileName.isEmpty()) {
         SchemeImport outcome = SchemeImport::EmptyFile;
-        if (FileStatus status = readSchemeFile(toPath(fileName), project_, outcome); !status)
+        if (FileStatus status = run_.readScheme(toPath(fileName), outcome); !status)
             showFileError(this, status);
         else if (outcome == SchemeImport::Invalid)
             showError(this, toQString(invalidSchemeFileMessage()));
@@ -413,7 +388,9 @@ void DesignerDialog::customEntryChosen(QComboBox* list, int customEntry) {
     if (list->currentIndex() != customEntry)
         return;
     // Confirmed here, the addresses hold for this run only; only the menu writes dane.dk.
-    if (!objectAddressesDialog_.run())
+    if (const auto edited = objectAddressesDialog_.run(run_.generatorSettings()))
+        run_.setGeneratorSettings(*edited);
+    else
         selectEntry(list, 0);
 }
 
@@ -465,8 +442,15 @@ void DesignerDialog::keywordsClicked() {
     const bool taken = command([this] {
         if (!project_.useKeywords)
             return;
-        if (keywordsDialog().run()) {
-            project_.keywords = keywordsDialog().resultText();
+        KeywordsDialog& dialog = keywordsDialog();
+        // The list lives in its file between openings: every opening starts from it.
+        std::vector<std::string> entries;
+        showFileError(&dialog, run_.readKeywordList(entries));
+        const auto confirmed = dialog.run(entries, [&](const std::vector<std::string>& edited) {
+            return reported(&dialog, run_.saveKeywordList(edited));
+        });
+        if (confirmed) {
+            project_.keywords = joinKeywords(*confirmed);
         } else {
             project_.keywords.clear();
             project_.useKeywords = false;
@@ -480,8 +464,11 @@ void DesignerDialog::rightClickClicked() {
     const bool taken = command([this] {
         if (!project_.blockRightClick)
             return;
-        if (rightClickTextDialog_.run()) {
-            project_.rightClickMessage = rightClickTextDialog_.text();
+        RightClickTextDialog& dialog = rightClickTextDialog_;
+        if (dialog.run(run_.rightClickText(), [&](const std::string& text) {
+                return reported(&dialog, run_.saveRightClickText(text));
+            })) {
+            project_.rightClickMessage = run_.rightClickText();
         } else {
             project_.rightClickMessage = defaultRightClickMessage();
             project_.blockRightClick = false;
@@ -491,39 +478,39 @@ void DesignerDialog::rightClickClicked() {
         ui_->blockRightClickCheck->setChecked(project_.blockRightClick);
 }
 
-void DesignerDialog::saveFile(
-    const std::function<FileStatus(const std::filesystem::path&)>& write) {
+bool DesignerDialog::reported(QWidget* parent, const FileStatus& status) {
+    showFileError(parent, status);
+    return status.ok();
+}
+
+void DesignerDialog::saveFile(FileStatus (RunState::*write)(const std::filesystem::path&) const) {
     command([&] {
         const QString fileName = interaction().saveFileName(this, TextFileFilter);
         if (fileName.isEmpty())
             return;
-        if (FileStatus status = write(toPath(fileName)); !status)
-            showFileError(this, status);
+        showFileError(this, (run_.*write)(toPath(fileName)));
     });
 }
 
-void DesignerDialog::openFile(const std::function<FileStatus(const std::filesystem::path&)>& read) {
+void DesignerDialog::openFile(FileStatus (RunState::*read)(const std::filesystem::path&)) {
     command([&] {
         const QString fileName = interaction().openFileName(this, TextFileFilter);
         if (fileName.isEmpty())
             return;
-        if (FileStatus status = read(toPath(fileName)); !status)
-            showFileError(this, status);
+        showFileError(this, (run_.*read)(toPath(fileName)));
     });
 }
 
 void DesignerDialog::saveSnapshotFile() {
     if (!takeProject())
         return;
-    if (FileStatus status = saveSnapshot(appDirectory_, project_); !status)
-        showFileError(this, status);
+    showFileError(this, run_.saveSnapshot());
 }
 
 void DesignerDialog::restoreSnapshotFile() {
     if (!takeProject())
         return;
-    const SnapshotRestore restored =
-        restoreSnapshot(appDirectory_ / files::Snapshot, appDirectory_, project_, true);
+    const SnapshotRestore restored = run_.restoreSnapshot();
     if (!restored.status)
         showFileError(this, restored.status);
     if (restored.effects.galleryMarked)
@@ -532,19 +519,15 @@ void DesignerDialog::restoreSnapshotFile() {
 }
 
 void DesignerDialog::editObjectAddresses() {
-    if (!objectAddressesDialog_.run())
-        return;
-    if (FileStatus status = writeObjectAddresses(appDirectory_ / files::ObjectAddresses,
-                                                 objectAddressesDialog_.settings());
-        !status)
-        showFileError(this, status);
+    if (const auto edited = objectAddressesDialog_.run(run_.generatorSettings()))
+        showFileError(this, run_.saveObjectAddresses(*edited));
 }
 
 void DesignerDialog::editSellerId() {
     SellerIdDialog& dialog = sellerIdDialog();
-    dialog.setSellerId(project_.sellerId);
-    if (dialog.run())
-        project_.sellerId = dialog.sellerId();
+    (void)dialog.run(run_.sellerId(), [&](std::int32_t sellerId) {
+        return reported(&dialog, run_.saveSellerId(sellerId));
+    });
 }
 
 TextEditorDialog& DesignerDialog::textEditorDialog() {
@@ -560,15 +543,11 @@ LinkDialog& DesignerDialog::linkDialog() {
 }
 
 KeywordsDialog& DesignerDialog::keywordsDialog() {
-    if (!keywordsDialog_)
-        madeOnFirstUse(keywordsDialog_, this).setAppDirectory(appDirectory_);
-    return *keywordsDialog_;
+    return madeOnFirstUse(keywordsDialog_, this);
 }
 
 SellerIdDialog& DesignerDialog::sellerIdDialog() {
-    if (!sellerIdDialog_)
-        madeOnFirstUse(sellerIdDialog_, this).setAppDirectory(appDirectory_);
-    return *sellerIdDialog_;
+    return madeOnFirstUse(sellerIdDialog_, this);
 }
 
 ColorPaletteDialog& DesignerDialog::colorPaletteDialog() {

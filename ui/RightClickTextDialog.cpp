@@ -1,9 +1,9 @@
 #include "ui/RightClickTextDialog.h"
 
-#include "storage/AppFiles.h"
-#include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui_rightclicktextdialog.h"
+
+#include <utility>
 
 namespace targomat {
 
@@ -15,32 +15,23 @@ RightClickTextDialog::RightClickTextDialog(QWidget* parent)
 
 RightClickTextDialog::~RightClickTextDialog() = default;
 
-void RightClickTextDialog::setAppDirectory(const std::filesystem::path& appDirectory) {
-    appDirectory_ = appDirectory;
-}
-
-void RightClickTextDialog::setText(const std::string& text) {
-    text_ = text;
-}
-
-const std::string& RightClickTextDialog::text() const {
-    return text_;
-}
-
-bool RightClickTextDialog::run() {
-    ui_->alertTextEdit->setText(toQString(text_));
+std::optional<std::string> RightClickTextDialog::run(const std::string& text,
+                                                     const Confirm<std::string>& confirm) {
+    ui_->alertTextEdit->setText(toQString(text));
     ui_->alertTextEdit->setFocus();
-    return exec() == QDialog::Accepted;
+    confirm_ = &confirm;
+    const bool accepted = exec() == QDialog::Accepted;
+    confirm_ = nullptr;
+    if (!accepted)
+        return std::nullopt;
+    return confirmed_;
 }
 
 void RightClickTextDialog::accept() {
-    const std::string typed = fromQString(ui_->alertTextEdit->text());
-    const FileStatus status = writeRightClickText(appDirectory_ / files::RightClickText, typed);
-    if (!status) {
-        showFileError(this, status);
+    std::string typed = fromQString(ui_->alertTextEdit->text());
+    if (confirm_ && !(*confirm_)(typed))
         return;
-    }
-    text_ = typed;
+    confirmed_ = std::move(typed);
     QDialog::accept();
 }
 
