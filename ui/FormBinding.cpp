@@ -59,22 +59,6 @@ FieldBinding list(const char* control, ProjectField<int> index) {
 
 #define TARGOMAT_FIELD(member) projectField([](auto& p) -> auto& { return p.member; })
 
-// Project text (CR LF line ends) to the text of a QPlainTextEdit (LF) and back. The document's raw
-// text keeps no-break spaces (toPlainText would turn them into blanks) and separates its blocks by
-// U+2029.
-QString toControlText(const std::string& text) {
-    QString result = toQString(text);
-    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return result;
-}
-
-std::string fromDocument(const QTextDocument& document) {
-    QString text = document.toRawText();
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-    return fromQString(text);
-}
-
 } // namespace
 
 const std::vector<FieldBinding>& formBindings() {
@@ -293,9 +277,9 @@ void FormBinder::showOne(Row& row, const AuctionProject& project) {
             // Appending at the end keeps the caret, the selection and the scroll position.
             QTextCursor cursor(edit->document());
             cursor.movePosition(QTextCursor::End);
-            cursor.insertText(toControlText(field.substr(current.size())));
+            cursor.insertText(toBoxText(field.substr(current.size())));
         } else {
-            edit->setPlainText(toControlText(field));
+            edit->setPlainText(toBoxText(field));
         }
         state.synced = field;
         state.revision = edit->document()->revision();
@@ -345,7 +329,7 @@ void FormBinder::showOne(Row& row, const AuctionProject& project) {
 const std::string& FormBinder::plainTextValue(QPlainTextEdit* edit, PlainTextState& state) {
     const int revision = edit->document()->revision();
     if (revision != state.revision) {
-        state.synced = fromDocument(*edit->document());
+        state.synced = fromBoxDocument(*edit->document());
         state.revision = revision;
     }
     return state.synced;

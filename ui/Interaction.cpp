@@ -1,5 +1,6 @@
 #include "ui/Interaction.h"
 
+#include "generator/Templates.h"
 #include "storage/FileStatus.h"
 #include "ui/QtText.h"
 
@@ -55,11 +56,11 @@ QString QtInteraction::saveFileName(QWidget* parent, const QString& filter) {
 }
 
 void showInformation(QWidget* parent, const QString& text) {
-    interaction().showMessage(parent, text, QStringLiteral("Informacja"), false);
+    interaction().showMessage(parent, text, toQString(templates::informationTitle()), false);
 }
 
 void showError(QWidget* parent, const QString& text) {
-    interaction().showMessage(parent, text, QStringLiteral("Błąd"), true);
+    interaction().showMessage(parent, text, toQString(templates::errorTitle()), true);
 }
 
 void showFileError(QWidget* parent, const FileStatus& status) {

@@ -3,6 +3,8 @@
 #include "model/Cp1250.h"
 #include "storage/FileStatus.h"
 
+#include <QTextDocument>
+
 namespace targomat {
 
 QString toQString(std::string_view cp1250) {
@@ -14,6 +16,19 @@ QString toQString(std::string_view cp1250) {
 std::string fromQString(const QString& text) {
     return utf16ToCp1250(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                              static_cast<std::size_t>(text.size())));
+}
+
+QString toBoxText(std::string_view crlfText) {
+    QString text = toQString(crlfText);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+std::string fromBoxDocument(const QTextDocument& document) {
+    QString text = document.toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    return fromQString(text);
 }
 
 QString fileErrorText(const FileStatus& status) {
