@@ -26,12 +26,7 @@ KeywordsDialog::run(const std::vector<std::string>& entries,
         ui_->keywordList->addItem(toQString(entry));
     ui_->newWordEdit->setText(toQString(newWord_));
     ui_->newWordEdit->setFocus();
-    confirm_ = &confirm;
-    const bool accepted = exec() == QDialog::Accepted;
-    confirm_ = nullptr;
-    if (!accepted)
-        return std::nullopt;
-    return confirmed_;
+    return confirming_.exec(*this, confirm);
 }
 
 void KeywordsDialog::addWord() {
@@ -54,10 +49,8 @@ void KeywordsDialog::accept() {
     entries.reserve(static_cast<std::size_t>(ui_->keywordList->count()));
     for (int row = 0; row < ui_->keywordList->count(); ++row)
         entries.push_back(fromQString(ui_->keywordList->item(row)->text()));
-    if (confirm_ && !(*confirm_)(entries))
-        return;
-    confirmed_ = std::move(entries);
-    QDialog::accept();
+    if (confirming_.offer(std::move(entries)))
+        QDialog::accept();
 }
 
 } // namespace targomat

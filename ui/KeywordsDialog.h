@@ -38,9 +38,8 @@ private:
     void removeEntry(QListWidgetItem* item);
 
     std::unique_ptr<Ui::KeywordsDialog> ui_;
-    const Confirm<std::vector<std::string>>* confirm_ = nullptr; // while run() is in progress
+    ConfirmingRun<std::vector<std::string>> confirming_;
     std::string newWord_;
-    std::vector<std::string> confirmed_;
 };
 
 } // namespace targomat

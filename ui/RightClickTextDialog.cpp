@@ -3,8 +3,6 @@
 #include "ui/QtText.h"
 #include "ui_rightclicktextdialog.h"
 
-#include <utility>
-
 namespace targomat {
 
 RightClickTextDialog::RightClickTextDialog(QWidget* parent)
@@ -19,20 +17,12 @@ std::optional<std::string> RightClickTextDialog::run(const std::string& text,
                                                      const Confirm<std::string>& confirm) {
     ui_->alertTextEdit->setText(toQString(text));
     ui_->alertTextEdit->setFocus();
-    confirm_ = &confirm;
-    const bool accepted = exec() == QDialog::Accepted;
-    confirm_ = nullptr;
-    if (!accepted)
-        return std::nullopt;
-    return confirmed_;
+    return confirming_.exec(*this, confirm);
 }
 
 void RightClickTextDialog::accept() {
-    std::string typed = fromQString(ui_->alertTextEdit->text());
-    if (confirm_ && !(*confirm_)(typed))
-        return;
-    confirmed_ = std::move(typed);
-    QDialog::accept();
+    if (confirming_.offer(fromQString(ui_->alertTextEdit->text())))
+        QDialog::accept();
 }
 
 } // namespace targomat

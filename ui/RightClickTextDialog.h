@@ -30,8 +30,7 @@ public:
 
 private:
     std::unique_ptr<Ui::RightClickTextDialog> ui_;
-    const Confirm<std::string>* confirm_ = nullptr; // while run() is in progress
-    std::string confirmed_;
+    ConfirmingRun<std::string> confirming_;
 };
 
 } // namespace targomat

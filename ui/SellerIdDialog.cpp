@@ -35,12 +35,7 @@ std::optional<std::int32_t> SellerIdDialog::run(std::int32_t current,
     ui_->sellerIdEdit->setText(QString::number(current));
     ui_->sellerIdEdit->selectAll();
     ui_->sellerIdEdit->setFocus();
-    confirm_ = &confirm;
-    const bool accepted = exec() == QDialog::Accepted;
-    confirm_ = nullptr;
-    if (!accepted)
-        return std::nullopt;
-    return confirmed_;
+    return confirming_.exec(*this, confirm);
 }
 
 void SellerIdDialog::accept() {
@@ -50,10 +45,8 @@ void SellerIdDialog::accept() {
                                              "od 0 do 2147483647."));
         return;
     }
-    if (confirm_ && !(*confirm_)(*typed))
-        return;
-    confirmed_ = *typed;
-    QDialog::accept();
+    if (confirming_.offer(*typed))
+        QDialog::accept();
 }
 
 } // namespace targomat

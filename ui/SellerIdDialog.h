@@ -31,8 +31,7 @@ public:
 
 private:
     std::unique_ptr<Ui::SellerIdDialog> ui_;
-    const Confirm<std::int32_t>* confirm_ = nullptr; // while run() is in progress
-    std::int32_t confirmed_ = 0;
+    ConfirmingRun<std::int32_t> confirming_;
 };
 
 } // namespace targomat
