@@ -107,7 +107,7 @@ const std::vector<FieldBinding>& formBindings() {
         layout.group = {"leftColumnLayoutRadio", "rowLayoutRadio", "rightColumnLayoutRadio",
                         "centredLayoutRadio"};
         t.push_back(layout);
-        for (FieldBinding entry : {
+        for (const FieldBinding& entry : {
                  list("pageEnterEffectCombo", TARGOMAT_FIELD(pageEnterTransition.effect)),
                  list("pageExitEffectCombo", TARGOMAT_FIELD(pageExitTransition.effect)),
                  list("siteEnterEffectCombo", TARGOMAT_FIELD(siteEnterTransition.effect)),
