@@ -4,7 +4,6 @@
 #include "model/ColorScheme.h"
 #include "model/Enumerations.h"
 #include "storage/AppFiles.h"
-#include "storage/AtomicFile.h"
 #include "storage/ProjectFiles.h"
 #include "tools/InsertCommands.h"
 #include "tools/Palette.h"
