@@ -1166,10 +1166,33 @@ private slots:
         QVERIFY(confirm.finished());
         QVERIFY(f.button("useKeywordsCheck")->isChecked());
         QCOMPARE(f.form->project().keywords, cp("żółw "));
+        QCOMPARE(readBytes(f.file("slowa_kluczowe.txt")), cp("żółw\r\n"));
 
         f.click("useKeywordsCheck"); // clearing opens nothing and keeps the text
         QVERIFY(!f.button("useKeywordsCheck")->isChecked());
         QCOMPARE(f.form->project().keywords, cp("żółw "));
+
+        // A keyword file that cannot be read or written: both are reported, the dialog stays
+        // open, and cancelling it clears the box.
+        std::filesystem::remove(f.file("slowa_kluczowe.txt"));
+        std::filesystem::create_directory(f.file("slowa_kluczowe.txt"));
+        bool stayedOpen = false;
+        DialogDriver failing;
+        failing.onShown<KeywordsDialog>([&](KeywordsDialog* d) {
+            d->findChild<QPushButton*>("useKeywordsButton")->click();
+            stayedOpen = d->isVisible();
+            d->reject();
+        });
+        f.click("useKeywordsCheck");
+        QVERIFY(failing.finished());
+        QVERIFY(stayedOpen);
+        QCOMPARE(scripted_.messages.size(), 2u);
+        for (const auto& message : scripted_.messages) {
+            QCOMPARE(message.title, QStringLiteral("Błąd"));
+            QVERIFY(message.text.contains(QStringLiteral("slowa_kluczowe.txt")));
+        }
+        QVERIFY(!f.button("useKeywordsCheck")->isChecked());
+        QVERIFY(f.form->project().keywords.empty());
     }
 
     void rightClickBox() {
