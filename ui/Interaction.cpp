@@ -1,5 +1,6 @@
 #include "ui/Interaction.h"
 
+#include "generator/Templates.h"
 #include "storage/FileStatus.h"
 #include "ui/QtText.h"
 
@@ -8,6 +9,8 @@
 #include <QRegularExpression>
 
 #include <new>
+
+#include <utility>
 
 namespace targomat {
 namespace {
@@ -44,8 +47,8 @@ Interaction& interaction() {
     return installed ? *installed : real;
 }
 
-void setInteraction(Interaction* replacement) {
-    installed = replacement;
+Interaction* setInteraction(Interaction* replacement) {
+    return std::exchange(installed, replacement);
 }
 
 void QtInteraction::showMessage(QWidget* parent, const QString& text, const QString& title,
@@ -63,35 +66,12 @@ QString QtInteraction::saveFileName(QWidget* parent, const QString& filter) {
     return askFileName(parent, filter, QFileDialog::AcceptSave);
 }
 
-void ScriptedInteraction::showMessage(QWidget*, const QString& text, const QString& title,
-                                      bool error) {
-    messages.push_back({text, title, error});
-}
-
-QString ScriptedInteraction::openFileName(QWidget*, const QString& filter) {
-    filters << filter;
-    if (openAnswers.empty())
-        return {};
-    QString answer = openAnswers.front();
-    openAnswers.pop_front();
-    return answer;
-}
-
-QString ScriptedInteraction::saveFileName(QWidget*, const QString& filter) {
-    filters << filter;
-    if (saveAnswers.empty())
-        return {};
-    QString answer = saveAnswers.front();
-    saveAnswers.pop_front();
-    return answer;
-}
-
 void showInformation(QWidget* parent, const QString& text) {
-    interaction().showMessage(parent, text, QStringLiteral("Informacja"), false);
+    interaction().showMessage(parent, text, toQString(templates::informationTitle()), false);
 }
 
 void showError(QWidget* parent, const QString& text) {
-    interaction().showMessage(parent, text, QStringLiteral("Błąd"), true);
+    interaction().showMessage(parent, text, toQString(templates::errorTitle()), true);
 }
 
 void showFileError(QWidget* parent, const FileStatus& status) {

@@ -1,12 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
-#include <deque>
 #include <functional>
-#include <memory>
-#include <vector>
 
 class QWidget;
 
@@ -29,8 +25,9 @@ public:
 
 // The interaction in use: the real dialogs unless a test installed another.
 Interaction& interaction();
-// Installs `replacement` (owned by the caller) or, with nullptr, the real dialogs again.
-void setInteraction(Interaction* replacement);
+// Installs `replacement` (owned by the caller) or, with nullptr, the real dialogs again; returns
+// the one installed before (nullptr for the real dialogs), so a test's guard can put it back.
+Interaction* setInteraction(Interaction* replacement);
 
 // The real dialogs: QMessageBox and QFileDialog with the settings of the program's file dialogs
 // (initial name "*.txt", default suffix "txt", one filter, existing files only for opening, no
@@ -38,25 +35,6 @@ void setInteraction(Interaction* replacement);
 // extension instead of "txt".
 class QtInteraction : public Interaction {
 public:
-    void showMessage(QWidget* parent, const QString& text, const QString& title,
-                     bool error) override;
-    QString openFileName(QWidget* parent, const QString& filter) override;
-    QString saveFileName(QWidget* parent, const QString& filter) override;
-};
-
-// For tests: records every message and answers file dialogs from queues (empty queue: cancel).
-class ScriptedInteraction : public Interaction {
-public:
-    struct Message {
-        QString text;
-        QString title;
-        bool error = false;
-    };
-    std::deque<QString> openAnswers;
-    std::deque<QString> saveAnswers;
-    std::vector<Message> messages;
-    QStringList filters;
-
     void showMessage(QWidget* parent, const QString& text, const QString& title,
                      bool error) override;
     QString openFileName(QWidget* parent, const QString& filter) override;
