@@ -1284,8 +1284,8 @@ private slots:
         QCOMPARE(group.pixelColor(8, group.height() - 8), QColor(Qt::white));
 
         // The text boxes keep all four sides of their frames at 150 %.
-        for (int id : {1028, 1029}) { // the description, the terms
-            QWidget* box = f.form->control(id);
+        for (const char* name : {"descriptionEdit", "termsEdit"}) {
+            QWidget* box = f.control(QLatin1String(name));
             QImage image(box->size() * 3 / 2, QImage::Format_RGB32);
             image.setDevicePixelRatio(1.5);
             image.fill(Qt::white);
