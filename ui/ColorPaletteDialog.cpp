@@ -1,6 +1,7 @@
 #include "ui/ColorPaletteDialog.h"
 
 #include "tools/Palette.h"
+#include "ui/DialogButtons.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui_colorpalettedialog.h"
@@ -55,6 +56,7 @@ private:
 ColorPaletteDialog::ColorPaletteDialog(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::ColorPaletteDialog>()) {
     ui_->setupUi(this);
+    arrangeDialogButtons(ui_->okButton, ui_->cancelButton);
     // A small square "?" whatever the font, not a full-width push button.
     ui_->helpButton->setFixedWidth(ui_->helpButton->sizeHint().height() +
                                    fontMetrics().horizontalAdvance(QLatin1Char('?')));

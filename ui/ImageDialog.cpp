@@ -1,5 +1,6 @@
 #include "ui/ImageDialog.h"
 
+#include "ui/DialogButtons.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui_imagedialog.h"
@@ -9,6 +10,7 @@ namespace targomat {
 ImageDialog::ImageDialog(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::ImageDialog>()) {
     ui_->setupUi(this);
+    arrangeDialogButtons(ui_->addButton, ui_->cancelButton);
     connect(ui_->addButton, &QPushButton::clicked, this, &ImageDialog::accept);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &ImageDialog::reject);
 }

@@ -1,6 +1,7 @@
 #include "ui/LinkDialog.h"
 
 #include "tools/InsertCommands.h"
+#include "ui/DialogButtons.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui_linkdialog.h"
@@ -9,6 +10,7 @@ namespace targomat {
 
 LinkDialog::LinkDialog(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::LinkDialog>()) {
     ui_->setupUi(this);
+    arrangeDialogButtons(ui_->addButton, ui_->cancelButton);
     connect(ui_->addButton, &QPushButton::clicked, this, &LinkDialog::accept);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &LinkDialog::reject);
 }

@@ -1,5 +1,6 @@
 #include "ui/ObjectAddressesDialog.h"
 
+#include "ui/DialogButtons.h"
 #include "ui/QtText.h"
 #include "ui_objectaddressesdialog.h"
 
@@ -10,6 +11,7 @@ namespace targomat {
 ObjectAddressesDialog::ObjectAddressesDialog(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::ObjectAddressesDialog>()) {
     ui_->setupUi(this);
+    arrangeDialogButtons(ui_->saveButton, ui_->cancelButton);
     // The two buttons are equally wide, with room around the longer caption at any font size.
     const int buttonWidth =
         std::max(ui_->cancelButton->sizeHint().width(), ui_->saveButton->sizeHint().width()) +

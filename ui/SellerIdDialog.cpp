@@ -1,6 +1,7 @@
 #include "ui/SellerIdDialog.h"
 
 #include "storage/AppFiles.h"
+#include "ui/DialogButtons.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui_selleriddialog.h"
@@ -24,6 +25,7 @@ std::optional<std::int32_t> parseTypedSellerId(const QString& text) {
 SellerIdDialog::SellerIdDialog(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::SellerIdDialog>()) {
     ui_->setupUi(this);
+    arrangeDialogButtons(ui_->okButton, ui_->cancelButton);
     connect(ui_->okButton, &QPushButton::clicked, this, &SellerIdDialog::accept);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &SellerIdDialog::reject);
 }

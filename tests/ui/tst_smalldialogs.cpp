@@ -14,6 +14,7 @@
 #include "ui/SellerIdDialog.h"
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +31,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <tuple>
 
 using namespace targomat;
 using targomat::testing::control;
@@ -58,6 +61,21 @@ std::optional<std::string> fileBytes(const std::filesystem::path& file) {
 void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
+
+// A style that asks button boxes for one platform's order of buttons.
+class ButtonOrderStyle : public QProxyStyle {
+public:
+    explicit ButtonOrderStyle(QDialogButtonBox::ButtonLayout order) : order_(order) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_DialogButtonLayout)
+            return order_;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+
+private:
+    QDialogButtonBox::ButtonLayout order_;
+};
 
 // Runs `dialog` (anything with run()) with the steps of `step` on it; the driver's verdict too.
 template <class Dialog, class Step>
@@ -582,6 +600,38 @@ private slots:
         QCOMPARE(cancel->width(), save->width());
         QVERIFY(save->width() > save->fontMetrics().horizontalAdvance(save->text()) +
                                     2 * save->fontMetrics().averageCharWidth());
+    }
+
+    // Every confirming button and its "Anuluj" sit in one button box, in the order the platform's
+    // style asks for: OK first as on Windows and KDE, last as on GNOME.
+    void confirmAndCancelFollowThePlatformsOrder() {
+        ColorPaletteDialog palette;
+        LinkDialog link;
+        ImageDialog image;
+        ObjectAddressesDialog addresses;
+        SellerIdDialog seller;
+        const std::tuple<QDialog*, const char*> dialogs[] = {
+            {&palette, "okButton"},     {&link, "addButton"},  {&image, "addButton"},
+            {&addresses, "saveButton"}, {&seller, "okButton"},
+        };
+        for (const auto& [dialog, confirmName] : dialogs) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            auto* confirm = control<QPushButton>(dialog, confirmName);
+            auto* cancel = control<QPushButton>(dialog, "cancelButton");
+            QVERIFY(confirm->isDefault());
+            auto* box = qobject_cast<QDialogButtonBox*>(confirm->parentWidget());
+            QVERIFY2(box && cancel->parentWidget() == box, confirmName);
+            for (const auto order : {QDialogButtonBox::WinLayout, QDialogButtonBox::KdeLayout,
+                                     QDialogButtonBox::GnomeLayout}) {
+                ButtonOrderStyle style(order);
+                box->setStyle(&style);
+                box->layout()->activate();
+                QCOMPARE(confirm->x() < cancel->x(), order != QDialogButtonBox::GnomeLayout);
+                box->setStyle(nullptr);
+            }
+            dialog->hide();
+        }
     }
 
     // The real file dialogs: one filter, initial name "*.txt", the default suffix added to a
