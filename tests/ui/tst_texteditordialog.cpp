@@ -9,6 +9,7 @@
 #include "ui/Interaction.h"
 #include "ui/TextEditorDialog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -80,6 +81,8 @@ private slots:
     void modeSwitchEnablesExactlyItsControls();
     void secondOpeningKeepsColoursAndLinkAndResetsTheRest();
     void galleryMarkIsKeptAndDisablesTheBox();
+    void tabIntoTheModeGroupLandsOnTheCheckedMode();
+    void aLongOwnColourKeepsTheEditorsWidth();
     void emptyTextAndEmptyCodeAreRefused();
     void collapseHidesTheCodeAndEveryOpeningStartsExpanded();
     void badSpeedEntryIsRejectedAndChangesNothing_data();
@@ -416,6 +419,59 @@ void TextEditorDialogTest::galleryMarkIsKeptAndDisablesTheBox() {
         QVERIFY(!button(d, "galleryButton")->isEnabled());
     });
     QVERIFY(marked.galleryInserted());
+}
+
+// Tab and Shift+Tab enter the mode group at its checked mode, whichever it is, so the arrow keys
+// go on from the mode in use.
+void TextEditorDialogTest::tabIntoTheModeGroupLandsOnTheCheckedMode() {
+    TextEditorDialog editor;
+    openAndCancel(editor, [](TextEditorDialog* d) {
+        for (const char* mode : {"formattedTextRadio", "marqueeRadio", "linkRadio"}) {
+            control<QRadioButton>(d, mode)->click();
+            button(d, "alignJustifyButton")->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), control<QWidget>(d, mode));
+            // One more Tab leaves the group; Shift+Tab comes back to the checked mode.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(!control<QWidget>(d, "modeGroup")->isAncestorOf(QApplication::focusWidget()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), control<QWidget>(d, mode));
+        }
+    });
+}
+
+// An own colour of 200 characters is shown elided: the editor keeps its width at this opening
+// and at the next one.
+void TextEditorDialogTest::aLongOwnColourKeepsTheEditorsWidth() {
+    TextEditorDialog editor;
+    const QString longColour(200, u'x');
+    int width = 0;
+    DialogDriver driver;
+    driver
+        .onShown<TextEditorDialog>([&width](TextEditorDialog* d) {
+            width = d->width();
+            clickLater(button(d, "textColorButton"));
+        })
+        .onShown<ColorPaletteDialog>([&longColour](ColorPaletteDialog* p) {
+            control<QLineEdit>(p, "ownColorEdit")->setText(longColour);
+            button(p, "okButton")->click();
+        })
+        .onShown<TextEditorDialog>([&](TextEditorDialog* d) {
+            QApplication::processEvents();
+            QCOMPARE(d->width(), width);
+            auto* label = control<QLabel>(d, "textColorLabel");
+            QCOMPARE(label->text(), longColour);
+            QVERIFY(label->width() < label->fontMetrics().horizontalAdvance(longColour));
+            label->grab(); // painted, so the tool tip follows what is shown
+            QCOMPARE(label->toolTip(), longColour);
+            closeWithEscape(d);
+        });
+    editor.run();
+    QVERIFY(driver.finished());
+    openAndCancel(editor, [&](TextEditorDialog* d) {
+        QCOMPARE(control<QLabel>(d, "textColorLabel")->text(), longColour);
+        QCOMPARE(d->width(), width);
+    });
 }
 
 void TextEditorDialogTest::emptyTextAndEmptyCodeAreRefused() {
