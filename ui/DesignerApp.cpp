@@ -20,6 +20,8 @@ DesignerApp::DesignerApp(QApplication& application) : application_(application) 
     initResources();
     application_.setApplicationName(QStringLiteral("Targomat"));
     application_.setWindowIcon(QIcon(QStringLiteral(":/icons/targomat.svg")));
+    // Set before the palette, since a new style brings its own.
+    application_.setStyle(new FormStyle); // the application owns its style
     // Every dialog of the program: white background, black text; labels, check boxes and group
     // boxes are drawn on the same white.
     QPalette palette = application_.palette();
@@ -29,7 +31,6 @@ DesignerApp::DesignerApp(QApplication& application) : application_(application) 
             palette.setColor(group, QPalette::WindowText, Qt::black);
     }
     application_.setPalette(palette);
-    application_.setStyle(new FormStyle); // the application owns its style
     // The program speaks Polish whatever the system's language, so Qt's own file dialogs do too.
     if (qtTexts_.load(QStringLiteral("qtbase_pl"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
