@@ -106,9 +106,20 @@ public:
         written = static_cast<std::size_t>(result);
         return 0;
     }
-    int flush(int handle) override { return _commit(handle) == 0 ? 0 : errno; }
+    // FlushFileBuffers itself rather than _commit, which folds every failure into EBADF.
+    int flush(int handle) override {
+        const intptr_t os = _get_osfhandle(handle);
+        if (os == -1)
+            return EBADF;
+        return FlushFileBuffers(reinterpret_cast<HANDLE>(os)) ? 0 : errnoFromWin32(GetLastError());
+    }
     int close(int handle) override { return _close(handle) == 0 ? 0 : errno; }
     int rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        // Windows refuses to replace a read-only file; say so the same way everywhere, Wine
+        // (which lets root through) included.
+        const DWORD attributes = GetFileAttributesW(to.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+            return EACCES;
         if (MoveFileExW(from.c_str(), to.c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return 0;

@@ -15,7 +15,12 @@
 #include <optional>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #endif
 
@@ -30,16 +35,87 @@ struct CliRun {
     std::string err;
 };
 
-std::string quoted(const std::string& argument) {
 #ifdef _WIN32
-    return "\"" + argument + "\"";
+
+std::wstring wide(const std::string& utf8) {
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
+    return text;
+}
+
+// One argument as CommandLineToArgvW reads it back: quoted, backslashes doubled before a quote.
+std::wstring quoted(const std::wstring& argument) {
+    std::wstring text = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        text.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        text.push_back(c);
+    }
+    text.append(backslashes * 2, L'\\');
+    return text + L"\"";
+}
+
+HANDLE inheritableFile(const std::filesystem::path& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Started directly, not through cmd.exe, so the UTF-8 arguments reach the tool as the user's
+// wide command line; the tool lies next to the tests.
+int runProgram(const std::vector<std::string>& arguments, const std::filesystem::path& out,
+               const std::filesystem::path& err) {
+    const std::filesystem::path program = runningExecutableDirectory(nullptr) / TARGOMAT_CLI_PATH;
+    std::wstring command = quoted(program.wstring());
+    for (const std::string& argument : arguments)
+        command += L" " + quoted(wide(argument));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = inheritableFile(out);
+    startup.hStdError = inheritableFile(err);
+    PROCESS_INFORMATION process{};
+    DWORD exitCode = static_cast<DWORD>(-1);
+    if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                       &startup, &process)) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &exitCode);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(startup.hStdOutput);
+    CloseHandle(startup.hStdError);
+    return static_cast<int>(exitCode);
+}
+
 #else
+
+std::string quoted(const std::string& argument) {
     std::string text = "'";
     for (char c : argument)
         text += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return text + "'";
-#endif
 }
+
+int runProgram(const std::vector<std::string>& arguments, const std::filesystem::path& out,
+               const std::filesystem::path& err) {
+    std::string command = quoted(TARGOMAT_CLI_PATH);
+    for (const std::string& argument : arguments)
+        command += " " + quoted(argument);
+    command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+#endif
 
 // Runs the tool with its output captured in files outside the directories under test.
 CliRun runCli(const std::vector<std::string>& arguments) {
@@ -47,17 +123,8 @@ CliRun runCli(const std::vector<std::string>& arguments) {
     static int counter = 0;
     const auto out = captures / ("out" + std::to_string(counter));
     const auto err = captures / ("err" + std::to_string(counter++));
-    std::string command = quoted(TARGOMAT_CLI_PATH);
-    for (const std::string& argument : arguments)
-        command += " " + quoted(argument);
-    command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
-    const int status = std::system(command.c_str());
     CliRun run;
-#ifdef _WIN32
-    run.exitCode = status;
-#else
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
+    run.exitCode = runProgram(arguments, out, err);
     run.out = readBytes(out);
     run.err = readBytes(err);
     return run;
@@ -99,7 +166,7 @@ struct SellerDirectory {
         EXPECT_TRUE(page.has_value());
         return page.value_or("");
     }
-    std::string path() const { return dir.path().string(); }
+    std::string path() const { return utf8Path(dir.path()); }
 };
 
 } // namespace
@@ -139,7 +206,7 @@ TEST(Cli, OptionsSellerIdUtf8OutputAndSnapshot) {
     TemporaryDirectory elsewhere;
     writeBytes(elsewhere / "page.html", "old page");
     const CliRun output = runCli(
-        {"generate", "--app-dir", seller.path(), "--output", (elsewhere / "page.html").string()});
+        {"generate", "--app-dir", seller.path(), "--output", utf8Path(elsewhere / "page.html")});
     EXPECT_EQ(output.exitCode, 0);
     EXPECT_EQ(output.out, "");
     EXPECT_EQ(readBytes(elsewhere / "page.html"), seller.expectedPage());
@@ -149,7 +216,7 @@ TEST(Cli, OptionsSellerIdUtf8OutputAndSnapshot) {
     other.mainHeader = "Inny naglowek";
     writeBytes(elsewhere / "inny.dk", buildSnapshot(other));
     const CliRun snapshot = runCli(
-        {"generate", "--app-dir", seller.path(), "--snapshot", (elsewhere / "inny.dk").string()});
+        {"generate", "--app-dir", seller.path(), "--snapshot", utf8Path(elsewhere / "inny.dk")});
     EXPECT_EQ(snapshot.exitCode, 0);
     EXPECT_NE(snapshot.out.find("Inny naglowek"), std::string::npos);
     EXPECT_EQ(snapshot.out.find(seller.project.mainHeader), std::string::npos);
@@ -160,7 +227,7 @@ TEST(Cli, OptionsSellerIdUtf8OutputAndSnapshot) {
 TEST(Cli, MissingSideFilesCountAsEmptyAndAreNotCreated) {
     TemporaryDirectory dir;
     writeBytes(dir / "schowek.dk", buildSnapshot(startupProject()));
-    const CliRun run = runCli({"generate", "--app-dir", dir.path().string()});
+    const CliRun run = runCli({"generate", "--app-dir", utf8Path(dir.path())});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("zablokowane"), std::string::npos);
     EXPECT_EQ(directoryContents(dir.path()).size(), 1u);
@@ -184,7 +251,7 @@ TEST(Cli, EmptyMainHeaderGivesNoPage) {
     for (bool toFile : {false, true}) {
         std::vector<std::string> args = {"generate", "--app-dir", seller.path()};
         if (toFile)
-            args.insert(args.end(), {"--output", (elsewhere / "page.html").string()});
+            args.insert(args.end(), {"--output", utf8Path(elsewhere / "page.html")});
         const CliRun run = runCli(args);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
@@ -198,10 +265,12 @@ TEST(Cli, BadArgumentsAndFilesExitWithTwo) {
     TemporaryDirectory empty;
     std::filesystem::create_directory(empty / "dir.dk");
     // A name Windows-1250 cannot spell must still be named exactly.
-    const std::string foreign = (empty / "katalog 日本").string();
-    std::filesystem::create_directory(foreign);
+    const std::filesystem::path foreignPath =
+        empty.path() / std::filesystem::path(u8"katalog 日本");
+    const std::string foreign = utf8Path(foreignPath);
+    std::filesystem::create_directory(foreignPath);
     writeBytes(empty / "plik", "x");
-    const std::string missing = (empty / "brak").string();
+    const std::string missing = utf8Path(empty / "brak");
     struct Case {
         std::vector<std::string> args;
         std::string inMessage; // the argument or file the message must name
@@ -217,13 +286,13 @@ TEST(Cli, BadArgumentsAndFilesExitWithTwo) {
         {{"generate", "--seller-id", "2147483648"}, "2147483648"},
         {{"generate", "--seller-id", "12x"}, "12x"},
         {{"generate", "--app-dir", missing}, missing + "\": nie ma takiego pliku ani katalogu"},
-        {{"generate", "--app-dir", (empty / "plik").string()}, "plik"},
-        {{"generate", "--app-dir", empty.path().string()}, "schowek.dk"},
+        {{"generate", "--app-dir", utf8Path(empty / "plik")}, "plik"},
+        {{"generate", "--app-dir", utf8Path(empty.path())}, "schowek.dk"},
         {{"generate", "--app-dir", foreign},
-         "\"" + foreign + "/schowek.dk\": nie ma takiego pliku ani katalogu."},
-        {{"generate", "--app-dir", seller.path(), "--snapshot", (empty / "dir.dk").string()},
+         "\"" + utf8Path(foreignPath / "schowek.dk") + "\": nie ma takiego pliku ani katalogu."},
+        {{"generate", "--app-dir", seller.path(), "--snapshot", utf8Path(empty / "dir.dk")},
          "dir.dk\": to jest katalog"},
-        {{"generate", "--app-dir", seller.path(), "--output", (empty / "no" / "p.html").string()},
+        {{"generate", "--app-dir", seller.path(), "--output", utf8Path(empty / "no" / "p.html")},
          "p.html"},
     };
     const auto before = directoryContents(empty.path());
