@@ -6,6 +6,7 @@
 #include "model/Cp1250.h"
 #include "storage/AppFiles.h"
 #include "storage/ProjectFiles.h"
+#include "targomat/BuildConfig.h"
 
 #include "test_storage_support.h"
 
@@ -70,9 +71,12 @@ HANDLE inheritableFile(const std::filesystem::path& path) {
 
 // Started directly, not through cmd.exe, so the UTF-8 arguments reach the tool as the user's
 // wide command line; the tool lies next to the tests.
-int runProgram(const std::vector<std::string>& arguments, const std::filesystem::path& out,
-               const std::filesystem::path& err) {
-    const std::filesystem::path program = runningExecutableDirectory(nullptr) / TARGOMAT_CLI_PATH;
+std::filesystem::path cliProgram() {
+    return runningExecutableDirectory(nullptr) / TARGOMAT_CLI_PATH;
+}
+
+int runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+               const std::filesystem::path& out, const std::filesystem::path& err) {
     std::wstring command = quoted(program.wstring());
     for (const std::string& argument : arguments)
         command += L" " + quoted(wide(argument));
@@ -105,9 +109,13 @@ std::string quoted(const std::string& argument) {
     return text + "'";
 }
 
-int runProgram(const std::vector<std::string>& arguments, const std::filesystem::path& out,
-               const std::filesystem::path& err) {
-    std::string command = quoted(TARGOMAT_CLI_PATH);
+std::filesystem::path cliProgram() {
+    return TARGOMAT_CLI_PATH;
+}
+
+int runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+               const std::filesystem::path& out, const std::filesystem::path& err) {
+    std::string command = quoted(program.string());
     for (const std::string& argument : arguments)
         command += " " + quoted(argument);
     command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
@@ -118,13 +126,14 @@ int runProgram(const std::vector<std::string>& arguments, const std::filesystem:
 #endif
 
 // Runs the tool with its output captured in files outside the directories under test.
-CliRun runCli(const std::vector<std::string>& arguments) {
+CliRun runCli(const std::vector<std::string>& arguments,
+              const std::filesystem::path& program = cliProgram()) {
     static TemporaryDirectory captures;
     static int counter = 0;
     const auto out = captures / ("out" + std::to_string(counter));
     const auto err = captures / ("err" + std::to_string(counter++));
     CliRun run;
-    run.exitCode = runProgram(arguments, out, err);
+    run.exitCode = runProgram(program, arguments, out, err);
     run.out = readBytes(out);
     run.err = readBytes(err);
     return run;
@@ -322,3 +331,23 @@ TEST(Cli, HelpInPolish) {
         EXPECT_NE(run.out.find("--seller-id"), std::string::npos);
     }
 }
+
+TEST(Cli, VersionIsTheProjects) {
+    const CliRun run = runCli({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, std::string("targomat-cli ") + build::Version + "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+#ifdef _WIN32
+TEST(Cli, WithoutAppDirUsesItsOwnFolder) {
+    // A copy of the tool in a seller's folder with Polish letters: it finds its files there.
+    SellerDirectory seller;
+    const std::filesystem::path program = seller.dir / "targomat-cli.exe";
+    std::filesystem::copy_file(cliProgram(), program);
+    const CliRun run = runCli({"generate"}, program);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, seller.expectedPage());
+}
+#endif
