@@ -7,6 +7,7 @@
 #include "storage/AppFiles.h"
 #include "storage/AtomicFile.h"
 #include "storage/FileStatus.h"
+#include "targomat/BuildConfig.h"
 
 #include "test_storage_support.h"
 
@@ -154,5 +155,28 @@ TEST(WindowsAppDirectory, RunningExecutableDirectoryIsTheTestsFolder) {
     self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
     EXPECT_EQ(runningExecutableDirectory(nullptr), fs::path(self).parent_path());
 }
+
+#ifdef TARGOMAT_CLI_PATH
+TEST(WindowsResources, TheToolCarriesTheProjectsVersionAndIcon) {
+    const fs::path tool = runningExecutableDirectory(nullptr) / TARGOMAT_CLI_PATH;
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(tool.c_str(), &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(tool.c_str(), 0, size, info.data()));
+    wchar_t* text = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\041504E2\\ProductVersion",
+                               reinterpret_cast<void**>(&text), &length));
+    const std::wstring version(text, length > 0 ? length - 1 : 0);
+    EXPECT_EQ(fs::path(version), fs::path(build::Version));
+
+    const HMODULE module = LoadLibraryExW(tool.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(3)), nullptr) // RT_ICON
+        << "no icon";
+    FreeLibrary(module);
+}
+#endif
 
 #endif
