@@ -148,6 +148,11 @@ TEST(WindowsAppDirectory, ProgramFolderWhenWritableElseAppData) {
     }
     EXPECT_EQ(resolveAppDirectory(unwritable.back()), appData / "Targomat");
     EXPECT_TRUE(fs::is_directory(appData / "Targomat"));
+
+    // Without %APPDATA% the temporary folder serves.
+    ScopedEnvironment noAppData(L"APPDATA", std::nullopt);
+    EXPECT_EQ(resolveAppDirectory(unwritable.front(), false),
+              fs::temp_directory_path() / "Targomat");
 }
 
 TEST(WindowsAppDirectory, RunningExecutableDirectoryIsTheTestsFolder) {
