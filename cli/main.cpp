@@ -1,6 +1,8 @@
 // targomat-cli: the page the program would put on the clipboard after restoring a snapshot,
 // without opening the window. It only reads; the one file it may write is --output.
 
+#include "cli/AllegroCommand.h"
+#include "cli/CliStartup.h"
 #include "generator/PageGenerator.h"
 #include "model/AuctionProject.h"
 #include "model/ColorScheme.h"
@@ -71,12 +73,12 @@ Kody wyjścia:
   0  kod utworzony (także po ostrzeżeniu o numerze konta)
   1  kod nie został utworzony (pusty nagłówek główny)
   2  błędne argumenty albo błąd odczytu lub zapisu pliku
+
+Opis sekcyjny dla Allegro: targomat-cli allegro --help
 )";
 
-void printUtf8(std::string_view utf8) {
-    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
-    std::fputc('\n', stderr);
-}
+using cli::pathArgument;
+using cli::printUtf8;
 
 void printCp1250(std::string_view text) {
     printUtf8(cp1250ToUtf8(text));
@@ -96,14 +98,10 @@ struct Options {
     bool utf8 = false;
 };
 
-fs::path pathArgument(std::string_view text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
 // Returns the exit status when the arguments end the run (help or an error).
 std::optional<int> parseArguments(const std::vector<std::string_view>& args, Options& options) {
     if (args.empty())
-        return argumentError("brak polecenia; dostępne polecenie: generate");
+        return argumentError("brak polecenia; dostępne polecenia: generate, allegro");
     if (args[0] == "--help" || args[0] == "-h") {
         std::fwrite(HelpText.data(), 1, HelpText.size(), stdout);
         return ExitGenerated;
@@ -114,7 +112,7 @@ std::optional<int> parseArguments(const std::vector<std::string_view>& args, Opt
     }
     if (args[0] != "generate")
         return argumentError("nieznane polecenie \"" + std::string(args[0]) +
-                             "\"; dostępne polecenie: generate");
+                             "\"; dostępne polecenia: generate, allegro");
     for (std::size_t i = 1; i < args.size(); ++i) {
         std::string_view name = args[i];
         std::optional<std::string_view> value;
@@ -164,53 +162,18 @@ std::optional<int> parseArguments(const std::vector<std::string_view>& args, Opt
 }
 
 int run(const std::vector<std::string_view>& args, const char* argv0) {
+    if (!args.empty() && args[0] == "allegro")
+        return cli::runAllegro({args.begin() + 1, args.end()}, argv0);
     Options options;
     if (const std::optional<int> done = parseArguments(args, options))
         return *done;
 
-    const fs::path appDirectory =
-        options.appDirectory ? *options.appDirectory
-                             : resolveAppDirectory(runningExecutableDirectory(argv0), false);
-    {
-        std::error_code error;
-        const fs::file_status status = fs::status(appDirectory, error);
-        int reason = 0;
-        if (status.type() == fs::file_type::not_found)
-            reason = ENOENT;
-        else if (error)
-            reason = error.value();
-        else if (status.type() != fs::file_type::directory)
-            reason = ENOTDIR;
-        if (reason != 0) {
-            const auto name = appDirectory.u8string();
-            printUtf8("targomat-cli: Nie można otworzyć katalogu \"" +
-                      std::string(name.begin(), name.end()) + "\": " +
-                      cp1250ToUtf8(describeFileErrorReason(
-                          std::error_code(reason, std::generic_category()))) +
-                      ".");
-            return ExitFailure;
-        }
-    }
-
-    // As the window starts: entry 0 in every list, scheme 0, then the side files.
-    AuctionProject project;
-    selectStartEntries(project);
-    applyColorScheme(project, project.scheme);
-    GeneratorSettings settings;
-    const StartupFiles startup = loadStartupFiles(appDirectory, project, settings, false);
-    for (const FileError& error : startup.errors)
-        printUtf8("targomat-cli: " + FileStatus(error).messageUtf8());
-    if (!startup.errors.empty())
+    const std::optional<cli::StartupProject> loaded =
+        cli::loadStartupProject(options.appDirectory, options.snapshot, options.sellerId, argv0);
+    if (!loaded)
         return ExitFailure;
-    if (options.sellerId)
-        project.sellerId = *options.sellerId;
-
-    const fs::path snapshot = options.snapshot ? *options.snapshot : appDirectory / files::Snapshot;
-    const SnapshotRestore restored = restoreSnapshot(snapshot, appDirectory, project, false);
-    if (!restored.status) {
-        printUtf8("targomat-cli: " + restored.status.messageUtf8());
-        return ExitFailure;
-    }
+    const AuctionProject& project = loaded->project;
+    const GeneratorSettings& settings = loaded->settings;
 
     static const std::string errorTitle = utf8ToCp1250("Błąd");
     const std::optional<std::string> page =
@@ -228,15 +191,8 @@ int run(const std::vector<std::string_view>& args, const char* argv0) {
         }
         return ExitGenerated;
     }
-    const bool complete = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-    if (!complete || std::fflush(stdout) != 0) {
-        const int error = errno;
-        printUtf8("targomat-cli: Nie można zapisać na standardowe wyjście: " +
-                  cp1250ToUtf8(describeFileErrorReason(
-                      std::error_code(error != 0 ? error : EIO, std::generic_category()))) +
-                  ".");
+    if (!cli::writeStdout(bytes))
         return ExitFailure;
-    }
     return ExitGenerated;
 }
 

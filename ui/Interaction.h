@@ -33,7 +33,8 @@ void setInteraction(Interaction* replacement);
 
 // The real dialogs: QMessageBox and QFileDialog with the settings of the program's file dialogs
 // (initial name "*.txt", default suffix "txt", one filter, existing files only for opening, no
-// question before replacing).
+// question before replacing). A filter of another extension ("Plik JSON (*.json)") gives that
+// extension instead of "txt".
 class QtInteraction : public Interaction {
 public:
     void showMessage(QWidget* parent, const QString& text, const QString& title,

@@ -16,9 +16,20 @@ std::string fromQString(const QString& text) {
                                              static_cast<std::size_t>(text.size())));
 }
 
+QString utf8ToQString(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QByteArray utf8Bytes(std::string_view utf8) {
+    return QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::filesystem::path pathFromQString(const QString& fileName) {
+    return std::filesystem::path(fileName.toStdU16String());
+}
+
 QString fileErrorText(const FileStatus& status) {
-    const std::string text = status.messageUtf8();
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return utf8ToQString(status.messageUtf8());
 }
 
 } // namespace targomat

@@ -43,7 +43,7 @@ TEST(StartupProject, StartValues) {
     const AuctionProject p = startupProject();
     EXPECT_EQ(p.mainHeader, "Nag\xB3\xF3wek g\xB3\xF3wny");
     EXPECT_EQ(p.descriptionHeader, "Nag\xB3\xF3wek tabeli z opisem");
-    EXPECT_EQ(p.shippingCosts[2], "Piotrytet - 1z\xB3");
+    EXPECT_EQ(p.shippingCosts[2], "Priorytet - 1z\xB3");
     EXPECT_EQ(p.shippingCosts[3], "");
     for (const Transition* t : {&p.pageEnterTransition, &p.pageExitTransition,
                                 &p.siteEnterTransition, &p.siteExitTransition}) {
