@@ -15,7 +15,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -138,7 +140,9 @@ std::optional<int> parseArguments(const std::vector<std::string_view>& args, Opt
         if (!known)
             return argumentError("nieznana opcja \"" + std::string(args[i]) + "\"");
         if (!value) {
-            if (i + 1 >= args.size())
+            // "--snapshot --utf8": the next option is not the missing value (a file whose name
+            // starts with "--" can still be given as --snapshot=--name).
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
                 return argumentError("brak wartości opcji " + std::string(name));
             value = args[++i];
         }
@@ -185,7 +189,9 @@ int run(const std::vector<std::string_view>& args, const char* argv0) {
 
     const std::string bytes = options.utf8 ? cp1250ToUtf8(*page) : *page;
     if (options.output) {
-        if (FileStatus written = writeFileAtomically(*options.output, bytes); !written) {
+        // --output /dev/stdout, /dev/null or a pipe is written straight into.
+        if (FileStatus written = writeFileAtomically(*options.output, bytes, FileKind::AnyFile);
+            !written) {
             printUtf8("targomat-cli: " + written.messageUtf8());
             return ExitFailure;
         }
@@ -222,6 +228,15 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
 #endif
-    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    return run(views, argc > 0 ? argv[0] : nullptr);
+    // Whatever escapes a command ends it with a message and status 2, never with the runtime's
+    // "terminate called".
+    try {
+        const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+        return run(views, argc > 0 ? argv[0] : nullptr);
+    } catch (const std::bad_alloc&) {
+        printUtf8("targomat-cli: brak pamięci; polecenie przerwane.");
+    } catch (const std::exception& error) {
+        printUtf8(std::string("targomat-cli: nieoczekiwany błąd: ") + error.what());
+    }
+    return ExitFailure;
 }

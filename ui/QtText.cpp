@@ -3,6 +3,8 @@
 #include "model/Cp1250.h"
 #include "storage/FileStatus.h"
 
+#include <QTextDocument>
+
 namespace targomat {
 
 QString toQString(std::string_view cp1250) {
@@ -26,6 +28,19 @@ QByteArray utf8Bytes(std::string_view utf8) {
 
 std::filesystem::path pathFromQString(const QString& fileName) {
     return std::filesystem::path(fileName.toStdU16String());
+}
+
+QString toBoxText(std::string_view crlfText) {
+    QString text = toQString(crlfText);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+std::string fromBoxDocument(const QTextDocument& document) {
+    QString text = document.toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    return fromQString(text);
 }
 
 QString fileErrorText(const FileStatus& status) {

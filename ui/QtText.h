@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+class QTextDocument;
+
 namespace targomat {
 
 class FileStatus;
@@ -22,6 +24,12 @@ QByteArray utf8Bytes(std::string_view utf8);
 
 // A file name from a file dialog, exactly as the system spells it.
 std::filesystem::path pathFromQString(const QString& fileName);
+
+// A multi-line box shows line feeds where the core's texts hold CR LF. The document's raw text is
+// read, since its plain text would turn no-break spaces into blanks; its block and line
+// separators become CR LF.
+QString toBoxText(std::string_view crlfText);
+std::string fromBoxDocument(const QTextDocument& document);
 
 // The sentence describing a failed file operation, with the file named exactly as the system
 // spells it (a name need not fit in Windows-1250).

@@ -1,4 +1,5 @@
 #include "support/DialogDriver.h"
+#include "support/ScriptedInteraction.h"
 #include "tst_designerdialog_fixture.h"
 #include "ui/AllegroDescriptionDialog.h"
 #include "ui/Interaction.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 
 using namespace targomat;
+using targomat::testing::ScriptedScope;
 using namespace targomat::allegro;
 using targomat::testing::control;
 using targomat::testing::DialogDriver;
@@ -84,11 +86,7 @@ class AllegroDescriptionDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { setInteraction(&scripted_); }
-    void cleanup() {
-        setInteraction(nullptr);
-        scripted_ = {};
-    }
+    void cleanup() { scripted_.clear(); }
 
     void showsSectionsBudgetFindingsAndOtherTabs() {
         AllegroDescriptionDialog dialog;
@@ -330,8 +328,8 @@ private slots:
         QVERIFY(exportMenu != menus.end());
         QVERIFY((*exportMenu)->menu()->actions().contains(action));
 
-        f.edit(1003)->setText(QStringLiteral("Rower miejski"));
-        f.multiLine(1028)->setPlainText(QStringLiteral("Stan: nowy"));
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("Rower miejski"));
+        f.multiLine("descriptionEdit")->setPlainText(QStringLiteral("Stan: nowy"));
         QString budget;
         QString text;
         DialogDriver driver;
@@ -351,7 +349,7 @@ private slots:
 
     void aRefusedConversionIsToldAndOpensNothing() {
         FormFixture f;
-        f.edit(1003)->setText(QStringLiteral("   "));
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("   "));
         bool opened = false;
         DialogDriver driver(300);
         driver.onShown<AllegroDescriptionDialog>([&](AllegroDescriptionDialog* dialog) {
@@ -369,12 +367,12 @@ private slots:
     // Over Allegro's limits: told, then shown so the seller sees what to shorten, but no JSON.
     void aDescriptionOverTheLimitsIsShownWithoutJson() {
         FormFixture f;
-        f.edit(1003)->setText(QStringLiteral("Rower"));
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("Rower"));
         QString pictures;
         for (int i = 1; i <= 17; ++i)
             pictures +=
                 QStringLiteral("<img src=\"https://a.allegroimg.com/original/%1.jpg\">").arg(i);
-        f.multiLine(1028)->setPlainText(pictures);
+        f.multiLine("descriptionEdit")->setPlainText(pictures);
         bool jsonOffered = true;
         QString refusal;
         int sections = 0;
@@ -398,7 +396,7 @@ private slots:
     }
 
 private:
-    ScriptedInteraction scripted_;
+    ScriptedScope scripted_;
 };
 
 QTEST_MAIN(AllegroDescriptionDialogTest)
