@@ -117,11 +117,6 @@ public:
     }
     int close(int handle) override { return _close(handle) == 0 ? 0 : errno; }
     int rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        // Windows refuses to replace a read-only file; say so the same way everywhere, Wine
-        // (which lets root through) included.
-        const DWORD attributes = GetFileAttributesW(to.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-            return EACCES;
         if (MoveFileExW(from.c_str(), to.c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return 0;

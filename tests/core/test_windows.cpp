@@ -93,8 +93,7 @@ TEST(WindowsAtomicWriter, ReadOnlyOrLockedTargetIsRefusedAndKeptWhole) {
     FileStatus status = writeFileAtomically(file, std::string(100'000, 'n'));
     setReadOnly(file, false);
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error().operation, FileError::Operation::Rename);
-    EXPECT_EQ(status.error().code.value(), EACCES);
+    EXPECT_EQ(status.error().code, makeFileProblem(FileProblem::ReadOnly));
     EXPECT_EQ(readBytes(file), old);
     EXPECT_EQ(directoryContents(dir.path()).size(), 1u);
 
@@ -149,10 +148,11 @@ TEST(WindowsAppDirectory, ProgramFolderWhenWritableElseAppData) {
     EXPECT_EQ(resolveAppDirectory(unwritable.back()), appData / "Targomat");
     EXPECT_TRUE(fs::is_directory(appData / "Targomat"));
 
-    // Without %APPDATA% the temporary folder serves.
+    // Without %APPDATA% there is no place for the files, and the message says why.
     ScopedEnvironment noAppData(L"APPDATA", std::nullopt);
-    EXPECT_EQ(resolveAppDirectory(unwritable.front(), false),
-              fs::temp_directory_path() / "Targomat");
+    EXPECT_EQ(resolveAppDirectory(unwritable.front(), false), std::nullopt);
+    EXPECT_NE(appDirectoryUnavailableMessage(unwritable.front()).find("APPDATA"),
+              std::string::npos);
 }
 
 TEST(WindowsAppDirectory, RunningExecutableDirectoryIsTheTestsFolder) {
