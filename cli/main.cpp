@@ -25,9 +25,6 @@
 
 #ifdef _WIN32
 // windows.h first: shellapi.h needs its types.
-#ifndef NOMINMAX
-#define NOMINMAX // keep std::min and std::numeric_limits::max usable
-#endif
 #include <windows.h>
 
 #include <fcntl.h>

@@ -14,9 +14,6 @@
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
-#ifndef NOMINMAX
-#define NOMINMAX // keep std::min and std::numeric_limits::max usable
-#endif
 #include <windows.h>
 #else
 #include <fcntl.h>
