@@ -2,7 +2,7 @@
 PRESET ?= default
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps core sanitize fuzz bench format clean
+.PHONY: run test build deps core sanitize fuzz bench package windows format clean
 
 deps:
 	@./scripts/install-deps
@@ -33,6 +33,18 @@ fuzz:
 
 bench: build
 	./scripts/bench
+
+# The Debian package targomat_<version>_amd64.deb, left in this folder.
+package:
+	TARGOMAT_WITH_PACKAGE=1 ./scripts/install-deps
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS)
+	cpack --preset package
+	cp build/package/packages/targomat_*.deb .
+
+# The Windows build's tests under Wine.
+windows:
+	JOBS=$(JOBS) ./scripts/windows-check
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -10,6 +10,7 @@
 #include "storage/AppFiles.h"
 #include "storage/AtomicFile.h"
 #include "storage/FileStatus.h"
+#include "targomat/BuildConfig.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -24,9 +25,6 @@
 
 #ifdef _WIN32
 // windows.h first: shellapi.h needs its types.
-#ifndef NOMINMAX
-#define NOMINMAX // keep std::min and std::numeric_limits::max usable
-#endif
 #include <windows.h>
 
 #include <fcntl.h>
@@ -64,6 +62,7 @@ Opcje:
   --output PLIK      zapisuje kod do pliku zamiast na standardowe wyjście
   --utf8             kod w UTF-8 zamiast Windows-1250
   --help             wyświetla ten opis
+  --version          wyświetla numer wersji programu
 
 Brakujący plik blokada.dk, dane.dk, sprzedawca.dk lub slowa_kluczowe.txt liczy
 się jako pusty. Program niczego nie tworzy ani nie zmienia; zapisuje tylko plik
@@ -104,6 +103,10 @@ std::optional<int> parseArguments(const std::vector<std::string_view>& args, Opt
         return argumentError("brak polecenia; dostępne polecenia: generate, allegro");
     if (args[0] == "--help" || args[0] == "-h") {
         std::fwrite(HelpText.data(), 1, HelpText.size(), stdout);
+        return ExitGenerated;
+    }
+    if (args[0] == "--version") {
+        std::printf("targomat-cli %s\n", build::Version);
         return ExitGenerated;
     }
     if (args[0] != "generate")
@@ -204,6 +207,7 @@ int main(int argc, char** argv) {
     // The page goes out byte for byte; messages are UTF-8, and so are the arguments, taken from
     // the wide command line rather than the ANSI code page.
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY); // messages end in LF, as on every system
     SetConsoleOutputCP(CP_UTF8);
     int count = 0;
     if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count); wide != nullptr) {

@@ -12,9 +12,6 @@
 
 #ifdef _WIN32
 #include <io.h>
-#ifndef NOMINMAX
-#define NOMINMAX // keep std::min and std::numeric_limits::max usable
-#endif
 #include <windows.h>
 #else
 #include <sys/stat.h>

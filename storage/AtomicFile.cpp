@@ -14,9 +14,6 @@
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
-#ifndef NOMINMAX
-#define NOMINMAX // keep std::min and std::numeric_limits::max usable
-#endif
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -108,7 +105,13 @@ public:
         written = static_cast<std::size_t>(result);
         return 0;
     }
-    int flush(int handle) override { return _commit(handle) == 0 ? 0 : errno; }
+    // FlushFileBuffers itself rather than _commit, which folds every failure into EBADF.
+    int flush(int handle) override {
+        const intptr_t os = _get_osfhandle(handle);
+        if (os == -1)
+            return EBADF;
+        return FlushFileBuffers(reinterpret_cast<HANDLE>(os)) ? 0 : errnoFromWin32(GetLastError());
+    }
     int close(int handle) override { return _close(handle) == 0 ? 0 : errno; }
     int rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
         if (MoveFileExW(from.c_str(), to.c_str(),

@@ -32,8 +32,12 @@ DesignerApp::DesignerApp(QApplication& application) : application_(application) 
     }
     application_.setPalette(palette);
     // The program speaks Polish whatever the system's language, so Qt's own file dialogs do too.
-    if (qtTexts_.load(QStringLiteral("qtbase_pl"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    // Installed on Windows they lie in "translations" beside the program (windeployqt's layout),
+    // elsewhere in Qt's own folder.
+    const QString name = QStringLiteral("qtbase_pl");
+    if (qtTexts_.load(name,
+                      QCoreApplication::applicationDirPath() + QStringLiteral("/translations")) ||
+        qtTexts_.load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTexts_);
 }
 

@@ -6,6 +6,7 @@
 #include "model/Cp1250.h"
 #include "storage/AppFiles.h"
 #include "storage/ProjectFiles.h"
+#include "targomat/BuildConfig.h"
 
 #include "test_cli_support.h"
 #include "test_storage_support.h"
@@ -62,7 +63,7 @@ struct SellerDirectory {
         EXPECT_TRUE(page.has_value());
         return page.value_or("");
     }
-    std::string path() const { return dir.path().string(); }
+    std::string path() const { return utf8Path(dir.path()); }
 };
 
 } // namespace
@@ -102,7 +103,7 @@ TEST(Cli, OptionsSellerIdUtf8OutputAndSnapshot) {
     TemporaryDirectory elsewhere;
     writeBytes(elsewhere / "page.html", "old page");
     const CliRun output = runCli(
-        {"generate", "--app-dir", seller.path(), "--output", (elsewhere / "page.html").string()});
+        {"generate", "--app-dir", seller.path(), "--output", utf8Path(elsewhere / "page.html")});
     EXPECT_EQ(output.exitCode, 0);
     EXPECT_EQ(output.out, "");
     EXPECT_EQ(readBytes(elsewhere / "page.html"), seller.expectedPage());
@@ -112,7 +113,7 @@ TEST(Cli, OptionsSellerIdUtf8OutputAndSnapshot) {
     other.mainHeader = "Inny naglowek";
     writeBytes(elsewhere / "inny.dk", buildSnapshot(other));
     const CliRun snapshot = runCli(
-        {"generate", "--app-dir", seller.path(), "--snapshot", (elsewhere / "inny.dk").string()});
+        {"generate", "--app-dir", seller.path(), "--snapshot", utf8Path(elsewhere / "inny.dk")});
     EXPECT_EQ(snapshot.exitCode, 0);
     EXPECT_NE(snapshot.out.find("Inny naglowek"), std::string::npos);
     EXPECT_EQ(snapshot.out.find(seller.project.mainHeader), std::string::npos);
@@ -123,7 +124,7 @@ TEST(Cli, OptionsSellerIdUtf8OutputAndSnapshot) {
 TEST(Cli, MissingSideFilesCountAsEmptyAndAreNotCreated) {
     TemporaryDirectory dir;
     writeBytes(dir / "schowek.dk", buildSnapshot(startupProject()));
-    const CliRun run = runCli({"generate", "--app-dir", dir.path().string()});
+    const CliRun run = runCli({"generate", "--app-dir", utf8Path(dir.path())});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("zablokowane"), std::string::npos);
     EXPECT_EQ(directoryContents(dir.path()).size(), 1u);
@@ -147,7 +148,7 @@ TEST(Cli, EmptyMainHeaderGivesNoPage) {
     for (bool toFile : {false, true}) {
         std::vector<std::string> args = {"generate", "--app-dir", seller.path()};
         if (toFile)
-            args.insert(args.end(), {"--output", (elsewhere / "page.html").string()});
+            args.insert(args.end(), {"--output", utf8Path(elsewhere / "page.html")});
         const CliRun run = runCli(args);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
@@ -161,10 +162,12 @@ TEST(Cli, BadArgumentsAndFilesExitWithTwo) {
     TemporaryDirectory empty;
     std::filesystem::create_directory(empty / "dir.dk");
     // A name Windows-1250 cannot spell must still be named exactly.
-    const std::string foreign = (empty / "katalog 日本").string();
-    std::filesystem::create_directory(foreign);
+    const std::filesystem::path foreignPath =
+        empty.path() / std::filesystem::path(u8"katalog 日本");
+    const std::string foreign = utf8Path(foreignPath);
+    std::filesystem::create_directory(foreignPath);
     writeBytes(empty / "plik", "x");
-    const std::string missing = (empty / "brak").string();
+    const std::string missing = utf8Path(empty / "brak");
     struct Case {
         std::vector<std::string> args;
         std::string inMessage; // the argument or file the message must name
@@ -180,13 +183,13 @@ TEST(Cli, BadArgumentsAndFilesExitWithTwo) {
         {{"generate", "--seller-id", "2147483648"}, "2147483648"},
         {{"generate", "--seller-id", "12x"}, "12x"},
         {{"generate", "--app-dir", missing}, missing + "\": nie ma takiego pliku ani katalogu"},
-        {{"generate", "--app-dir", (empty / "plik").string()}, "plik"},
-        {{"generate", "--app-dir", empty.path().string()}, "schowek.dk"},
+        {{"generate", "--app-dir", utf8Path(empty / "plik")}, "plik"},
+        {{"generate", "--app-dir", utf8Path(empty.path())}, "schowek.dk"},
         {{"generate", "--app-dir", foreign},
-         "\"" + foreign + "/schowek.dk\": nie ma takiego pliku ani katalogu."},
-        {{"generate", "--app-dir", seller.path(), "--snapshot", (empty / "dir.dk").string()},
+         "\"" + utf8Path(foreignPath / "schowek.dk") + "\": nie ma takiego pliku ani katalogu."},
+        {{"generate", "--app-dir", seller.path(), "--snapshot", utf8Path(empty / "dir.dk")},
          "dir.dk\": to jest katalog"},
-        {{"generate", "--app-dir", seller.path(), "--output", (empty / "no" / "p.html").string()},
+        {{"generate", "--app-dir", seller.path(), "--output", utf8Path(empty / "no" / "p.html")},
          "p.html"},
     };
     const auto before = directoryContents(empty.path());
@@ -216,6 +219,35 @@ TEST(Cli, HelpInPolish) {
         EXPECT_NE(run.out.find("--seller-id"), std::string::npos);
     }
 }
+
+TEST(Cli, VersionIsTheProjects) {
+    const CliRun run = runCli({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, std::string("targomat-cli ") + build::Version + "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+#ifdef _WIN32
+TEST(Cli, WithoutAppDirUsesItsOwnFolder) {
+    // A copy of the tool in a seller's folder with Polish letters: it finds its files there.
+    SellerDirectory seller;
+    const std::filesystem::path program = seller.dir / "targomat-cli.exe";
+    std::filesystem::copy_file(cliProgram(), program);
+    const CliRun run = runCli({"generate"}, program);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, seller.expectedPage());
+}
+#endif
+
+#ifdef TARGOMAT_WITHOUT_MARKETPLACE
+TEST(Cli, AllegroSaysItIsNotInThisBuild) {
+    const CliRun run = runCli({"allegro", "--help"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("polecenie allegro nie jest dostępne"), std::string::npos) << run.err;
+}
+#endif
 
 #ifndef _WIN32
 namespace {

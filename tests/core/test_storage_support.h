@@ -18,13 +18,24 @@
 
 namespace targomat::testing {
 
-// A fresh directory under the system's temporary directory, removed with everything in it.
+// A path as UTF-8 bytes, the way the program passes paths on and names them in messages.
+inline std::string utf8Path(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// A fresh directory under the system's temporary directory, removed with everything in it. On
+// Windows it lies in a folder whose name has Polish letters and a blank, as a seller's often
+// does, so every test goes through the wide file names.
 class TemporaryDirectory {
 public:
     TemporaryDirectory() {
         std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("targomat-test-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::path base = std::filesystem::temp_directory_path();
+#ifdef _WIN32
+        base /= std::filesystem::path(u8"Sprzedaż ąę");
+#endif
+        path_ = base / ("targomat-test-" + std::to_string(random()) + std::to_string(random()));
         std::filesystem::create_directories(path_);
     }
     ~TemporaryDirectory() {
@@ -34,8 +45,12 @@ public:
     TemporaryDirectory(const TemporaryDirectory&) = delete;
     TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+    const std::filesystem::path& path() const {
+        return path_;
+    }
+    std::filesystem::path operator/(std::string_view name) const {
+        return path_ / name;
+    }
 
 private:
     std::filesystem::path path_;

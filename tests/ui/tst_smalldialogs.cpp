@@ -530,6 +530,9 @@ private slots:
         const auto* logo = control<QLabel>(&dialog, "logoLabel");
         QVERIFY(logo);
         QVERIFY(!logo->pixmap().isNull());
+        // The version line is the project's version as CMake has it.
+        QCOMPARE(control<QLabel>(&dialog, "versionLabel")->text(),
+                 QStringLiteral("Targomat ") + QStringLiteral(TARGOMAT_PROJECT_VERSION));
         DialogDriver driver;
         driver.onShown<AboutDialog>([](AboutDialog* d) { click(d, "okButton"); });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));

@@ -1,0 +1,14 @@
+# Gives a Windows program the program's icon and its version information (shown by Explorer's
+# file properties), taken from the project's version.
+function(targomat_add_windows_resource target description)
+    if(NOT WIN32)
+        return()
+    endif()
+    set(TARGOMAT_RC_NAME ${target})
+    set(TARGOMAT_RC_FILE ${target}.exe)
+    set(TARGOMAT_RC_DESCRIPTION ${description})
+    set(TARGOMAT_RC_ICON ${CMAKE_SOURCE_DIR}/resources/windows/targomat.ico)
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+    configure_file(${CMAKE_SOURCE_DIR}/resources/windows/version.rc.in ${rc} @ONLY)
+    target_sources(${target} PRIVATE ${rc})
+endfunction()
