@@ -207,10 +207,11 @@ int run(const std::vector<std::string_view>& args, const char* argv0) {
     }
 
     static const std::string errorTitle = utf8ToCp1250("Błąd");
-    const std::optional<std::string> page =
-        generatePage(project, settings, [](const std::string& text, const std::string& title) {
-            printCp1250(title == errorTitle ? title + ": " + text : text);
-        });
+    const GeneratedPage run = generatePage(project, settings);
+    for (const Message& message : run.messages)
+        printCp1250(message.title == errorTitle ? message.title + ": " + message.text
+                                                : message.text);
+    const std::optional<std::string>& page = run.page;
     if (!page)
         return ExitRefused;
 

@@ -4,6 +4,7 @@
 #include "generator/Templates.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace targomat::pieces {
 
@@ -24,36 +25,34 @@ const std::string& contactStripe(const AuctionProject& project) {
 
 } // namespace
 
-void appendLeftColumnBody(std::string& out, const AuctionProject& project,
-                          const ShowMessage& showMessage) {
+void appendLeftColumnBody(PageOutput& out, const AuctionProject& project) {
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out, templates::leftColumnTop(), {B, B});
+    appendTemplate(out.text, templates::leftColumnTop(), {B, B});
     appendAboutSellerColumn(out, project);
     appendContactColumn(out, project);
-    appendAccountColumn(out, project, showMessage);
+    appendAccountColumn(out, project);
     appendTermsColumn(out, project);
     appendShippingColumn(out, project);
     appendTemplate(
-        out, templates::leftDescriptionTitle(),
+        out.text, templates::leftDescriptionTitle(),
         {B, project.tableFillColor, B, project.headerTextColor, project.descriptionHeader});
     appendDescriptionSection(out, project);
-    out += templates::leftColumnClose();
+    out.text += templates::leftColumnClose();
 }
 
-void appendRightColumnBody(std::string& out, const AuctionProject& project,
-                           const ShowMessage& showMessage) {
+void appendRightColumnBody(PageOutput& out, const AuctionProject& project) {
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out, templates::rightColumnTop(), {B, B});
+    appendTemplate(out.text, templates::rightColumnTop(), {B, B});
     appendDescriptionSection(out, project);
     appendAboutSellerColumn(out, project);
     appendContactColumn(out, project);
-    appendAccountColumn(out, project, showMessage);
+    appendAccountColumn(out, project);
     appendTermsColumn(out, project);
     appendShippingColumn(out, project);
-    out += templates::rightColumnClose();
+    out.text += templates::rightColumnClose();
 }
 
-void appendAboutSellerColumn(std::string& out, const AuctionProject& project) {
+void appendAboutSellerColumn(PageOutput& out, const AuctionProject& project) {
     // Filling the openings turns their "%%" into "%".
     const std::string opening =
         fillTemplate(columnOnLeft(project) ? templates::aboutSellerLeftOpening()
@@ -62,62 +61,63 @@ void appendAboutSellerColumn(std::string& out, const AuctionProject& project) {
     const std::string& B = project.tableBorderColor;
     const int id = project.sellerId;
     appendTemplate(
-        out, templates::aboutSellerColumn(),
+        out.text, templates::aboutSellerColumn(),
         {opening, B, project.tableFillColor, B, project.headerTextColor, id, id, id, id});
 }
 
-void appendContactColumn(std::string& out, const AuctionProject& project) {
+void appendContactColumn(PageOutput& out, const AuctionProject& project) {
     if (!project.askSellerLink && project.messengerNumber.empty() && project.phone.empty()) {
-        out += templates::contactColumnEmpty();
+        out.text += templates::contactColumnEmpty();
         return;
     }
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out, contactStripe(project), {B});
-    appendTemplate(out, templates::contactColumnTitle(),
+    appendTemplate(out.text, contactStripe(project), {B});
+    appendTemplate(out.text, templates::contactColumnTitle(),
                    {B, project.tableFillColor, B, project.headerTextColor});
     if (project.askSellerLink)
-        appendTemplate(out, templates::contactColumnAsk(), {project.sellerId});
+        appendTemplate(out.text, templates::contactColumnAsk(), {project.sellerId});
     if (!project.messengerNumber.empty())
-        appendTemplate(out, templates::contactColumnMessenger(),
+        appendTemplate(out.text, templates::contactColumnMessenger(),
                        {project.messengerNumber, project.messengerNumber});
     if (!project.phone.empty())
-        appendTemplate(out, templates::contactColumnPhone(),
+        appendTemplate(out.text, templates::contactColumnPhone(),
                        {project.tableTextColor, project.phone});
-    out += templates::contactColumnClose();
+    out.text += templates::contactColumnClose();
 }
 
-void appendAccountColumn(std::string& out, const AuctionProject& project,
-                         const ShowMessage& showMessage) {
-    const FormattedAccount account = formatAccountNumber(project.accountNumber, showMessage);
+void appendAccountColumn(PageOutput& out, const AuctionProject& project) {
+    FormattedAccount account = formatAccountNumber(project.accountNumber);
+    std::move(account.messages.begin(), account.messages.end(), std::back_inserter(out.messages));
     if (account.outcome != AccountOutcome::Formatted)
         return;
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out, templates::accountColumn(),
+    appendTemplate(out.text, templates::accountColumn(),
                    {fillTemplate(stripe(project), {B}), B, project.tableFillColor, B,
                     project.headerTextColor, project.tableTextColor, account.number});
 }
 
-void appendTermsColumn(std::string& out, const AuctionProject& project) {
+void appendTermsColumn(PageOutput& out, const AuctionProject& project) {
     if (project.terms.empty())
         return;
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out, templates::termsColumn(),
+    appendTemplate(out.text, templates::termsColumn(),
                    {fillTemplate(stripe(project), {B}), B, project.tableFillColor, B,
                     project.headerTextColor, project.tableTextColor, project.terms});
 }
 
-void appendShippingColumn(std::string& out, const AuctionProject& project) {
+void appendShippingColumn(PageOutput& out, const AuctionProject& project) {
     const auto& lines = project.shippingCosts;
     if (std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return l.empty(); }))
         return;
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out, stripe(project), {B});
-    appendTemplate(out, templates::shippingColumnTitle(),
+    appendTemplate(out.text, stripe(project), {B});
+    appendTemplate(out.text, templates::shippingColumnTitle(),
                    {B, project.tableFillColor, B, project.headerTextColor});
     for (const std::string& line : lines)
         if (!line.empty())
-            appendTemplate(out, templates::shippingColumnRow(), {project.tableTextColor, line});
-    out += templates::shippingColumnClose();
+            appendTemplate(out.text, templates::shippingColumnRow(),
+                           {project.tableTextColor, line});
+    out.text += templates::shippingColumnClose();
 }
 
 } // namespace targomat::pieces

@@ -8,7 +8,7 @@
 
 namespace targomat::pieces {
 
-void appendTransitions(std::string& out, const AuctionProject& project) {
+void appendTransitions(PageOutput& out, const AuctionProject& project) {
     const std::array<std::pair<const char*, const Transition*>, 4> transitions = {{
         {"Page-Enter", &project.pageEnterTransition},
         {"Page-Exit", &project.pageExitTransition},
@@ -16,19 +16,20 @@ void appendTransitions(std::string& out, const AuctionProject& project) {
         {"Site-Exit", &project.siteExitTransition},
     }};
     for (const auto& [httpEquiv, transition] : transitions) {
-        out.push_back(' '); // also before "bez efektu", which adds no element
+        out.text.push_back(' '); // also before "bez efektu", which adds no element
         if (transition->effect == NoTransition)
             continue;
         if (transition->effect == BlendTransition)
-            appendTemplate(out, templates::blendTransition(), {httpEquiv, transition->duration});
+            appendTemplate(out.text, templates::blendTransition(),
+                           {httpEquiv, transition->duration});
         else
-            appendTemplate(out, templates::revealTransition(),
+            appendTemplate(out.text, templates::revealTransition(),
                            {httpEquiv, transition->duration, transition->effect - 2});
     }
 }
 
-void appendDisplayScript(std::string& out) {
-    out += templates::displayScript();
+void appendDisplayScript(PageOutput& out) {
+    out.text += templates::displayScript();
 }
 
 std::string quotedAttributeValue(std::string_view text) {
@@ -43,8 +44,8 @@ std::string quotedAttributeValue(std::string_view text) {
     return quoted;
 }
 
-void appendKeywords(std::string& out, const AuctionProject& project) {
-    appendTemplate(out, templates::keywords(), {quotedAttributeValue(project.keywords)});
+void appendKeywords(PageOutput& out, const AuctionProject& project) {
+    appendTemplate(out.text, templates::keywords(), {quotedAttributeValue(project.keywords)});
 }
 
 std::string javaScriptStringBody(std::string_view text) {
@@ -80,11 +81,12 @@ std::string javaScriptStringBody(std::string_view text) {
     return body;
 }
 
-void appendRightClick(std::string& out, const AuctionProject& project) {
-    appendTemplate(out, templates::rightClick(), {javaScriptStringBody(project.rightClickMessage)});
+void appendRightClick(PageOutput& out, const AuctionProject& project) {
+    appendTemplate(out.text, templates::rightClick(),
+                   {javaScriptStringBody(project.rightClickMessage)});
 }
 
-void appendBackground(std::string& out, const AuctionProject& project,
+void appendBackground(PageOutput& out, const AuctionProject& project,
                       const GeneratorSettings& settings) {
     if (project.backgroundImage == NoBackgroundPicture)
         return;
@@ -93,10 +95,10 @@ void appendBackground(std::string& out, const AuctionProject& project,
             ? settings.customBackgroundAddress
             : fillTemplate(templates::backgroundAddress(),
                            {settings.objectsBaseAddress, project.backgroundImage});
-    appendTemplate(out, templates::backgroundPiece(), {address});
+    appendTemplate(out.text, templates::backgroundPiece(), {address});
 }
 
-void appendStyle(std::string& out, const AuctionProject& project) {
+void appendStyle(PageOutput& out, const AuctionProject& project) {
     const std::string& T = project.tableTextColor;
     const std::string& F = project.tableFillColor;
     const std::string& B = project.tableBorderColor;
@@ -110,7 +112,7 @@ void appendStyle(std::string& out, const AuctionProject& project) {
     }
     const std::string s = fillTemplate(templates::scrollbarRules(), {B, B, B, H, H, H, H});
     // clang-format off
-    appendTemplate(out, templates::style(), {
+    appendTemplate(out.text, templates::style(), {
         T, F, B, g1,             // .table_info
         T,                       // .li_mini
         T, g1,                   // .white
@@ -139,11 +141,11 @@ void appendStyle(std::string& out, const AuctionProject& project) {
     // clang-format on
 }
 
-void appendTopSpacer(std::string& out) {
-    out += templates::topSpacer();
+void appendTopSpacer(PageOutput& out) {
+    out.text += templates::topSpacer();
 }
 
-void appendBanner(std::string& out, const AuctionProject& project,
+void appendBanner(PageOutput& out, const AuctionProject& project,
                   const GeneratorSettings& settings) {
     if (project.banner == NoBanner)
         return;
@@ -151,11 +153,11 @@ void appendBanner(std::string& out, const AuctionProject& project,
                                     ? settings.customBannerAddress
                                     : fillTemplate(templates::bannerAddress(),
                                                    {settings.objectsBaseAddress, project.banner});
-    appendTemplate(out, templates::bannerPiece(), {address});
+    appendTemplate(out.text, templates::bannerPiece(), {address});
 }
 
-void appendMainHeader(std::string& out, const AuctionProject& project) {
-    appendTemplate(out, templates::mainHeader(),
+void appendMainHeader(PageOutput& out, const AuctionProject& project) {
+    appendTemplate(out.text, templates::mainHeader(),
                    {project.mainHeaderBackgroundColor, project.mainHeaderTextColor,
                     project.mainHeader, project.mainHeaderBackgroundColor});
 }

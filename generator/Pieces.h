@@ -10,40 +10,42 @@
 // text to `out` (so the page grows in one string) and none changes the project.
 namespace targomat::pieces {
 
+// The page as it grows, with the messages of the run so far.
+struct PageOutput {
+    std::string text;
+    Messages messages;
+};
+
 // ---- Head ----
-void appendTransitions(std::string& out, const AuctionProject& project);
-void appendDisplayScript(std::string& out);
-void appendKeywords(std::string& out, const AuctionProject& project);
-void appendRightClick(std::string& out, const AuctionProject& project);
-void appendBackground(std::string& out, const AuctionProject& project,
+void appendTransitions(PageOutput& out, const AuctionProject& project);
+void appendDisplayScript(PageOutput& out);
+void appendKeywords(PageOutput& out, const AuctionProject& project);
+void appendRightClick(PageOutput& out, const AuctionProject& project);
+void appendBackground(PageOutput& out, const AuctionProject& project,
                       const GeneratorSettings& settings);
-void appendStyle(std::string& out, const AuctionProject& project);
+void appendStyle(PageOutput& out, const AuctionProject& project);
 
 // ---- Top ----
-void appendTopSpacer(std::string& out);
-void appendBanner(std::string& out, const AuctionProject& project,
+void appendTopSpacer(PageOutput& out);
+void appendBanner(PageOutput& out, const AuctionProject& project,
                   const GeneratorSettings& settings);
-void appendMainHeader(std::string& out, const AuctionProject& project);
+void appendMainHeader(PageOutput& out, const AuctionProject& project);
 
 // ---- Column layouts (left form for layout 0, right form otherwise) ----
-void appendLeftColumnBody(std::string& out, const AuctionProject& project,
-                          const ShowMessage& showMessage);
-void appendRightColumnBody(std::string& out, const AuctionProject& project,
-                           const ShowMessage& showMessage);
-void appendAboutSellerColumn(std::string& out, const AuctionProject& project);
-void appendContactColumn(std::string& out, const AuctionProject& project);
-void appendAccountColumn(std::string& out, const AuctionProject& project,
-                         const ShowMessage& showMessage);
-void appendTermsColumn(std::string& out, const AuctionProject& project);
-void appendShippingColumn(std::string& out, const AuctionProject& project);
+void appendLeftColumnBody(PageOutput& out, const AuctionProject& project);
+void appendRightColumnBody(PageOutput& out, const AuctionProject& project);
+void appendAboutSellerColumn(PageOutput& out, const AuctionProject& project);
+void appendContactColumn(PageOutput& out, const AuctionProject& project);
+void appendAccountColumn(PageOutput& out, const AuctionProject& project);
+void appendTermsColumn(PageOutput& out, const AuctionProject& project);
+void appendShippingColumn(PageOutput& out, const AuctionProject& project);
 
 // ---- Row and centred layouts ----
-void appendRowBody(std::string& out, const AuctionProject& project, const ShowMessage& showMessage);
-void appendCentredBody(std::string& out, const AuctionProject& project,
-                       const ShowMessage& showMessage);
+void appendRowBody(PageOutput& out, const AuctionProject& project);
+void appendCentredBody(PageOutput& out, const AuctionProject& project);
 
 // ---- Description box, in the form of the project's layout ----
-void appendDescriptionSection(std::string& out, const AuctionProject& project);
+void appendDescriptionSection(PageOutput& out, const AuctionProject& project);
 
 // ---- Text made safe for the place it is put into ----
 // Body of a JavaScript string literal in single quotes: \ ' CR LF and "</" escaped.

@@ -372,14 +372,13 @@ bool DesignerDialog::generate() {
     if (!takeProject())
         return false;
     readLists();
-    std::optional<std::string> page =
-        generatePage(project_, objectAddressesDialog_.settings(),
-                     [this](const std::string& text, const std::string& title) {
-                         interaction().showMessage(this, toQString(text), toQString(title), false);
-                     });
-    if (!page)
+    GeneratedPage run = generatePage(project_, objectAddressesDialog_.settings());
+    // In the order of the run, before the clipboard is touched.
+    for (const Message& message : run.messages)
+        interaction().showMessage(this, toQString(message.text), toQString(message.title), false);
+    if (!run.page)
         return true;
-    generatedHtml_ = std::move(*page);
+    generatedHtml_ = std::move(*run.page);
     showProject();
     // As text, so it pastes right everywhere, and as the exact Windows-1250 bytes.
     auto* mime = new QMimeData;

@@ -94,8 +94,7 @@ struct SellerDirectory {
         if (sellerId)
             p.sellerId = *sellerId;
         EXPECT_TRUE(restoreSnapshot(dir / "schowek.dk", dir.path(), p, false).status.ok());
-        const std::optional<std::string> page =
-            generatePage(p, settings, [](const std::string&, const std::string&) {});
+        const std::optional<std::string> page = generatePage(p, settings).page;
         EXPECT_TRUE(page.has_value());
         return page.value_or("");
     }

@@ -153,9 +153,10 @@ std::string firstDifference(const std::string& expected, const std::string& actu
 }
 
 std::string generate(const AuctionProject& project, Messages& messages) {
-    const auto page = generatePage(project, exampleSettings(), recordInto(messages));
-    EXPECT_TRUE(page.has_value());
-    return page.value_or("");
+    GeneratedPage run = generatePage(project, exampleSettings());
+    EXPECT_TRUE(run.page.has_value());
+    messages.insert(messages.end(), run.messages.begin(), run.messages.end());
+    return run.page.value_or("");
 }
 
 const std::string mainHeaderEnd = "Quillbee by Morvel</font></td> </tr> </table> ";
@@ -169,17 +170,17 @@ TEST_P(RealisticPage, MatchesTheExpectedFragment) {
     const AuctionProject project = realisticProject(layout);
     const AuctionProject before = project;
     const GeneratorSettings settings = exampleSettings();
-    Messages messages;
 
-    const auto first = generatePage(project, settings, recordInto(messages));
-    ASSERT_TRUE(first.has_value());
+    const GeneratedPage first = generatePage(project, settings);
+    ASSERT_TRUE(first.page.has_value());
     const std::string expected = readFixture(fixture);
-    EXPECT_TRUE(*first == expected) << firstDifference(expected, *first);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(*first.page == expected) << firstDifference(expected, *first.page);
+    EXPECT_TRUE(first.messages.empty());
 
     // Nothing is kept between runs and neither input is touched.
-    const auto second = generatePage(project, settings, recordInto(messages));
-    EXPECT_EQ(second, first);
+    const GeneratedPage second = generatePage(project, settings);
+    EXPECT_EQ(second.page, first.page);
+    EXPECT_TRUE(second.messages.empty());
     EXPECT_EQ(project, before);
     EXPECT_EQ(settings, exampleSettings());
 }
@@ -195,12 +196,13 @@ TEST(GeneratePage, EmptyMainHeaderIsRefusedBeforeAnythingIsBuilt) {
         AuctionProject project = realisticProject(layout);
         project.mainHeader.clear();
         project.accountNumber = "too short"; // would warn if the run went on
-        Messages messages;
-        EXPECT_FALSE(generatePage(project, exampleSettings(), recordInto(messages)).has_value());
+        const GeneratedPage run = generatePage(project, exampleSettings());
+        EXPECT_FALSE(run.page.has_value());
+        const Messages& messages = run.messages;
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].first, "Pole \"Nag\xB3\xF3wek g\xB3\xF3wny\" nie mo\xBF"
-                                     "e by\xE6 puste!");
-        EXPECT_EQ(messages[0].second, "Informacja");
+        EXPECT_EQ(messages[0].text, "Pole \"Nag\xB3\xF3wek g\xB3\xF3wny\" nie mo\xBF"
+                                    "e by\xE6 puste!");
+        EXPECT_EQ(messages[0].title, "Informacja");
     }
 }
 
@@ -259,10 +261,10 @@ TEST(GeneratePage, BadAccountNumberWarnsOnceAndTheRunGoesOn) {
         Messages messages;
         const std::string page = generate(project, messages);
         ASSERT_EQ(messages.size(), 1u) << layout;
-        EXPECT_EQ(messages[0], (std::pair<std::string, std::string>{"B\xB3\xEA"
-                                                                    "dny format rachunku",
-                                                                    "B\xB3\xB9"
-                                                                    "d"}));
+        EXPECT_EQ(messages[0], (Message{"B\xB3\xEA"
+                                        "dny format rachunku",
+                                        "B\xB3\xB9"
+                                        "d"}));
         EXPECT_NE(page.find(mainHeaderEnd), std::string::npos);
         // Column layouts leave the box out; row and centred layouts keep it with no value.
         const bool columns = layout == LeftColumnLayout || layout == RightColumnLayout;

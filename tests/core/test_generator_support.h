@@ -9,15 +9,6 @@
 
 namespace targomat::testing {
 
-using Messages = std::vector<std::pair<std::string, std::string>>;
-
-// A message operation that keeps every (text, title) it is shown.
-inline ShowMessage recordInto(Messages& messages) {
-    return [&messages](const std::string& text, const std::string& title) {
-        messages.emplace_back(text, title);
-    };
-}
-
 inline bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
