@@ -27,22 +27,26 @@ const std::string& contactStripe(const AuctionProject& project) {
 
 void appendLeftColumnBody(PageOutput& out, const AuctionProject& project) {
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out.text, templates::leftColumnTop(), {B, B});
+    append(out, templates::leftColumnTop(), {B, B});
     appendAboutSellerColumn(out, project);
     appendContactColumn(out, project);
     appendAccountColumn(out, project);
     appendTermsColumn(out, project);
     appendShippingColumn(out, project);
-    appendTemplate(
-        out.text, templates::leftDescriptionTitle(),
-        {B, project.tableFillColor, B, project.headerTextColor, project.descriptionHeader});
-    appendDescriptionSection(out, project);
+    {
+        // The title bar belongs to the description box, drawn by the column's frame.
+        const FieldScope scope(out, PageField::Description);
+        append(out, templates::leftDescriptionTitle(),
+               {B, project.tableFillColor, B, project.headerTextColor,
+                from(PageField::DescriptionHeader, project.descriptionHeader)});
+        appendDescriptionSection(out, project);
+    }
     out.text += templates::leftColumnClose();
 }
 
 void appendRightColumnBody(PageOutput& out, const AuctionProject& project) {
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out.text, templates::rightColumnTop(), {B, B});
+    append(out, templates::rightColumnTop(), {B, B});
     appendDescriptionSection(out, project);
     appendAboutSellerColumn(out, project);
     appendContactColumn(out, project);
@@ -60,9 +64,9 @@ void appendAboutSellerColumn(PageOutput& out, const AuctionProject& project) {
                      {});
     const std::string& B = project.tableBorderColor;
     const int id = project.sellerId;
-    appendTemplate(
-        out.text, templates::aboutSellerColumn(),
-        {opening, B, project.tableFillColor, B, project.headerTextColor, id, id, id, id});
+    const FieldScope scope(out, PageField::SellerId);
+    append(out, templates::aboutSellerColumn(),
+           {opening, B, project.tableFillColor, B, project.headerTextColor, id, id, id, id});
 }
 
 void appendContactColumn(PageOutput& out, const AuctionProject& project) {
@@ -71,17 +75,22 @@ void appendContactColumn(PageOutput& out, const AuctionProject& project) {
         return;
     }
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out.text, contactStripe(project), {B});
-    appendTemplate(out.text, templates::contactColumnTitle(),
-                   {B, project.tableFillColor, B, project.headerTextColor});
-    if (project.askSellerLink)
-        appendTemplate(out.text, templates::contactColumnAsk(), {project.sellerId});
-    if (!project.messengerNumber.empty())
-        appendTemplate(out.text, templates::contactColumnMessenger(),
-                       {project.messengerNumber, project.messengerNumber});
-    if (!project.phone.empty())
-        appendTemplate(out.text, templates::contactColumnPhone(),
-                       {project.tableTextColor, project.phone});
+    append(out, contactStripe(project), {B});
+    append(out, templates::contactColumnTitle(),
+           {B, project.tableFillColor, B, project.headerTextColor});
+    if (project.askSellerLink) {
+        const FieldScope scope(out, PageField::AskSellerLink);
+        append(out, templates::contactColumnAsk(), {project.sellerId});
+    }
+    if (!project.messengerNumber.empty()) {
+        const FieldScope scope(out, PageField::MessengerNumber);
+        append(out, templates::contactColumnMessenger(),
+               {project.messengerNumber, project.messengerNumber});
+    }
+    if (!project.phone.empty()) {
+        const FieldScope scope(out, PageField::Phone);
+        append(out, templates::contactColumnPhone(), {project.tableTextColor, project.phone});
+    }
     out.text += templates::contactColumnClose();
 }
 
@@ -91,18 +100,21 @@ void appendAccountColumn(PageOutput& out, const AuctionProject& project) {
     if (account.outcome != AccountOutcome::Formatted)
         return;
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out.text, templates::accountColumn(),
-                   {fillTemplate(stripe(project), {B}), B, project.tableFillColor, B,
-                    project.headerTextColor, project.tableTextColor, account.number});
+    const FieldScope scope(out, PageField::AccountNumber);
+    append(out, templates::accountColumn(),
+           {fillTemplate(stripe(project), {B}), B, project.tableFillColor, B,
+            project.headerTextColor, project.tableTextColor, account.number});
 }
 
 void appendTermsColumn(PageOutput& out, const AuctionProject& project) {
     if (project.terms.empty())
         return;
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out.text, templates::termsColumn(),
-                   {fillTemplate(stripe(project), {B}), B, project.tableFillColor, B,
-                    project.headerTextColor, project.tableTextColor, project.terms});
+    const FieldScope scope(out, PageField::Terms);
+    append(out, templates::termsColumn(),
+           {fillTemplate(stripe(project), {B}), B, project.tableFillColor, B,
+            project.headerTextColor, project.tableTextColor,
+            from(PageField::Terms, project.terms)});
 }
 
 void appendShippingColumn(PageOutput& out, const AuctionProject& project) {
@@ -110,13 +122,13 @@ void appendShippingColumn(PageOutput& out, const AuctionProject& project) {
     if (std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return l.empty(); }))
         return;
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out.text, stripe(project), {B});
-    appendTemplate(out.text, templates::shippingColumnTitle(),
-                   {B, project.tableFillColor, B, project.headerTextColor});
+    const FieldScope scope(out, PageField::ShippingCosts);
+    append(out, stripe(project), {B});
+    append(out, templates::shippingColumnTitle(),
+           {B, project.tableFillColor, B, project.headerTextColor});
     for (const std::string& line : lines)
         if (!line.empty())
-            appendTemplate(out.text, templates::shippingColumnRow(),
-                           {project.tableTextColor, line});
+            append(out, templates::shippingColumnRow(), {project.tableTextColor, line});
     out.text += templates::shippingColumnClose();
 }
 

@@ -27,7 +27,8 @@ std::size_t expectedSize(const AuctionProject& p, const GeneratorSettings& s) {
 GeneratedPage generatePage(const AuctionProject& project, const GeneratorSettings& settings) {
     if (project.mainHeader.empty()) // a header of blanks is accepted
         return {std::nullopt,
-                {{templates::emptyMainHeaderMessage(), templates::informationTitle()}}};
+                {{templates::emptyMainHeaderMessage(), templates::informationTitle()}},
+                {}};
 
     pieces::PageOutput out;
     out.text.reserve(expectedSize(project, settings));
@@ -45,17 +46,20 @@ GeneratedPage generatePage(const AuctionProject& project, const GeneratorSetting
     pieces::appendBanner(out, project, settings);
     pieces::appendMainHeader(out, project);
 
-    // Tested in this order; any other value gives no body.
-    if (project.layout == LeftColumnLayout)
-        pieces::appendLeftColumnBody(out, project);
-    else if (project.layout == RightColumnLayout)
-        pieces::appendRightColumnBody(out, project);
-    else if (project.layout == RowLayout)
-        pieces::appendRowBody(out, project);
-    else if (project.layout == CentredLayout)
-        pieces::appendCentredBody(out, project);
+    {
+        // Tested in this order; any other value gives no body.
+        const pieces::FieldScope body(out, PageField::Layout);
+        if (project.layout == LeftColumnLayout)
+            pieces::appendLeftColumnBody(out, project);
+        else if (project.layout == RightColumnLayout)
+            pieces::appendRightColumnBody(out, project);
+        else if (project.layout == RowLayout)
+            pieces::appendRowBody(out, project);
+        else if (project.layout == CentredLayout)
+            pieces::appendCentredBody(out, project);
+    }
 
-    return {std::move(out.text), std::move(out.messages)};
+    return {std::move(out.text), std::move(out.messages), std::move(out.sources)};
 }
 
 } // namespace targomat

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generator/PageSource.h"
 #include "model/AuctionProject.h"
 
 #include <optional>
@@ -18,11 +19,13 @@ struct Message {
 };
 using Messages = std::vector<Message>;
 
-// One run of the generator: the page, or nullopt when it is refused (empty main header), and the
-// messages of the run in the order the user is to see them.
+// One run of the generator: the page, or nullopt when it is refused (empty main header), the
+// messages of the run in the order the user is to see them, and which field each range of the
+// page comes from.
 struct GeneratedPage {
     std::optional<std::string> page;
     Messages messages;
+    PageSources sources;
 };
 
 // The HTML fragment for the project. Never changes the project or the settings and shows

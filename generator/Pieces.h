@@ -1,6 +1,8 @@
 #pragma once
 
 #include "generator/PageGenerator.h"
+#include "generator/PageSource.h"
+#include "generator/Template.h"
 #include "model/AuctionProject.h"
 
 #include <string>
@@ -10,10 +12,34 @@
 // text to `out` (so the page grows in one string) and none changes the project.
 namespace targomat::pieces {
 
-// The page as it grows, with the messages of the run so far.
+// The page as it grows, with the messages of the run so far and where its bytes come from.
 struct PageOutput {
     std::string text;
     Messages messages;
+    PageSources sources;
+};
+
+// A template value that comes from a field of the form.
+inline TemplateArg from(PageField field, const TemplateArg& value) {
+    return value.tagged(static_cast<int>(field));
+}
+
+// Fills the template into the page; the values given through from() are recorded as sources.
+void append(PageOutput& out, std::string_view tmpl, std::initializer_list<TemplateArg> args);
+
+// Everything appended while it lives comes from `field` (an empty piece records nothing).
+class FieldScope {
+public:
+    FieldScope(PageOutput& out, PageField field)
+        : out_(out), begin_(out.text.size()), field_(field) {}
+    ~FieldScope();
+    FieldScope(const FieldScope&) = delete;
+    FieldScope& operator=(const FieldScope&) = delete;
+
+private:
+    PageOutput& out_;
+    std::size_t begin_;
+    PageField field_;
 };
 
 // ---- Head ----

@@ -68,8 +68,10 @@ void appendRowContact(PageOutput& out, const AuctionProject& project, const std:
         p = fillTemplate(templates::rowPhoneCell(),
                          {row->phoneWidth, project.tableTextColor, project.phone});
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out.text, templates::rowContactBox(),
-                   {S, B, B, project.headerTextColor, project.tableFillColor, a, g, p});
+    append(out, templates::rowContactBox(),
+           {S, B, B, project.headerTextColor, project.tableFillColor,
+            from(PageField::AskSellerLink, a), from(PageField::MessengerNumber, g),
+            from(PageField::Phone, p)});
 }
 
 void appendRowShipping(PageOutput& out, const AuctionProject& project, const std::string& S) {
@@ -83,10 +85,11 @@ void appendRowShipping(PageOutput& out, const AuctionProject& project, const std
         if (!line.empty())
             appendTemplate(cells, templates::rowShippingCell(),
                            {width, project.tableTextColor, line});
+    const FieldScope scope(out, PageField::ShippingCosts);
     out.text += S;
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out.text, templates::rowShippingBox(),
-                   {B, B, project.headerTextColor, project.tableFillColor, cells});
+    append(out, templates::rowShippingBox(),
+           {B, B, project.headerTextColor, project.tableFillColor, cells});
 }
 
 } // namespace
@@ -101,17 +104,23 @@ void appendRowBody(PageOutput& out, const AuctionProject& project) {
 
     out.text += S;
     out.text += S;
-    appendTemplate(out.text, templates::rowAboutSeller(), {B, B, H, F, id, id, id, id});
+    {
+        const FieldScope scope(out, PageField::SellerId);
+        append(out, templates::rowAboutSeller(), {B, B, H, F, id, id, id, id});
+    }
     if (hasContact(project))
         appendRowContact(out, project, S);
-    if (!project.accountNumber.empty())
-        appendTemplate(out.text, templates::rowAccountBox(),
-                       {S, B, B, H, F, T, accountValue(project, out)});
+    if (!project.accountNumber.empty()) {
+        const FieldScope scope(out, PageField::AccountNumber);
+        append(out, templates::rowAccountBox(), {S, B, B, H, F, T, accountValue(project, out)});
+    }
     if (hasShipping(project))
         appendRowShipping(out, project, S);
     if (!project.terms.empty()) {
+        const FieldScope scope(out, PageField::Terms);
         out.text += S;
-        appendTemplate(out.text, templates::rowTermsBox(), {B, B, H, F, T, project.terms});
+        append(out, templates::rowTermsBox(),
+               {B, B, H, F, T, from(PageField::Terms, project.terms)});
     }
     out.text += S;
     out.text += S;
@@ -128,7 +137,10 @@ void appendCentredBody(PageOutput& out, const AuctionProject& project) {
     const std::string Z = fillTemplate(templates::centredSpacer(), {});
 
     out.text += Z;
-    appendTemplate(out.text, templates::centredAboutSeller(), {B, H, B, F, id, id, id, id});
+    {
+        const FieldScope scope(out, PageField::SellerId);
+        append(out, templates::centredAboutSeller(), {B, H, B, F, id, id, id, id});
+    }
     if (hasContact(project)) {
         std::string a;
         std::string g;
@@ -140,12 +152,16 @@ void appendCentredBody(PageOutput& out, const AuctionProject& project) {
                              {project.messengerNumber, project.messengerNumber});
         if (!project.phone.empty())
             p = fillTemplate(templates::centredPhoneCell(), {T, project.phone});
-        appendTemplate(out.text, templates::centredContactBox(), {B, H, B, F, a, g, p});
+        append(out, templates::centredContactBox(),
+               {B, H, B, F, from(PageField::AskSellerLink, a), from(PageField::MessengerNumber, g),
+                from(PageField::Phone, p)});
     }
-    if (!project.accountNumber.empty())
-        appendTemplate(out.text, templates::centredAccountBox(),
-                       {B, H, B, F, T, accountValue(project, out)});
+    if (!project.accountNumber.empty()) {
+        const FieldScope scope(out, PageField::AccountNumber);
+        append(out, templates::centredAccountBox(), {B, H, B, F, T, accountValue(project, out)});
+    }
     if (hasShipping(project)) {
+        const FieldScope scope(out, PageField::ShippingCosts);
         std::array<std::string, 4> cells;
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const std::string& line = project.shippingCosts[i];
@@ -154,11 +170,14 @@ void appendCentredBody(PageOutput& out, const AuctionProject& project) {
                                                : templates::centredShippingCell(),
                                         {T, line});
         }
-        appendTemplate(out.text, templates::centredShippingBox(),
-                       {B, H, B, F, cells[0], cells[1], cells[2], cells[3]});
+        append(out, templates::centredShippingBox(),
+               {B, H, B, F, cells[0], cells[1], cells[2], cells[3]});
     }
-    if (!project.terms.empty())
-        appendTemplate(out.text, templates::centredTermsBox(), {B, H, B, F, T, project.terms});
+    if (!project.terms.empty()) {
+        const FieldScope scope(out, PageField::Terms);
+        append(out, templates::centredTermsBox(),
+               {B, H, B, F, T, from(PageField::Terms, project.terms)});
+    }
     out.text += Z;
     appendDescriptionSection(out, project);
 }

@@ -1,0 +1,20 @@
+#include "generator/Pieces.h"
+
+#include <vector>
+
+namespace targomat::pieces {
+
+void append(PageOutput& out, std::string_view tmpl, std::initializer_list<TemplateArg> args) {
+    std::vector<TaggedRange> tagged;
+    appendTemplate(out.text, tmpl, args, &tagged);
+    for (const TaggedRange& range : tagged)
+        if (range.begin < range.end)
+            out.sources.push_back({range.begin, range.end, static_cast<PageField>(range.tag)});
+}
+
+FieldScope::~FieldScope() {
+    if (begin_ < out_.text.size())
+        out_.sources.push_back({begin_, out_.text.size(), field_});
+}
+
+} // namespace targomat::pieces
