@@ -12,7 +12,8 @@ namespace {
 
 constexpr std::size_t WhatLength = 80;
 
-// UTF-8 text of the parser, shortened for a finding and turned into Windows-1250.
+} // namespace
+
 std::string shortText(std::string_view utf8) {
     std::string text = utf8ToCp1250(trimAscii(utf8));
     for (char& c : text)
@@ -22,6 +23,8 @@ std::string shortText(std::string_view utf8) {
         text = text.substr(0, WhatLength - 1) + "\x85"; // an ellipsis
     return text;
 }
+
+namespace {
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return lowerAscii(text.substr(0, prefix.size())) == prefix;
@@ -148,19 +151,11 @@ private:
     }
 
     void meta(const GumboNode* node, std::size_t offset, const std::string& tag) {
-        static constexpr std::array<std::string_view, 4> transitions = {"page-enter", "page-exit",
-                                                                        "site-enter", "site-exit"};
-        if (const GumboAttribute* equiv = findAttribute(node, "http-equiv")) {
-            const std::string kind = lowerAscii(trimAscii(equiv->value));
-            for (std::string_view transition : transitions)
-                if (kind == transition)
-                    add(Construct::TransitionMeta, offset, tag);
-        }
-        const GumboAttribute* name = findAttribute(node, "name");
-        const GumboAttribute* content = findAttribute(node, "content");
-        if (name != nullptr && lowerAscii(trimAscii(name->value)) == "keywords" &&
-            content != nullptr && !trimAscii(content->value).empty())
-            add(Construct::KeywordsMeta, offset, shortText(content->value));
+        const std::optional<Construct> kind = metaConstruct(node);
+        if (kind == Construct::TransitionMeta)
+            add(Construct::TransitionMeta, offset, tag);
+        else if (kind == Construct::KeywordsMeta)
+            add(Construct::KeywordsMeta, offset, shortText(findAttribute(node, "content")->value));
     }
 
     // The rules of a STYLE element: those for the whole page and the IE gradient filter.
@@ -326,6 +321,22 @@ std::optional<Construct> activeElement(std::string_view tagName) {
     for (const Entry& entry : elements)
         if (entry.name == tagName)
             return entry.construct;
+    return std::nullopt;
+}
+
+std::optional<Construct> metaConstruct(const GumboNode* meta) {
+    static constexpr std::array<std::string_view, 4> transitions = {"page-enter", "page-exit",
+                                                                    "site-enter", "site-exit"};
+    if (const GumboAttribute* equiv = findAttribute(meta, "http-equiv")) {
+        const std::string kind = lowerAscii(trimAscii(equiv->value));
+        if (std::find(transitions.begin(), transitions.end(), kind) != transitions.end())
+            return Construct::TransitionMeta;
+    }
+    const GumboAttribute* name = findAttribute(meta, "name");
+    const GumboAttribute* content = findAttribute(meta, "content");
+    if (name != nullptr && lowerAscii(trimAscii(name->value)) == "keywords" && content != nullptr &&
+        !trimAscii(content->value).empty())
+        return Construct::KeywordsMeta;
     return std::nullopt;
 }
 

@@ -25,10 +25,15 @@ struct Occurrence {
 // Every construct of the page that a site may care about, in the order of the page.
 std::vector<Occurrence> scanPage(std::string_view page, const PageSources& sources);
 
+// UTF-8 text of the parser, shortened for a finding and turned into Windows-1250.
+std::string shortText(std::string_view utf8);
+
 // ---- How constructs are recognised; the page for eBay leaves out what these find ----
 
 // Elements that are active content, left out with everything inside them.
 std::optional<Construct> activeElement(std::string_view tagName);
+// A META element of page transitions or of keywords (with words in it).
+std::optional<Construct> metaConstruct(const GumboNode* meta);
 bool isEventAttribute(std::string_view name);
 bool isInsecureAddress(std::string_view address);  // "http://..."
 bool isScriptAddress(std::string_view address);    // "javascript:..."
