@@ -1,6 +1,8 @@
 #include "ui/DesignerDialog.h"
 
 #include "generator/PageGenerator.h"
+#include "marketplace/Compliance.h"
+#include "marketplace/EbayPage.h"
 #include "model/ColorScheme.h"
 #include "model/Enumerations.h"
 #include "storage/AppFiles.h"
@@ -9,6 +11,8 @@
 #include "tools/InsertCommands.h"
 #include "tools/Palette.h"
 #include "ui/AboutDialog.h"
+#include "ui/Clipboard.h"
+#include "ui/ComplianceDialog.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui/Resources.h"
@@ -16,13 +20,12 @@
 #include "ui_designerdialog.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QUrl>
@@ -295,6 +298,7 @@ void DesignerDialog::connectCommands() {
             &DesignerDialog::editObjectAddresses);
     connect(ui_->sellerIdAction, &QAction::triggered, this, &DesignerDialog::editSellerId);
     connect(ui_->aboutAction, &QAction::triggered, this, &DesignerDialog::showAbout);
+    connect(ui_->complianceAction, &QAction::triggered, this, &DesignerDialog::checkCompliance);
 }
 
 bool DesignerDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -380,13 +384,51 @@ bool DesignerDialog::generate() {
         return true;
     generatedHtml_ = std::move(*run.page);
     showProject();
-    // As text, so it pastes right everywhere, and as the exact Windows-1250 bytes.
-    auto* mime = new QMimeData;
-    mime->setText(toQString(generatedHtml_));
-    mime->setData(QStringLiteral("text/plain;charset=windows-1250"),
-                  QByteArray(generatedHtml_.data(), static_cast<qsizetype>(generatedHtml_.size())));
-    QGuiApplication::clipboard()->setMimeData(mime);
+    putPageOnClipboard(generatedHtml_);
     return true;
+}
+
+void DesignerDialog::checkCompliance() {
+    if (!takeProject())
+        return;
+    readLists();
+    const GeneratorSettings& settings = objectAddressesDialog_.settings();
+    const ComplianceReport allegro = checkProject(project_, settings, Site::Allegro);
+    for (const Message& message : allegro.messages)
+        interaction().showMessage(this, toQString(message.text), toQString(message.title), false);
+    if (!allegro.generated)
+        return;
+    std::vector<Finding> findings = allegro.findings;
+    const std::vector<Finding> ebay = checkProject(project_, settings, Site::Ebay).findings;
+    findings.insert(findings.end(), ebay.begin(), ebay.end());
+
+    ComplianceDialog dialog(this, [this](QWidget* over) { return copyEbayPage(over); });
+    dialog.setFindings(findings);
+    dialog.exec();
+    if (const std::optional<PageField> field = dialog.chosenField())
+        focusField(*field);
+}
+
+std::optional<std::vector<LeftOut>> DesignerDialog::copyEbayPage(QWidget* over) {
+    EbayPage ebay = generateEbayPage(project_, objectAddressesDialog_.settings());
+    for (const Message& message : ebay.messages)
+        interaction().showMessage(over, toQString(message.text), toQString(message.title), false);
+    if (!ebay.page)
+        return std::nullopt;
+    putPageOnClipboard(*ebay.page);
+    return std::move(ebay.leftOut);
+}
+
+void DesignerDialog::focusField(PageField field) {
+    auto* control = findChild<QWidget*>(ComplianceDialog::controlName(field));
+    if (control == nullptr)
+        return;
+    // The layout is the checked one of its buttons.
+    if (qobject_cast<QRadioButton*>(control) != nullptr)
+        for (QRadioButton* radio : ui_->layoutGroup->findChildren<QRadioButton*>())
+            if (radio->isChecked())
+                control = radio;
+    control->setFocus(Qt::OtherFocusReason);
 }
 
 void DesignerDialog::preview() {

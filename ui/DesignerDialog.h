@@ -1,5 +1,6 @@
 #pragma once
 
+#include "marketplace/EbayPage.h"
 #include "model/AuctionProject.h"
 #include "storage/FileStatus.h"
 #include "ui/ColorPaletteDialog.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,8 @@ public:
     // Commands, also reachable through the controls.
     bool generate(); // false when a bad box stopped the take
     void preview();
+    // What Allegro and eBay do with the page, in a list; a line's box gets the focus.
+    void checkCompliance();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +88,8 @@ private:
     void editObjectAddresses();
     void editSellerId();
     void showAbout();
+    std::optional<std::vector<LeftOut>> copyEbayPage(QWidget* over);
+    void focusField(PageField field);
     void disableGalleryBox();
 
     TextEditorDialog& textEditorDialog();
