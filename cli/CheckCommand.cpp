@@ -1,5 +1,6 @@
 #include "cli/CheckCommand.h"
 
+#include "cli/CliStartup.h"
 #include "cli/CliSupport.h"
 #include "marketplace/Compliance.h"
 #include "model/Cp1250.h"
@@ -71,15 +72,15 @@ int runCheck(const std::vector<std::string_view>& args, const char* argv0) {
                          }))
         return *done;
 
-    AuctionProject project;
-    GeneratorSettings settings;
-    if (const std::optional<int> failed = loadProject(start, argv0, project, settings))
-        return *failed;
+    const std::optional<StartupProject> loaded =
+        loadStartupProject(start.appDirectory, start.snapshot, start.sellerId, argv0);
+    if (!loaded)
+        return ExitFailure;
 
     std::string lines;
     bool refused = false;
     for (Site site : sites) {
-        const ComplianceReport report = checkProject(project, settings, site);
+        const ComplianceReport report = checkProject(loaded->project, loaded->settings, site);
         if (!report.generated) {
             printMessages(report.messages);
             return ExitRefused;

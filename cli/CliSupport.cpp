@@ -1,26 +1,19 @@
 #include "cli/CliSupport.h"
 
+#include "cli/CliStartup.h"
 #include "generator/PageGenerator.h"
-#include "model/ColorScheme.h"
 #include "model/Cp1250.h"
 #include "storage/AppFiles.h"
 #include "storage/AtomicFile.h"
 #include "storage/FileStatus.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <string>
-#include <system_error>
 
 namespace targomat::cli {
 
 namespace fs = std::filesystem;
-
-void printUtf8(std::string_view utf8) {
-    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
-    std::fputc('\n', stderr);
-}
 
 void printCp1250(std::string_view text) {
     printUtf8(cp1250ToUtf8(text));
@@ -40,10 +33,6 @@ void printMessages(const Messages& messages) {
 }
 
 namespace {
-
-fs::path pathArgument(std::string_view text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
 
 bool listed(std::initializer_list<std::string_view> names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -107,62 +96,6 @@ std::optional<int> takeStartOption(StartOptions& options, std::string_view name,
     return std::nullopt;
 }
 
-namespace {
-
-std::string describeReason(int error) {
-    return cp1250ToUtf8(describeFileErrorReason(std::error_code(error, std::generic_category())));
-}
-
-// The application directory must be a directory that can be opened.
-bool checkDirectory(const fs::path& directory) {
-    std::error_code error;
-    const fs::file_status status = fs::status(directory, error);
-    int reason = 0;
-    if (status.type() == fs::file_type::not_found)
-        reason = ENOENT;
-    else if (error)
-        reason = error.value();
-    else if (status.type() != fs::file_type::directory)
-        reason = ENOTDIR;
-    if (reason == 0)
-        return true;
-    const auto name = directory.u8string();
-    printUtf8("targomat-cli: Nie można otworzyć katalogu \"" +
-              std::string(name.begin(), name.end()) + "\": " + describeReason(reason) + ".");
-    return false;
-}
-
-} // namespace
-
-std::optional<int> loadProject(const StartOptions& options, const char* argv0,
-                               AuctionProject& project, GeneratorSettings& settings) {
-    const fs::path appDirectory =
-        options.appDirectory ? *options.appDirectory
-                             : resolveAppDirectory(runningExecutableDirectory(argv0), false);
-    if (!checkDirectory(appDirectory))
-        return ExitFailure;
-
-    project = AuctionProject{};
-    selectStartEntries(project);
-    applyColorScheme(project, project.scheme);
-    settings = GeneratorSettings{};
-    const StartupFiles startup = loadStartupFiles(appDirectory, project, settings, false);
-    for (const FileError& error : startup.errors)
-        printUtf8("targomat-cli: " + FileStatus(error).messageUtf8());
-    if (!startup.errors.empty())
-        return ExitFailure;
-    if (options.sellerId)
-        project.sellerId = *options.sellerId;
-
-    const fs::path snapshot = options.snapshot ? *options.snapshot : appDirectory / files::Snapshot;
-    const SnapshotRestore restored = restoreSnapshot(snapshot, appDirectory, project, false);
-    if (!restored.status) {
-        printUtf8("targomat-cli: " + restored.status.messageUtf8());
-        return ExitFailure;
-    }
-    return std::nullopt;
-}
-
 int writeResult(std::string_view bytes, const std::optional<fs::path>& output) {
     if (output) {
         if (FileStatus written = writeFileAtomically(*output, bytes); !written) {
@@ -171,14 +104,7 @@ int writeResult(std::string_view bytes, const std::optional<fs::path>& output) {
         }
         return ExitDone;
     }
-    const bool complete = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-    if (!complete || std::fflush(stdout) != 0) {
-        const int error = errno;
-        printUtf8("targomat-cli: Nie można zapisać na standardowe wyjście: " +
-                  describeReason(error != 0 ? error : EIO) + ".");
-        return ExitFailure;
-    }
-    return ExitDone;
+    return writeStdout(bytes) ? ExitDone : ExitFailure;
 }
 
 } // namespace targomat::cli

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the commands of targomat-cli share: messages, options, and reading the seller's files as
-// the window does before it restores the snapshot.
+// The options and messages the commands of targomat-cli share (the project itself is read by
+// CliStartup).
 
 #include "generator/PageGenerator.h"
 #include "model/AuctionProject.h"
@@ -20,8 +20,7 @@ constexpr int ExitDone = 0;
 constexpr int ExitRefused = 1; // the generator refused the project (empty main header)
 constexpr int ExitFailure = 2;
 
-// A message on standard error, one line.
-void printUtf8(std::string_view utf8);
+// A message in Windows-1250 on standard error, one line.
 void printCp1250(std::string_view text);
 // Reports a bad argument; returns ExitFailure.
 int argumentError(std::string_view utf8);
@@ -48,11 +47,6 @@ struct StartOptions {
 // Takes --app-dir, --snapshot or --seller-id.
 std::optional<int> takeStartOption(StartOptions& options, std::string_view name,
                                    std::string_view value);
-
-// As the window starts and restores the snapshot: entry 0 in every list, scheme 0, the side
-// files, the seller number, then the snapshot. Prints every file error; returns its exit status.
-std::optional<int> loadProject(const StartOptions& options, const char* argv0,
-                               AuctionProject& project, GeneratorSettings& settings);
 
 // Writes the bytes to the file (atomically) or to standard output; reports a failure.
 int writeResult(std::string_view bytes, const std::optional<std::filesystem::path>& output);

@@ -2,7 +2,9 @@
 // without opening the window, and the check of that page against the marketplaces' rules. It
 // only reads; the one file it may write is --output.
 
+#include "cli/AllegroCommand.h"
 #include "cli/CheckCommand.h"
+#include "cli/CliStartup.h"
 #include "cli/CliSupport.h"
 #include "generator/PageGenerator.h"
 #include "marketplace/EbayPage.h"
@@ -69,7 +71,8 @@ Kody wyjścia:
   1  kod nie został utworzony (pusty nagłówek główny)
   2  błędne argumenty albo błąd odczytu lub zapisu pliku
 
-Polecenie check sprawdza zgodność strony z zasadami serwisów: targomat-cli check --help
+Opis sekcyjny dla Allegro: targomat-cli allegro --help
+Zgodność strony z zasadami Allegro i eBay: targomat-cli check --help
 )";
 
 struct GenerateOptions {
@@ -87,7 +90,7 @@ std::optional<int> parseGenerate(const std::vector<std::string_view>& args,
             if (name == "--utf8")
                 options.utf8 = true;
             else if (name == "--output")
-                options.output = fs::path(std::u8string(value->begin(), value->end()));
+                options.output = pathArgument(*value);
             else if (name == "--site" && *value == "ebay")
                 options.ebay = true;
             else if (name == "--site")
@@ -110,10 +113,12 @@ int generate(const std::vector<std::string_view>& args, const char* argv0) {
     GenerateOptions options;
     if (const std::optional<int> done = parseGenerate(args, options))
         return *done;
-    AuctionProject project;
-    GeneratorSettings settings;
-    if (const std::optional<int> failed = loadProject(options.start, argv0, project, settings))
-        return *failed;
+    const std::optional<StartupProject> loaded = loadStartupProject(
+        options.start.appDirectory, options.start.snapshot, options.start.sellerId, argv0);
+    if (!loaded)
+        return ExitFailure;
+    const AuctionProject& project = loaded->project;
+    const GeneratorSettings& settings = loaded->settings;
 
     std::optional<std::string> page;
     if (options.ebay) {
@@ -133,17 +138,19 @@ int generate(const std::vector<std::string_view>& args, const char* argv0) {
 
 int run(const std::vector<std::string_view>& args, const char* argv0) {
     if (args.empty())
-        return argumentError("brak polecenia; dostępne polecenia: generate, check");
+        return argumentError("brak polecenia; dostępne polecenia: generate, allegro, check");
     if (args[0] == "--help" || args[0] == "-h") {
         std::fwrite(HelpText.data(), 1, HelpText.size(), stdout);
         return ExitDone;
     }
     if (args[0] == "generate")
         return generate(args, argv0);
+    if (args[0] == "allegro")
+        return runAllegro({args.begin() + 1, args.end()}, argv0);
     if (args[0] == "check")
         return runCheck(args, argv0);
     return argumentError("nieznane polecenie \"" + std::string(args[0]) +
-                         "\"; dostępne polecenia: generate, check");
+                         "\"; dostępne polecenia: generate, allegro, check");
 }
 
 } // namespace

@@ -19,7 +19,7 @@ std::size_t expectedSize(const AuctionProject& p, const GeneratorSettings& s) {
                         s.customBackgroundAddress.size();
     for (const std::string& line : p.shippingCosts)
         texts += line.size();
-    return 32 * 1024 + texts + p.keywords.size() + p.messengerNumber.size();
+    return std::size_t{32} * 1024 + texts + p.keywords.size() + p.messengerNumber.size();
 }
 
 } // namespace

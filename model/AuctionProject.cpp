@@ -5,7 +5,9 @@
 
 namespace targomat {
 
-std::string defaultRightClickMessage() { return "zablokowane"; }
+std::string defaultRightClickMessage() {
+    return "zablokowane";
+}
 
 void selectStartEntries(AuctionProject& project) {
     for (Transition* t : {&project.pageEnterTransition, &project.pageExitTransition,
@@ -21,8 +23,8 @@ void applyStartTexts(AuctionProject& project) {
                           &project.siteEnterTransition, &project.siteExitTransition})
         t->duration = "1.0";
     project.shippingCosts = {utf8ToCp1250("Za pobraniem - 13zł"),
-                             utf8ToCp1250("Wpłata na konto - 8zł"),
-                             utf8ToCp1250("Piotrytet - 1zł"), ""};
+                             utf8ToCp1250("Wpłata na konto - 8zł"), utf8ToCp1250("Priorytet - 1zł"),
+                             ""};
     project.mainHeader = utf8ToCp1250("Nagłówek główny");
     project.descriptionHeader = utf8ToCp1250("Nagłówek tabeli z opisem");
 }

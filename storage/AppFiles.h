@@ -19,6 +19,8 @@ inline constexpr const char* ObjectAddresses = "dane.dk";
 inline constexpr const char* RightClickText = "blokada.dk";
 inline constexpr const char* Keywords = "slowa_kluczowe.txt";
 inline constexpr const char* Snapshot = "schowek.dk";
+// The form as it stood when the window last closed, in the snapshot format.
+inline constexpr const char* LastClose = "ostatni.dk";
 inline constexpr const char* SellerId = "sprzedawca.dk";
 inline constexpr const char* Preview = "podglad.html";
 } // namespace files

@@ -38,8 +38,8 @@ std::array<PaletteSwatch, PaletteSwatchCount> makeSwatches() {
         int column = 0;
         for (const IdRun& run : SwatchIdRuns[row]) {
             for (int i = 0; i < run.count; ++i, ++column) {
-                PaletteSwatch& swatch =
-                    swatches[static_cast<std::size_t>(row * PaletteColumns + column)];
+                PaletteSwatch& swatch = swatches[static_cast<std::size_t>(row) * PaletteColumns +
+                                                 static_cast<std::size_t>(column)];
                 swatch.row = row;
                 swatch.column = column;
                 swatch.controlId = run.first + i;

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QIconEngine>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -78,8 +79,9 @@ void ColorPaletteDialog::buildSwatches() {
         const QString colorText = toQString(swatch.color);
         button->setAccessibleName(colorText);
         button->setToolTip(colorText);
-        // Enter belongs to OK, not to whichever swatch has the focus.
-        button->setAutoDefault(false);
+        // Enter on a focused swatch picks it, as a click does; the arrows move over the grid.
+        button->setAutoDefault(true);
+        button->installEventFilter(this);
         button->setIconSize(QSize(SwatchPictureWidth, SwatchPictureHeight));
         button->setFixedSize(SwatchPictureWidth + 6, SwatchPictureHeight + 5);
         button->setIcon(QIcon(new SwatchIconEngine(QColor(colorText))));
@@ -112,6 +114,42 @@ bool ColorPaletteDialog::pick(HtmlColor& selectedColor) {
 
 const std::string& ColorPaletteDialog::ownColor() const {
     return ownColor_;
+}
+
+bool ColorPaletteDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    int rowStep = 0, columnStep = 0;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Left:
+        columnStep = -1;
+        break;
+    case Qt::Key_Right:
+        columnStep = 1;
+        break;
+    case Qt::Key_Up:
+        rowStep = -1;
+        break;
+    case Qt::Key_Down:
+        rowStep = 1;
+        break;
+    default:
+        return QDialog::eventFilter(watched, event);
+    }
+    const auto at = std::find(swatchButtons_.begin(), swatchButtons_.end(), watched);
+    if (at == swatchButtons_.end())
+        return QDialog::eventFilter(watched, event);
+    const PaletteSwatch& from =
+        paletteSwatches()[static_cast<std::size_t>(at - swatchButtons_.begin())];
+    const int row = from.row + rowStep;
+    const int column = from.column + columnStep;
+    // The edges stop the move; the grid does not wrap.
+    if (row >= 0 && row < PaletteRows && column >= 0 && column < PaletteColumns) {
+        for (std::size_t i = 0; i < paletteSwatches().size(); ++i)
+            if (paletteSwatches()[i].row == row && paletteSwatches()[i].column == column)
+                swatchButtons_[i]->setFocus(Qt::TabFocusReason);
+    }
+    return true;
 }
 
 void ColorPaletteDialog::swatchClicked(int index) {

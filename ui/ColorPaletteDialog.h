@@ -31,6 +31,9 @@ public:
     bool pick(HtmlColor& selectedColor);
     const std::string& ownColor() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildSwatches(); // the 216 buttons with their pictures, on the first opening
     void swatchClicked(int index);

@@ -12,21 +12,30 @@
 #include "tools/Palette.h"
 #include "ui/AboutDialog.h"
 #include "ui/Clipboard.h"
+#include "ui/ColorLabel.h"
 #include "ui/ComplianceDialog.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui/Resources.h"
+#include "ui/WheelGuard.h"
 
 #include "ui_designerdialog.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 
@@ -56,6 +65,9 @@ void fillList(QComboBox* list, const std::vector<std::string>& entries) {
     // minimum size unless a minimum length is set. One character is less than any entry, so the
     // list shows as wide as before and the form, whose size is fixed, lays out the same.
     list->setMinimumContentsLength(1);
+    // Measured from the entries at once, not again at the first showing, so the form's size is
+    // known before it is shown.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 }
 
 // Selecting an entry from code never runs the list's own command (only a user's choice does).
@@ -81,6 +93,21 @@ QGridLayout* gridHolding(QLayout* layout, QWidget* widget) {
 
 // A side dialog is made on its first use and then kept as long as the form, so it keeps its
 // fields between openings.
+// "13 150 znaków": thousands set apart by a blank, the noun in its Polish plural form.
+QString characterCount(std::size_t count) {
+    QString digits = QString::number(count);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u' ');
+    const std::size_t lastTwo = count % 100;
+    const std::size_t last = count % 10;
+    const char16_t* noun = u"znaków";
+    if (count == 1)
+        noun = u"znak";
+    else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        noun = u"znaki";
+    return digits + u' ' + QString::fromUtf16(noun);
+}
+
 template <class Dialog> Dialog& madeOnFirstUse(std::unique_ptr<Dialog>& dialog, QWidget* form) {
     if (!dialog)
         dialog = std::make_unique<Dialog>(form);
@@ -96,6 +123,11 @@ DesignerDialog::DesignerDialog(std::filesystem::path appDirectory, QWidget* pare
     initResources();
     ui_->setupUi(this);
     layout()->setMenuBar(ui_->menuBar);
+    // A line that confirms what the last command did, without a box to click away.
+    statusLine_ = new QStatusBar(this);
+    statusLine_->setObjectName(QStringLiteral("statusLine"));
+    statusLine_->setSizeGripEnabled(false);
+    layout()->addWidget(statusLine_);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     binder_ = std::make_unique<FormBinder>(this);
@@ -132,6 +164,45 @@ QWidget* DesignerDialog::control(int controlId) const {
     return binder_->control(controlId);
 }
 
+QString DesignerDialog::statusText() const {
+    return statusLine_->currentMessage();
+}
+
+void DesignerDialog::showStatus(const QString& text) {
+    statusLine_->showMessage(text);
+}
+
+QSize DesignerDialog::naturalSize() const {
+    // The whole form without scroll bars: its contents plus the menu bar and the status line.
+    // Measured as drawn: every control polished by the style first.
+    // Before the first showing the style has not yet polished the controls and the layouts hold
+    // measures from before; both are brought up to date first.
+    const_cast<DesignerDialog*>(this)->ensurePolished();
+    for (QLayout* layout : ui_->formContents->findChildren<QLayout*>())
+        layout->invalidate();
+    const QSize contents = ui_->formContents->sizeHint();
+    const int lines = ui_->menuBar->sizeHint().height() + statusLine_->sizeHint().height();
+    return {contents.width(), contents.height() + lines};
+}
+
+void DesignerDialog::fitInto(const QSize& area) {
+    // What the window manager adds around the window is not known before it is shown; a title
+    // bar of two lines and thin borders is a fair guess on every desktop.
+    const int lineHeight = fontMetrics().height();
+    const QSize frame(lineHeight / 2, 2 * lineHeight);
+    const QSize room = area - frame;
+    const QSize natural = naturalSize();
+    QSize size = natural;
+    // A scroll bar in one direction takes room from the other.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (natural.height() > room.height())
+        size.rwidth() += bar;
+    if (size.width() > room.width())
+        size.rheight() += bar;
+    setMaximumSize(size);
+    resize(size.boundedTo(room));
+}
+
 void DesignerDialog::setUpControls() {
     fillList(ui_->pageEnterEffectCombo, transitionEffectEntries());
     fillList(ui_->pageExitEffectCombo, transitionEffectEntries());
@@ -140,6 +211,7 @@ void DesignerDialog::setUpControls() {
     fillList(ui_->backgroundImageCombo, backgroundPictureEntries());
     fillList(ui_->bannerCombo, bannerEntries());
     fillList(ui_->schemeCombo, schemeEntries());
+    takeWheelOnlyWithFocus(this);
     // Enter in the two multi-line boxes generates, as everywhere in the form.
     ui_->descriptionEdit->installEventFilter(this);
     ui_->termsEdit->installEventFilter(this);
@@ -161,12 +233,6 @@ void DesignerDialog::applySizes() {
     const Picture palettePicture(QStringLiteral(":/icons/palette.svg"));
     const QIcon paletteIcon = palettePicture.icon(); // one drawing shared by the ten colour buttons
     const QSize colorIcon(dluY(6), dluY(6));
-    // A colour label is as wide as a "#RRGGBB" text of the widest digits and does not follow its
-    // text: an own colour of any length is shown clipped instead of resizing the whole form.
-    int widestDigit = 0;
-    for (QChar digit : QStringLiteral("0123456789ABCDEF"))
-        widestDigit = std::max(widestDigit, metrics.horizontalAdvance(digit));
-    const int colorTextWidth = metrics.horizontalAdvance(u'#') + 6 * widestDigit;
     for (const FieldBinding& binding : formBindings()) {
         if (binding.colorButtonId == 0)
             continue;
@@ -176,14 +242,13 @@ void DesignerDialog::applySizes() {
         auto* label = static_cast<QLabel*>(control(binding.controlId));
         if (label->frameShape() != QFrame::NoFrame)
             label->setMargin(dluX(1));
-        const int width = colorTextWidth + 2 * (label->frameWidth() + label->margin());
-        label->setMinimumWidth(width);
-        label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
-        // An ignored width counts nothing towards the form's size; its grid column keeps it.
+        // An own colour of any length is shown elided instead of resizing the whole form; an
+        // ignored width counts nothing towards the form's size, so its grid column keeps it.
+        makeColorLabel(label);
         if (QGridLayout* grid = gridHolding(label->parentWidget()->layout(), label)) {
             int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
             grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
-            grid->setColumnMinimumWidth(column, width);
+            grid->setColumnMinimumWidth(column, label->minimumWidth());
         }
     }
 
@@ -224,8 +289,40 @@ void DesignerDialog::applySizes() {
                             ui_->siteEnterDurationEdit, ui_->siteExitDurationEdit})
         edit->setFixedWidth(metrics.horizontalAdvance(QString(MaxDurationLength + 1, u'0')) +
                             dluX(8));
-    ui_->descriptionEdit->setMinimumSize(dluX(236), dluY(155));
-    ui_->termsEdit->setMinimumSize(dluX(117), dluY(68));
+    ui_->descriptionEdit->setMinimumSize(dluX(220), dluY(116));
+    ui_->termsEdit->setMinimumSize(dluX(117), dluY(44));
+    compactLayouts(dluX, dluY);
+}
+
+void DesignerDialog::compactLayouts(const std::function<int(int)>& dluX,
+                                    const std::function<int(int)>& dluY) {
+    // The style's margins and spacing are made for sparse windows; this form carries fifty
+    // controls and must fit a laptop screen, so it keeps tight margins that follow the font.
+    for (QLayout* layout : ui_->formContents->findChildren<QLayout*>()) {
+        auto* grid = qobject_cast<QGridLayout*>(layout);
+        const bool groupBox = qobject_cast<QGroupBox*>(layout->parentWidget()) &&
+                              layout->parentWidget()->layout() == layout;
+        if (layout == ui_->columnsLayout) {
+            layout->setContentsMargins(dluX(3), dluY(2), dluX(3), dluY(2));
+            layout->setSpacing(dluX(3));
+        } else if (groupBox) {
+            layout->setContentsMargins(dluX(3), dluY(1), dluX(3), dluY(2));
+        }
+        if (grid) {
+            grid->setHorizontalSpacing(dluX(2));
+            grid->setVerticalSpacing(dluY(1));
+        } else if (layout != ui_->columnsLayout) {
+            layout->setSpacing(dluY(1));
+        }
+    }
+    ui_->optionsLayout->setSpacing(dluX(6));
+    // The text buttons are as wide as their captions, not the style's minimum of a dialog button.
+    for (QPushButton* button : {ui_->alignLeftButton, ui_->alignCenterButton, ui_->alignRightButton,
+                                ui_->justifyButton, ui_->lineBreakButton, ui_->addLinkButton,
+                                ui_->addImageButton, ui_->galleryButton, ui_->textEditorButton}) {
+        button->ensurePolished(); // measured in the button's own font
+        button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + dluX(6));
+    }
 }
 
 void DesignerDialog::connectCommands() {
@@ -285,7 +382,9 @@ void DesignerDialog::connectCommands() {
     connect(ui_->saveSnapshotButton, &QPushButton::clicked, this,
             &DesignerDialog::saveSnapshotFile);
     connect(ui_->restoreSnapshotButton, &QPushButton::clicked, this,
-            &DesignerDialog::restoreSnapshotFile);
+            [this] { restoreSnapshotFile(files::Snapshot, true); });
+    connect(ui_->restoreLastCloseAction, &QAction::triggered, this,
+            [this] { restoreSnapshotFile(files::LastClose, false); });
 
     // These two only take the form into the project.
     connect(ui_->askSellerLinkCheck, &QCheckBox::clicked, this, [this] { takeProject(); });
@@ -318,6 +417,14 @@ bool DesignerDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void DesignerDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Measured once the controls are laid out as shown, and placed in the middle of the screen's
+    // free area.
+    if (!fitted_) {
+        fitted_ = true;
+        const QRect area = screen()->availableGeometry();
+        fitInto(area.size());
+        move(area.center() - rect().center());
+    }
     if (!startupErrors_.empty())
         QTimer::singleShot(0, this, &DesignerDialog::reportStartupErrors);
 }
@@ -380,11 +487,15 @@ bool DesignerDialog::generate() {
     // In the order of the run, before the clipboard is touched.
     for (const Message& message : run.messages)
         interaction().showMessage(this, toQString(message.text), toQString(message.title), false);
-    if (!run.page)
+    if (!run.page) {
+        statusLine_->clearMessage();
         return true;
+    }
     generatedHtml_ = std::move(*run.page);
     showProject();
     putPageOnClipboard(generatedHtml_);
+    showStatus(QStringLiteral("Kod aukcji (%1) jest w schowku.")
+                   .arg(characterCount(generatedHtml_.size())));
     return true;
 }
 
@@ -441,7 +552,9 @@ void DesignerDialog::preview() {
         return;
     }
     // The browser is found by the desktop, not by a command line built from the path.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(toQPath(file)));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(toQPath(file))))
+        showStatus(QStringLiteral("Nie udało się otworzyć przeglądarki; plik: %1")
+                       .arg(QDir::toNativeSeparators(toQPath(file))));
 }
 
 void DesignerDialog::schemeChosen(int index) {
@@ -585,22 +698,48 @@ void DesignerDialog::saveSnapshotFile() {
     if (!takeProject())
         return;
     readLists();
-    if (FileStatus status = saveSnapshot(appDirectory_, project_); !status)
+    if (FileStatus status = saveSnapshot(appDirectory_, project_); !status) {
         showFileError(this, status);
+        return;
+    }
+    showStatus(
+        QStringLiteral("Zapisano formularz w %1.").arg(QString::fromLatin1(files::Snapshot)));
 }
 
-void DesignerDialog::restoreSnapshotFile() {
+// The snapshot of the snapshot button or the one written on the last close; a missing recovery
+// file is reported rather than made.
+void DesignerDialog::restoreSnapshotFile(const char* fileName, bool createMissing) {
     if (!takeProject())
         return;
     readLists();
     const SnapshotRestore restored =
-        restoreSnapshot(appDirectory_ / files::Snapshot, appDirectory_, project_, true);
-    if (!restored.status)
+        restoreSnapshot(appDirectory_ / fileName, appDirectory_, project_, createMissing);
+    if (!restored.status) {
         showFileError(this, restored.status);
+        statusLine_->clearMessage();
+    } else {
+        showStatus(
+            QStringLiteral("Przywrócono formularz z %1.").arg(QString::fromLatin1(fileName)));
+    }
     if (restored.effects.galleryMarked)
         disableGalleryBox();
     selectLists();
     showProject();
+}
+
+void DesignerDialog::reject() {
+    saveLastClose();
+    QDialog::reject();
+}
+
+void DesignerDialog::saveLastClose() {
+    // The form closes whatever happens here; a file that cannot be written is still reported.
+    takeProject();
+    readLists();
+    if (FileStatus status =
+            writeFileAtomically(appDirectory_ / files::LastClose, buildSnapshot(project_));
+        !status)
+        showFileError(this, status);
 }
 
 void DesignerDialog::editObjectAddresses() {

@@ -23,6 +23,7 @@
 #include <vector>
 
 class QComboBox;
+class QStatusBar;
 
 namespace Ui {
 class DesignerDialog;
@@ -54,6 +55,17 @@ public:
     void preview();
     // What Allegro and eBay do with the page, in a list; a line's box gets the focus.
     void checkCompliance();
+    // The line at the bottom of the form that confirms the last command.
+    QString statusText() const;
+    // Sizes the window for a screen whose free area is `area`: the whole form when it fits,
+    // otherwise as much as fits, with scroll bars. The first showing fits it to its screen.
+    void fitInto(const QSize& area);
+    QSize naturalSize() const;
+
+public slots:
+    // Escape, the close box and the system's close all end here: the form is kept in ostatni.dk
+    // first, so nothing typed is lost.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +75,7 @@ private:
     void setUpControls();
     void connectCommands();
     void applySizes(); // pictures and box sizes that follow the font
+    void compactLayouts(const std::function<int(int)>& dluX, const std::function<int(int)>& dluY);
     void reportStartupErrors();
 
     bool takeProject();
@@ -84,7 +97,9 @@ private:
     void saveFile(const std::function<FileStatus(const std::filesystem::path&)>& write);
     void openFile(const std::function<FileStatus(const std::filesystem::path&)>& read);
     void saveSnapshotFile();
-    void restoreSnapshotFile();
+    void restoreSnapshotFile(const char* fileName, bool createMissing);
+    void saveLastClose();
+    void showStatus(const QString& text);
     void editObjectAddresses();
     void editSellerId();
     void showAbout();
@@ -117,6 +132,8 @@ private:
     std::unique_ptr<ColorPaletteDialog> colorPaletteDialog_;
 
     std::vector<FileError> startupErrors_; // shown once the form is on the screen
+    QStatusBar* statusLine_ = nullptr;
+    bool fitted_ = false; // sized for its screen at the first showing
 };
 
 } // namespace targomat

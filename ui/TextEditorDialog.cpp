@@ -2,8 +2,10 @@
 
 #include "tools/InsertCommands.h"
 #include "tools/Palette.h"
+#include "ui/ColorLabel.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
+#include "ui/WheelGuard.h"
 
 #include "ui_texteditordialog.h"
 
@@ -11,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -109,6 +112,13 @@ TextEditorDialog::TextEditorDialog(QWidget* parent)
         ui_->fontNameCombo->addItem(name);
     for (int size = 1; size <= FontSizeCount; ++size)
         ui_->fontSizeCombo->addItem(QString::number(size));
+    takeWheelOnlyWithFocus(this);
+    makeColorLabel(ui_->textColorLabel);
+    makeColorLabel(ui_->marqueeBackgroundLabel);
+    // Enter on a focused button presses that button; elsewhere it presses "Dodaj".
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button->window() == this)
+            button->setAutoDefault(true);
 
     // The values of the radio groups, in the order of the fields' enumerations.
     const auto number = [](QButtonGroup* group, std::initializer_list<QAbstractButton*> buttons) {
@@ -150,7 +160,13 @@ bool TextEditorDialog::run() {
     ui_->galleryButton->setEnabled(!galleryInserted_);
     setExpanded(true);
     ui_->textEdit->setFocus();
-    return exec() == QDialog::Accepted;
+    // Left without "Zapisz i zamknij", the marker ticked in this opening never reaches the
+    // description, so the editor must not remember one either.
+    const bool galleryAtOpening = galleryInserted_;
+    if (exec() == QDialog::Accepted)
+        return true;
+    setGalleryInserted(galleryAtOpening);
+    return false;
 }
 
 const std::string& TextEditorDialog::generatedCode() const {
@@ -238,6 +254,9 @@ void TextEditorDialog::refreshForm() {
     ui_->underlineButton->setChecked(settings_.underline);
     ui_->alignmentButtons->button(static_cast<int>(settings_.alignment))->setChecked(true);
     ui_->modeButtons->button(static_cast<int>(settings_.mode))->setChecked(true);
+    // Tab into the mode group lands on the checked mode; the others are reached with the arrows.
+    for (QAbstractButton* mode : ui_->modeButtons->buttons())
+        mode->setFocusPolicy(mode->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
     ui_->directionButtons->button(static_cast<int>(settings_.direction))->setChecked(true);
     ui_->behaviourButtons->button(static_cast<int>(settings_.behaviour))->setChecked(true);
     showLineText(ui_->scrollDelayEdit, QString::number(settings_.scrollDelay));

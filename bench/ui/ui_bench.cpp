@@ -450,7 +450,8 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
             setTextTimes.push_back(seconds(start));
         }
-        if (form.project().description.size() != text.size() + 4 * rounds) {
+        if (form.project().description.size() !=
+            text.size() + 4 * static_cast<std::size_t>(rounds)) {
             std::fprintf(stderr, "the command did not append its line break\n");
             return 1;
         }

@@ -35,7 +35,7 @@ inline AuctionProject realisticProject(int layout) {
         p.terms = utf8ToCp1250(
             "Wysyłka w ciągu 3 dni od wpłaty.\r\nProszę o kontakt po zakończeniu aukcji.");
         p.shippingCosts = {utf8ToCp1250("Za pobraniem - 13zł"),
-                           utf8ToCp1250("Wpłata na konto - 8zł"), utf8ToCp1250("Piotrytet - 1zł"),
+                           utf8ToCp1250("Wpłata na konto - 8zł"), utf8ToCp1250("Priorytet - 1zł"),
                            utf8ToCp1250("Odbiór osobisty - 0zł")};
         p.insertGallery = false;
         p.gradient = true;
@@ -82,7 +82,7 @@ inline AuctionProject realisticProject(int layout) {
         p.accountNumber = "61 1090 1014 0000 0712 1981 2874";
         p.terms = utf8ToCp1250("Zwrot w ciągu 14 dni.");
         p.shippingCosts = {utf8ToCp1250("Za pobraniem - 13zł"),
-                           utf8ToCp1250("Wpłata na konto - 8zł"), utf8ToCp1250("Piotrytet - 1zł"),
+                           utf8ToCp1250("Wpłata na konto - 8zł"), utf8ToCp1250("Priorytet - 1zł"),
                            utf8ToCp1250("List - 5zł")};
         p.insertGallery = false;
         p.gradient = true;
@@ -106,7 +106,7 @@ inline AuctionProject realisticProject(int layout) {
         p.accountNumber = "61109010140000071219812874";
         p.terms = utf8ToCp1250("Licytując akceptujesz regulamin.\r\nWysyłka po wpłacie.");
         p.shippingCosts = {utf8ToCp1250("Za pobraniem - 13zł"),
-                           utf8ToCp1250("Wpłata na konto - 8zł"), utf8ToCp1250("Piotrytet - 1zł"),
+                           utf8ToCp1250("Wpłata na konto - 8zł"), utf8ToCp1250("Priorytet - 1zł"),
                            utf8ToCp1250("Kurier - 20zł")};
         p.insertGallery = false;
         p.gradient = true;

@@ -25,15 +25,17 @@ TEST(Cp1250, PolishLettersAndUnassignedBytes) {
     EXPECT_EQ(utf8ToCp1250("ł"), "\xB3");
     EXPECT_EQ(utf8ToCp1250("Zażółć gęślą jaźń"), "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1");
     EXPECT_EQ(utf8ToCp1250("€"), "\x80");
-    for (unsigned char b : {0x81, 0x83, 0x88, 0x90, 0x98})
-        EXPECT_EQ(cp1250ToUnicode(b), static_cast<char16_t>(b));
+    for (int code : {0x81, 0x83, 0x88, 0x90, 0x98})
+        EXPECT_EQ(cp1250ToUnicode(static_cast<unsigned char>(code)), static_cast<char16_t>(code));
 }
 
 TEST(Cp1250, UnencodableCharactersBecomeCharacterReferences) {
-    EXPECT_EQ(utf8ToCp1250("a\xE2\x82\xBD" "b"), "a&#8381;b");          // rouble sign
-    EXPECT_EQ(utf8ToCp1250("\xF0\x9F\x98\x80"), "&#128512;");           // emoji
+    EXPECT_EQ(utf8ToCp1250("a\xE2\x82\xBD"
+                           "b"),
+              "a&#8381;b");                                   // rouble sign
+    EXPECT_EQ(utf8ToCp1250("\xF0\x9F\x98\x80"), "&#128512;"); // emoji
     EXPECT_EQ(utf16ToCp1250(u"\U0001F600x"), "&#128512;x");
-    EXPECT_EQ(utf8ToCp1250("\xFF"), "&#65533;");                         // malformed UTF-8
+    EXPECT_EQ(utf8ToCp1250("\xFF"), "&#65533;");                               // malformed UTF-8
     EXPECT_EQ(utf16ToCp1250(std::u16string(1, char16_t(0xD800))), "&#65533;"); // lone surrogate
 }
 
@@ -41,7 +43,7 @@ TEST(StartupProject, StartValues) {
     const AuctionProject p = startupProject();
     EXPECT_EQ(p.mainHeader, "Nag\xB3\xF3wek g\xB3\xF3wny");
     EXPECT_EQ(p.descriptionHeader, "Nag\xB3\xF3wek tabeli z opisem");
-    EXPECT_EQ(p.shippingCosts[2], "Piotrytet - 1z\xB3");
+    EXPECT_EQ(p.shippingCosts[2], "Priorytet - 1z\xB3");
     EXPECT_EQ(p.shippingCosts[3], "");
     for (const Transition* t : {&p.pageEnterTransition, &p.pageExitTransition,
                                 &p.siteEnterTransition, &p.siteExitTransition}) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <vector>
 
@@ -200,7 +201,11 @@ TEST(ProjectDataFile, OldFilesReadAsBefore) {
         EXPECT_EQ(p.messengerNumber, "1234567");
         EXPECT_EQ(p.accountNumber, "12 3456 7890 1234 5678 9012 3456");
         EXPECT_EQ(p.terms, utf8ToCp1250("Wpłata w ciągu 7 dni, wysyłka w 24 godziny."));
-        EXPECT_EQ(p.shippingCosts, startupProject().shippingCosts);
+        // The start texts of an earlier version, misspelling included, stay as the file has them.
+        const std::array<std::string, 4> oldStartTexts = {utf8ToCp1250("Za pobraniem - 13zł"),
+                                                          utf8ToCp1250("Wpłata na konto - 8zł"),
+                                                          utf8ToCp1250("Piotrytet - 1zł"), ""};
+        EXPECT_EQ(p.shippingCosts, oldStartTexts);
     }
 }
 

@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(f.edit(1004)->text(), QStringLiteral("Nagłówek tabeli z opisem"));
         QCOMPARE(f.edit(1023)->text(), QStringLiteral("Za pobraniem - 13zł"));
         QCOMPARE(f.edit(1024)->text(), QStringLiteral("Wpłata na konto - 8zł"));
-        QCOMPARE(f.edit(1026)->text(), QStringLiteral("Piotrytet - 1zł"));
+        QCOMPARE(f.edit(1026)->text(), QStringLiteral("Priorytet - 1zł"));
         QCOMPARE(f.edit(1027)->text(), QString());
         for (int id : {1006, 1008, 1010, 1012})
             QCOMPARE(f.edit(id)->text(), QStringLiteral("1.0"));
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(f.form->generatedHtml().empty());
         QCOMPARE(f.form->focusWidget(), f.form->control(1003));
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Targomat"));
-        QCOMPARE(f.form->layout()->sizeConstraint(), QLayout::SetFixedSize);
+        QVERIFY(f.form->statusText().isEmpty());
         QVERIFY(scripted_.messages.empty());
     }
 
@@ -538,6 +538,31 @@ private slots:
         QVERIFY(description(f).contains(QStringLiteral("<GALERIA>")));
         QVERIFY(f.button(1021)->isChecked());
         QVERIFY(!f.button(1021)->isEnabled());
+
+        // Ticked in the editor and left with Escape; later some text saved: no marker was ever
+        // placed, so the form's box stays clear and usable.
+        FormFixture e;
+        DialogDriver cancelled;
+        cancelled.onShown<TextEditorDialog>([](TextEditorDialog* d) {
+            d->findChild<QPushButton*>("galleryButton")->click();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        e.click(1226);
+        QVERIFY(cancelled.finished());
+        DialogDriver saved;
+        saved.onShown<TextEditorDialog>([](TextEditorDialog* d) {
+            QVERIFY(!d->findChild<QPushButton*>("galleryButton")->isChecked());
+            d->findChild<QPlainTextEdit*>("textEdit")->setPlainText(QStringLiteral("Ala"));
+            d->findChild<QPushButton*>("addButton")->click();
+            d->findChild<QPushButton*>("saveAndCloseButton")->click();
+        });
+        e.click(1226);
+        QVERIFY(saved.finished());
+        QVERIFY(description(e).contains(QStringLiteral("Ala")));
+        QVERIFY(!description(e).contains(QStringLiteral("<GALERIA>")));
+        QVERIFY(!e.button(1021)->isChecked());
+        QVERIFY(e.button(1021)->isEnabled());
+        QVERIFY(!e.form->project().insertGallery);
 
         FormFixture g;
         g.click(1021);

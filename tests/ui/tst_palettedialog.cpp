@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(field, HtmlColor("#123456"));
     }
 
-    // Enter means OK even after the focus was on a swatch; Esc cancels.
+    // Enter on a focused swatch picks it; in the edit it means OK; Esc cancels.
     void keyboardOkAndCancel() {
         ColorPaletteDialog palette;
         HtmlColor field = "#000000";
@@ -138,12 +138,48 @@ private slots:
             swatch->setFocus();
             QTest::keyClick(swatch, Qt::Key_Return);
         }));
+        QCOMPARE(field, paletteSwatches()[3].color);
+        QVERIFY(pickWith(palette, field, [](ColorPaletteDialog* d) {
+            retype(ownColorEdit(d), "red");
+            QTest::keyClick(ownColorEdit(d), Qt::Key_Return);
+        }));
         QCOMPARE(field, HtmlColor("red"));
         QVERIFY(!pickWith(palette, field, [](ColorPaletteDialog* d) {
             retype(ownColorEdit(d), "blue");
             QTest::keyClick(ownColorEdit(d), Qt::Key_Escape);
         }));
         QCOMPARE(field, HtmlColor("red"));
+    }
+
+    // The arrows move the focus over the grid in both directions and stop at its edges.
+    void arrowsMoveOverTheGrid() {
+        ColorPaletteDialog palette;
+        HtmlColor field;
+        const struct {
+            const char* from;
+            Qt::Key key;
+            const char* to;
+        } moves[] = {
+            {"swatch_0_0", Qt::Key_Right, "swatch_0_1"},
+            {"swatch_0_1", Qt::Key_Down, "swatch_1_1"},
+            {"swatch_1_1", Qt::Key_Left, "swatch_1_0"},
+            {"swatch_1_0", Qt::Key_Up, "swatch_0_0"},
+            {"swatch_0_0", Qt::Key_Up, "swatch_0_0"},
+            {"swatch_0_0", Qt::Key_Left, "swatch_0_0"},
+            {"swatch_11_17", Qt::Key_Down, "swatch_11_17"},
+            {"swatch_11_17", Qt::Key_Right, "swatch_11_17"},
+            {"swatch_5_17", Qt::Key_Down, "swatch_6_17"},
+        };
+        QVERIFY(pickWith(palette, field, [&](ColorPaletteDialog* d) {
+            for (const auto& move : moves) {
+                auto* from = control<QPushButton>(d, move.from);
+                from->setFocus();
+                QTest::keyClick(from, move.key);
+                QVERIFY2(d->focusWidget() == control<QPushButton>(d, move.to), move.from);
+            }
+            QTest::keyClick(d->focusWidget(), Qt::Key_Enter);
+        }));
+        QCOMPARE(field, swatchColor(6, 17));
     }
 
     void typedThenSwatchTakesTheSwatch() {

@@ -345,17 +345,31 @@ void TextEditorDialogTest::secondOpeningKeepsColoursAndLinkAndResetsTheRest() {
 
 void TextEditorDialogTest::galleryMarkIsKeptAndDisablesTheBox() {
     TextEditorDialog editor;
-    // Ticked, then left without a result: the mark stays, nothing is handed on.
+    // Ticked, then left without a result: no marker reached anything, so the mark goes back to
+    // what it was at the opening.
     QVERIFY(!openAndCancel(editor, [](TextEditorDialog* d) {
         QVERIFY(button(d, "galleryButton")->isEnabled());
         button(d, "galleryButton")->click();
         QCOMPARE(codeBox(d)->toPlainText(), QStringLiteral("<br><tt><GALERIA></tt><br>"));
     }));
+    QVERIFY(!editor.galleryInserted());
+    openAndCancel(editor, [](TextEditorDialog* d) {
+        QVERIFY(!button(d, "galleryButton")->isChecked());
+        QVERIFY(button(d, "galleryButton")->isEnabled());
+    });
+    // Ticked and saved: the mark stays for every later opening, cancelled ones included.
+    DialogDriver saved;
+    saved.onShown<TextEditorDialog>([](TextEditorDialog* d) {
+        button(d, "galleryButton")->click();
+        button(d, "saveAndCloseButton")->click();
+    });
+    QVERIFY(editor.run());
     QVERIFY(editor.galleryInserted());
     openAndCancel(editor, [](TextEditorDialog* d) {
         QVERIFY(button(d, "galleryButton")->isChecked());
         QVERIFY(!button(d, "galleryButton")->isEnabled());
     });
+    QVERIFY(editor.galleryInserted());
 
     // The main form's gallery command marks a fresh editor before its first opening.
     TextEditorDialog marked;

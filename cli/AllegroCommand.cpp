@@ -1,0 +1,173 @@
+// targomat-cli allegro: the project of a snapshot as Allegro's sections description (JSON), the
+// sheet of the other tabs, and the check of a description made elsewhere.
+
+#include "cli/AllegroCommand.h"
+
+#include "cli/CliStartup.h"
+#include "marketplace/AllegroDescription.h"
+#include "storage/AtomicFile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace targomat::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int ExitWritten = 0;
+constexpr int ExitEmptyMainHeader = 1;
+constexpr int ExitFailure = 2;
+constexpr int ExitOverLimits = 3;
+
+constexpr std::string_view HelpText =
+    R"(Użycie: targomat-cli allegro [--app-dir KATALOG] [--snapshot PLIK] [--output PLIK]
+                            [--sheet PLIK]
+       targomat-cli allegro --check PLIK
+
+Tworzy opis sekcyjny oferty Allegro (JSON w UTF-8) z tych samych danych, z których
+przycisk "Utwórz aukcję!" tworzy stronę: z pliku zapisanych danych (schowek.dk)
+i plików w katalogu programu. Wypisuje obiekt
+{"description":{"sections":[...]},"images":[...]} na standardowe wyjście.
+Uwagi o tym, co zmieniono lub pominięto, trafiają na standardowe wyjście błędów,
+po jednej w wierszu.
+
+Opcje:
+  --app-dir KATALOG  katalog z plikami programu; domyślnie ten sam, którego
+                     używa okno programu (jak w targomat-cli generate)
+  --snapshot PLIK    plik z zapisanymi danymi (domyślnie KATALOG/schowek.dk)
+  --output PLIK      zapisuje JSON do pliku zamiast na standardowe wyjście
+  --sheet PLIK       zapisuje arkusz "Pozostałe zakładki" (telefon, konto,
+                     koszty wysyłki, regulamin: treści do innych zakładek
+                     oferty) jako tekst w UTF-8
+  --check PLIK       sprawdza opis w JSON przygotowany gdzie indziej i wypisuje
+                     każde naruszenie zasad Allegro
+  --help             wyświetla ten opis
+
+Program niczego nie zmienia w katalogu programu; zapisuje tylko pliki podane
+w --output i --sheet.
+
+Kody wyjścia:
+  0  opis zapisany (uwagi są tylko ostrzeżeniami); przy --check: opis poprawny
+  1  nic nie zapisano: pusty nagłówek główny
+  2  błędne argumenty albo błąd odczytu lub zapisu pliku
+  3  nic nie zapisano: opis przekracza ograniczenia Allegro (sekcje, rozmiar,
+     zdjęcia); przy --check: opis niezgodny z zasadami Allegro
+)";
+
+int argumentError(std::string_view utf8) {
+    printUtf8("targomat-cli: " + std::string(utf8));
+    printUtf8("Opis użycia: targomat-cli allegro --help");
+    return ExitFailure;
+}
+
+struct Options {
+    std::optional<fs::path> appDirectory;
+    std::optional<fs::path> snapshot;
+    std::optional<fs::path> output;
+    std::optional<fs::path> sheet;
+    std::optional<fs::path> check;
+};
+
+// Returns the exit status when the arguments end the run (help or an error).
+std::optional<int> parseArguments(const std::vector<std::string_view>& args, Options& options) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view name = args[i];
+        std::optional<std::string_view> value;
+        if (const std::size_t equals = name.find('=');
+            name.starts_with("--") && equals != name.npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        if (name == "--help" || name == "-h") {
+            std::fwrite(HelpText.data(), 1, HelpText.size(), stdout);
+            return ExitWritten;
+        }
+        std::optional<fs::path>* target = name == "--app-dir"    ? &options.appDirectory
+                                          : name == "--snapshot" ? &options.snapshot
+                                          : name == "--output"   ? &options.output
+                                          : name == "--sheet"    ? &options.sheet
+                                          : name == "--check"    ? &options.check
+                                                                 : nullptr;
+        if (target == nullptr && !name.starts_with("-"))
+            return argumentError("nieoczekiwany argument \"" + std::string(args[i]) + "\"");
+        if (target == nullptr)
+            return argumentError("nieznana opcja \"" + std::string(args[i]) + "\"");
+        if (!value) {
+            if (i + 1 >= args.size())
+                return argumentError("brak wartości opcji " + std::string(name));
+            value = args[++i];
+        }
+        if (value->empty())
+            return argumentError("pusta wartość opcji " + std::string(name));
+        *target = pathArgument(*value);
+    }
+    if (options.check &&
+        (options.appDirectory || options.snapshot || options.output || options.sheet))
+        return argumentError("opcja --check nie łączy się z innymi opcjami");
+    return std::nullopt;
+}
+
+bool writeFile(const fs::path& path, std::string_view bytes) {
+    if (FileStatus written = writeFileAtomically(path, bytes); !written) {
+        printUtf8("targomat-cli: " + written.messageUtf8());
+        return false;
+    }
+    return true;
+}
+
+int check(const fs::path& file) {
+    std::string json;
+    if (FileStatus read = readWholeFile(file, json); !read) {
+        printUtf8("targomat-cli: " + read.messageUtf8());
+        return ExitFailure;
+    }
+    std::string error;
+    const std::optional<allegro::Description> description = allegro::parseJson(json, error);
+    if (!description) {
+        printUtf8("targomat-cli: " + error);
+        return ExitOverLimits;
+    }
+    const std::vector<allegro::ValidationFinding> findings = allegro::validate(*description);
+    for (const allegro::ValidationFinding& finding : findings)
+        printUtf8(finding.where + ": " + finding.text);
+    return findings.empty() ? ExitWritten : ExitOverLimits;
+}
+
+} // namespace
+
+int runAllegro(const std::vector<std::string_view>& args, const char* argv0) {
+    Options options;
+    if (const std::optional<int> done = parseArguments(args, options))
+        return *done;
+    if (options.check)
+        return check(*options.check);
+
+    const std::optional<StartupProject> loaded =
+        loadStartupProject(options.appDirectory, options.snapshot, std::nullopt, argv0);
+    if (!loaded)
+        return ExitFailure;
+    const allegro::Conversion conversion =
+        allegro::convertProject(loaded->project, loaded->settings);
+    if (conversion.outcome == allegro::Outcome::EmptyMainHeader) {
+        printUtf8("targomat-cli: " + conversion.refusal);
+        return ExitEmptyMainHeader;
+    }
+    for (const allegro::Finding& finding : conversion.findings)
+        printUtf8(finding.fieldCaption + ": " + finding.text);
+    if (conversion.outcome == allegro::Outcome::OverLimits) {
+        printUtf8("targomat-cli: " + conversion.refusal);
+        return ExitOverLimits;
+    }
+
+    const std::string json = allegro::toJson(conversion.description) + "\n";
+    if (options.sheet && !writeFile(*options.sheet, allegro::otherTabsSheet(conversion.otherTabs)))
+        return ExitFailure;
+    if (options.output)
+        return writeFile(*options.output, json) ? ExitWritten : ExitFailure;
+    return writeStdout(json) ? ExitWritten : ExitFailure;
+}
+
+} // namespace targomat::cli

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace targomat::cli {
+
+// targomat-cli allegro ...: the arguments after the command's name; returns the exit status.
+int runAllegro(const std::vector<std::string_view>& args, const char* argv0);
+
+} // namespace targomat::cli

@@ -1,0 +1,56 @@
+// The Allegro converter on a project decoded from the input: the first 38 lines are a snapshot
+// (every field of the form), everything after them is free HTML added to the description, line
+// breaks included.
+//
+// Properties: the converter's output always passes the validator (when over the limits, only the
+// limits are broken); its JSON reads back to the same description; converting twice gives the
+// same result; a refused main header leaves the description empty.
+
+#include "FuzzSupport.h"
+
+#include "marketplace/AllegroDescription.h"
+#include "storage/ProjectFiles.h"
+
+using namespace targomat;
+using namespace targomat::allegro;
+using namespace fuzzsupport;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view content = asText(data, size);
+    std::size_t restStart = 0;
+    for (int i = 0; i < 38 && restStart < content.size(); ++i) {
+        const std::size_t lf = content.find('\n', restStart);
+        restStart = lf == content.npos ? content.size() : lf + 1;
+    }
+    AuctionProject project = startupProject();
+    parseSnapshot(content.substr(0, restStart), project);
+    project.description += content.substr(restStart);
+
+    const Conversion conversion = convertProject(project, {});
+    const Conversion again = convertProject(project, {});
+    FUZZ_CHECK(again.outcome == conversion.outcome);
+    FUZZ_CHECK(again.description == conversion.description);
+    FUZZ_CHECK(again.findings == conversion.findings);
+    FUZZ_CHECK(again.otherTabs == conversion.otherTabs);
+
+    const Description& description = conversion.description;
+    switch (conversion.outcome) {
+    case Outcome::EmptyMainHeader:
+        FUZZ_CHECK(description.sections.empty() && description.images.empty());
+        FUZZ_CHECK(!conversion.refusal.empty());
+        break;
+    case Outcome::Converted:
+        FUZZ_CHECK(validate(description).empty());
+        FUZZ_CHECK(conversion.refusal.empty());
+        break;
+    case Outcome::OverLimits:
+        for (const ValidationFinding& finding : validate(description))
+            FUZZ_CHECK(finding.where == "opis" || finding.where == "zdjęcia");
+        FUZZ_CHECK(!conversion.refusal.empty());
+        break;
+    }
+    std::string error;
+    const std::optional<Description> read = parseJson(toJson(description), error);
+    FUZZ_CHECK(read.has_value() && *read == description);
+    return 0;
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+// Allegro's structured ("sections") offer description: the converter from a project, the
+// validator of Allegro's rules, and the JSON form Allegro takes. Every text here is UTF-8, as the
+// JSON is; the project's Windows-1250 texts are converted on the way in.
+
+#include "model/AuctionProject.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace targomat::allegro {
+
+enum class ItemType { Text, Image };
+
+struct Item {
+    ItemType type = ItemType::Text;
+    std::string content; // TEXT: HTML of the allowed subset
+    std::string url;     // IMAGE: the picture's address
+
+    bool operator==(const Item&) const = default;
+};
+
+struct Section {
+    std::vector<Item> items;
+
+    bool operator==(const Section&) const = default;
+};
+
+struct Description {
+    std::vector<Section> sections;
+    std::vector<std::string> images; // every picture address once, in order of first use
+
+    bool operator==(const Description&) const = default;
+};
+
+// Something the converter changed or left out.
+struct Finding {
+    std::string field;        // the AuctionProject field it came from, e.g. "description"
+    std::string fieldCaption; // the caption of that field's box on the main form
+    std::string text;         // Polish, one line
+
+    bool operator==(const Finding&) const = default;
+};
+
+// A part of the form that belongs in another tab of the offer than the description.
+struct OtherTab {
+    std::string title; // "O sprzedającym", "Dostawa i płatność", "Zwroty / Reklamacje / Gwarancja"
+    std::string text; // plain text
+
+    bool operator==(const OtherTab&) const = default;
+};
+
+enum class Outcome { Converted, EmptyMainHeader, OverLimits };
+
+struct Conversion {
+    Outcome outcome = Outcome::Converted;
+    Description description; // also filled when over the limits, so that it can be shown
+    std::vector<Finding> findings;
+    std::vector<OtherTab> otherTabs; // only the tabs that have something
+    std::string refusal;             // Polish message when the outcome is not Converted
+};
+
+// Never changes the project. The settings are read for nothing today but keep the signature of
+// generatePage.
+Conversion convertProject(const AuctionProject& project, const GeneratorSettings& settings);
+
+// {"description":{"sections":[...]},"images":[...]}, compact.
+std::string toJson(const Description& description);
+// The compact JSON of "description" alone: what Allegro's size limit counts.
+std::string descriptionJson(const Description& description);
+
+struct Budget {
+    std::size_t sections = 0;
+    std::size_t bytes = 0; // of descriptionJson
+    std::size_t images = 0;
+
+    bool operator==(const Budget&) const = default;
+};
+Budget budgetOf(const Description& description);
+// "sekcje 3/100 · 2 104/40 000 B · zdjęcia 2/16"
+std::string budgetLine(const Budget& budget);
+
+// The "Pozostałe zakładki" sheet: each tab's title, its text, a blank line between tabs.
+std::string otherTabsSheet(const std::vector<OtherTab>& tabs);
+
+struct ValidationFinding {
+    std::string where; // "sekcja 3, element 2", or "opis" / "zdjęcia" for the whole
+    std::string text;  // Polish
+
+    bool operator==(const ValidationFinding&) const = default;
+};
+// Every breach of Allegro's rules; empty when Allegro takes the description as it is.
+std::vector<ValidationFinding> validate(const Description& description);
+
+// A description made elsewhere, as JSON of the shape toJson writes. nullopt, and a Polish message
+// in `error`, when it is not JSON or not of that shape.
+std::optional<Description> parseJson(std::string_view json, std::string& error);
+
+} // namespace targomat::allegro

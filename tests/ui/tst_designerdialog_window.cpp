@@ -1,0 +1,233 @@
+#include "tst_designerdialog_fixture.h"
+
+#include "model/ColorScheme.h"
+#include "storage/ProjectFiles.h"
+#include "support/DialogDriver.h"
+#include "ui/Interaction.h"
+#include "ui/QtText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace targomat;
+using targomat::testing::FormFixture;
+using targomat::testing::readBytes;
+using targomat::testing::writeBytes;
+
+namespace {
+
+void showActive(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void turnWheel(QWidget* target) {
+    const QPointF centre(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent wheel(centre, target->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+}
+
+QScrollArea* scrollArea(const FormFixture& f) {
+    return f.form->findChild<QScrollArea*>(QStringLiteral("formScrollArea"));
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// The main form as a window: its size on a laptop screen, the wheel, the recovery snapshot of the
+// last close, the status line and the colour labels.
+class DesignerDialogWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { setInteraction(&scripted_); }
+    void cleanup() {
+        setInteraction(nullptr);
+        scripted_ = {};
+        QApplication::setFont(font_);
+    }
+    void initTestCase() { font_ = QApplication::font(); }
+
+    // A 1366 x 768 laptop with a 30-pixel panel: at 9 pt the whole form fits; at 11 pt, if it
+    // does not, the scroll bars appear and the last control can still be reached.
+    void formFitsALaptopScreen_data() {
+        QTest::addColumn<int>("points");
+        QTest::newRow("9 pt") << 9;
+        QTest::newRow("11 pt") << 11;
+    }
+    void formFitsALaptopScreen() {
+        QFETCH(int, points);
+        QFont font = font_;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        FormFixture f;
+        showActive(f.form.get());
+        const QSize screen(1366, 738);
+        f.form->fitInto(screen);
+        settle();
+        QVERIFY(f.form->width() <= screen.width());
+        QVERIFY(f.form->height() <= screen.height() - f.form->fontMetrics().height());
+        const QSize natural = f.form->naturalSize();
+        const bool fits =
+            natural.width() <= f.form->width() && natural.height() <= f.form->height();
+        if (points == 9)
+            QVERIFY2(
+                fits,
+                qPrintable(QStringLiteral("%1 x %2").arg(natural.width()).arg(natural.height())));
+        QCOMPARE(scrollArea(f)->verticalScrollBar()->isVisible(),
+                 natural.height() > f.form->height());
+
+        // A screen much smaller than the form: every control stays reachable by scrolling.
+        f.form->fitInto(QSize(640, 480));
+        settle();
+        QVERIFY(f.form->width() <= 640 && f.form->height() <= 480);
+        QVERIFY(scrollArea(f)->verticalScrollBar()->isVisible());
+        QVERIFY(scrollArea(f)->horizontalScrollBar()->isVisible());
+        QWidget* last = f.form->control(1031); // "Importuj" of the project data
+        scrollArea(f)->ensureWidgetVisible(last);
+        settle();
+        const QRect shown(last->mapTo(scrollArea(f)->viewport(), QPoint(0, 0)), last->size());
+        QVERIFY(scrollArea(f)->viewport()->rect().contains(shown));
+    }
+
+    // A wheel notch over a list without the focus changes nothing: not the scheme's ten colours,
+    // not an effect, and no addresses dialog opens. With the focus the wheel works as before.
+    void wheelOverAnUnfocusedListChangesNothing() {
+        FormFixture f;
+        showActive(f.form.get());
+        f.edit(1003)->setFocus();
+        // One entry before "własny" in the background and banner lists.
+        f.list(1013)->setCurrentIndex(20);
+        f.list(1019)->setCurrentIndex(16);
+        f.click(1250); // takes the lists into the project
+        const std::string before = readBytes(f.file("schowek.dk"));
+        for (int id : {1005, 1007, 1009, 1011, 1013, 1019, 1020}) {
+            const int index = f.list(id)->currentIndex();
+            turnWheel(f.list(id));
+            QCOMPARE(f.list(id)->currentIndex(), index);
+        }
+        f.click(1250);
+        QCOMPARE(readBytes(f.file("schowek.dk")), before);
+        QVERIFY(scripted_.messages.empty());
+
+        QComboBox* effects = f.list(1005);
+        effects->setFocus();
+        turnWheel(effects);
+        QCOMPARE(effects->currentIndex(), 1);
+    }
+
+    // Escape closes at once and keeps the form in ostatni.dk; the next start is unchanged, and
+    // the menu item brings the form back.
+    void lastCloseIsKeptAndRestoredFromTheMenu() {
+        FormFixture f;
+        showActive(f.form.get());
+        f.edit(1003)->setText(QStringLiteral("Rower górski"));
+        f.multiLine(1028)->setPlainText(QStringLiteral("opis"));
+        f.list(1019)->setCurrentIndex(3);
+        QTest::keyClick(f.edit(1003), Qt::Key_Escape);
+        QVERIFY(!f.form->isVisible());
+        const std::filesystem::path kept = f.file("ostatni.dk");
+        QVERIFY(std::filesystem::exists(kept));
+        QCOMPARE(readBytes(kept), buildSnapshot(f.form->project()));
+        QVERIFY(!std::filesystem::exists(f.file("schowek.dk")));
+
+        f.start();
+        QCOMPARE(f.edit(1003)->text(), QStringLiteral("Nagłówek główny"));
+        auto* restore = f.form->findChild<QAction*>(QStringLiteral("restoreLastCloseAction"));
+        QCOMPARE(restore->text(), QStringLiteral("&Przywróć formularz z ostatniego zamknięcia"));
+        restore->trigger();
+        QCOMPARE(f.edit(1003)->text(), QStringLiteral("Rower górski"));
+        QCOMPARE(f.multiLine(1028)->toPlainText(), QStringLiteral("opis"));
+        QCOMPARE(f.list(1019)->currentIndex(), 3);
+        QCOMPARE(f.form->statusText(), QStringLiteral("Przywrócono formularz z ostatni.dk."));
+        QVERIFY(scripted_.messages.empty());
+
+        // The close box ends the same way.
+        f.form->show();
+        f.edit(1003)->setText(QStringLiteral("drugi"));
+        f.form->close();
+        QVERIFY(readBytes(kept).find("drugi") != std::string::npos);
+
+        // Without a kept form the restore says why and creates nothing.
+        std::filesystem::remove(kept);
+        f.start();
+        f.form->findChild<QAction*>(QStringLiteral("restoreLastCloseAction"))->trigger();
+        QCOMPARE(scripted_.messages.size(), std::size_t{1});
+        QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));
+        QVERIFY(scripted_.messages[0].text.contains(QStringLiteral("ostatni.dk")));
+        QVERIFY(!std::filesystem::exists(kept));
+    }
+
+    void statusLineConfirmsTheCommands() {
+        FormFixture f;
+        QVERIFY(f.form->statusText().isEmpty());
+        f.click(1);
+        const QRegularExpression generated(
+            QStringLiteral(R"(^Kod aukcji \((\d{1,3}(?: \d{3})*) znaków\) jest w schowku\.$)"));
+        const QRegularExpressionMatch match = generated.match(f.form->statusText());
+        QVERIFY2(match.hasMatch(), qPrintable(f.form->statusText()));
+        QCOMPARE(match.captured(1).remove(u' ').toULongLong(),
+                 static_cast<qulonglong>(f.form->generatedHtml().size()));
+
+        f.click(1250);
+        QCOMPARE(f.form->statusText(), QStringLiteral("Zapisano formularz w schowek.dk."));
+        f.click(1251);
+        QCOMPARE(f.form->statusText(), QStringLiteral("Przywrócono formularz z schowek.dk."));
+
+        // No browser can be started here (the test platform has none).
+        f.click(1249);
+        const QString preview = QString::fromStdU16String(f.file("podglad.html").u16string());
+        QCOMPARE(f.form->statusText(),
+                 QStringLiteral("Nie udało się otworzyć przeglądarki; plik: %1")
+                     .arg(QDir::toNativeSeparators(preview)));
+
+        // A refused page leaves no claim about the clipboard.
+        f.edit(1003)->clear();
+        f.click(1);
+        QVERIFY(f.form->statusText().isEmpty());
+    }
+
+    // A long own colour is shown elided with the whole text in the tool tip; the label keeps its
+    // width and its text stays the whole colour. Markup is shown as text.
+    void colourLabelsElideLongColours() {
+        FormFixture f;
+        showActive(f.form.get());
+        const QSize size = f.form->size();
+        AuctionProject loaded = startupProject();
+        const std::string longColour(200, 'x');
+        loaded.tableFillColor = longColour;
+        loaded.backgroundColor = "<b>red</b>";
+        writeBytes(f.file("schowek.dk"), buildSnapshot(loaded));
+        f.click(1251);
+        settle();
+        QCOMPARE(f.form->size(), size);
+        QLabel* label = f.label(1046);
+        QCOMPARE(label->text(), toQString(longColour));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        label->grab(); // painted, so the tool tip follows what is shown
+        QCOMPARE(label->toolTip(), toQString(longColour));
+        QLabel* shortLabel = f.label(1038);
+        shortLabel->grab();
+        QVERIFY(shortLabel->toolTip().isEmpty());
+        QCOMPARE(f.label(1038)->textFormat(), Qt::PlainText);
+    }
+
+private:
+    ScriptedInteraction scripted_;
+    QFont font_;
+};
+
+QTEST_MAIN(DesignerDialogWindowTest)
+#include "tst_designerdialog_window.moc"
