@@ -222,10 +222,14 @@ private:
             if (widePicture && attributeName == "width")
                 value = "100%";
             if (name == "a" && attributeName == "style") {
-                value = linkColour() + value;
+                value.insert(0, linkColour());
                 styled = true;
             }
-            out_ += " " + std::string(attributeName) + "=\"" + escaped(value, true) + "\"";
+            out_ += ' ';
+            out_ += attributeName;
+            out_ += "=\"";
+            out_ += escaped(value, true);
+            out_ += '"';
         }
         if (name == "a" && !styled)
             out_ += " style=\"" + escaped(linkColour(), true) + "\"";
