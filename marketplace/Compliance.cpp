@@ -1,6 +1,7 @@
 #include "marketplace/Compliance.h"
 
 #include "marketplace/ComplianceRules.h"
+#include "marketplace/Figures.h"
 #include "marketplace/PageScan.h"
 #include "model/Cp1250.h"
 
@@ -43,6 +44,15 @@ bool applies(const ComplianceRule& rule, const Occurrence& found, Site site) {
     return !(link && isSiteHost(site, found.host));
 }
 
+// The rule's reason in Windows-1250, its limit written in.
+std::string reasonText(const ComplianceRule& rule) {
+    std::string reason = rule.reason;
+    constexpr std::string_view Placeholder = "{limit}";
+    if (const std::size_t at = reason.find(Placeholder); at != std::string::npos)
+        reason.replace(at, Placeholder.size(), allegro::groupedFigure(rule.limit));
+    return utf8ToCp1250(reason);
+}
+
 } // namespace
 
 std::vector<Finding> checkPage(std::string_view page, const PageSources& sources, Site site) {
@@ -62,7 +72,7 @@ std::vector<Finding> checkPage(std::string_view page, const PageSources& sources
             }
             found.push_back({occurrence.offset,
                              {site, rule.verdict, occurrence.field, rule.construct, occurrence.what,
-                              1, utf8ToCp1250(rule.reason), utf8ToCp1250(rule.source)}});
+                              1, reasonText(rule), utf8ToCp1250(rule.source)}});
         }
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {

@@ -2,6 +2,7 @@
 // without notice, so every rule lives here and nowhere else.
 #include "marketplace/ComplianceRules.h"
 
+#include "marketplace/AllegroRules.h"
 #include <array>
 
 namespace targomat {
@@ -32,8 +33,8 @@ constexpr std::array rules = {
                    "Allegro przyjmuje opis tylko w sekcjach, a kod HTML odrzuca: użyj okna "
                    "„Opis sekcyjny Allegro” (menu Eksport)",
                    AllegroSections},
-    ComplianceRule{C::SizeBytes, Site::Allegro, V::Refuses, 0, 40000,
-                   "opis może mieć najwyżej 40 000 bajtów (tekst ze znacznikami, UTF-8)",
+    ComplianceRule{C::SizeBytes, Site::Allegro, V::Refuses, 0, allegro::rules::MaxBytes,
+                   "opis może mieć najwyżej {limit} bajtów (tekst ze znacznikami, UTF-8)",
                    "Allegro REST API: limit rozmiaru opisu (allegro-api #153, #3856, #12520)"},
     ComplianceRule{C::FieldContent, Site::Allegro, V::AgainstRules,
                    fieldSet({F::AskSellerLink, F::Phone, F::MessengerNumber, F::SellerId}), 0,
@@ -100,7 +101,7 @@ constexpr std::array rules = {
                    "ramka wczytuje obcą stronę (aktywna treść): oferta jest odrzucana",
                    EbayScripts},
     ComplianceRule{C::SizeCharacters, Site::Ebay, V::Refuses, 0, 500000,
-                   "opis może mieć najwyżej 500 000 znaków razem z kodem HTML", EbayDescription},
+                   "opis może mieć najwyżej {limit} znaków razem z kodem HTML", EbayDescription},
     ComplianceRule{C::InsecurePicture, Site::Ebay, V::Removes, 0, 0,
                    "strona oferty jest pod HTTPS, więc przeglądarka nie pokaże obrazu z adresu "
                    "http://",
@@ -122,7 +123,7 @@ constexpr std::array rules = {
     ComplianceRule{C::MessengerLink, Site::Ebay, V::AgainstRules, 0, 0,
                    "link do komunikatora prowadzi poza eBay", EbayDescription},
     ComplianceRule{C::WidePicture, Site::Ebay, V::AgainstRules, 0, 700,
-                   "zdjęcia najwyżej 700 px szerokości; szerokości względne", EbayDescription},
+                   "zdjęcia najwyżej {limit} px szerokości; szerokości względne", EbayDescription},
     ComplianceRule{C::HiddenText, Site::Ebay, V::AgainstRules, 0, 0,
                    "tekst, którego nie widać, to manipulowanie wynikami wyszukiwania", EbaySearch},
     ComplianceRule{C::TransitionMeta, Site::Ebay, V::NoEffect, 0, 0,

@@ -26,7 +26,8 @@ constexpr bool holdsField(FieldSet set, PageField field) {
     return set == 0 || (set & (FieldSet{1} << static_cast<unsigned>(field))) != 0;
 }
 
-// What a site does with one construct. The texts are UTF-8.
+// What a site does with one construct. The texts are UTF-8; "{limit}" in a reason stands for the
+// limit, written as a figure.
 struct ComplianceRule {
     Construct construct;
     Site site;
