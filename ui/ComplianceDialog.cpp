@@ -66,10 +66,19 @@ ComplianceDialog::ComplianceDialog(QWidget* parent, CopyEbay copyEbay)
       copyEbay_(std::move(copyEbay)) {
     ui_->setupUi(this);
     ui_->ebayLabel->hide();
+    // Two lines for the reason, so the list does not jump when a longer one is chosen.
+    ui_->reasonLabel->setMinimumHeight(ui_->reasonLabel->fontMetrics().lineSpacing() * 2);
     connect(ui_->closeButton, &QPushButton::clicked, this, &ComplianceDialog::reject);
     connect(ui_->copyEbayButton, &QPushButton::clicked, this, &ComplianceDialog::copyForEbay);
     connect(ui_->findingsTree, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { lineActivated(item); });
+    // The whole reason of the current line, which the narrow column cuts.
+    connect(ui_->findingsTree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) {
+                const bool line = item != nullptr && item->data(0, FieldRole).isValid();
+                ui_->reasonLabel->setText(
+                    line ? item->text(0) + QStringLiteral(": ") + item->text(2) : QString());
+            });
 }
 
 ComplianceDialog::~ComplianceDialog() = default;
@@ -95,12 +104,20 @@ void ComplianceDialog::setFindings(const std::vector<Finding>& findings) {
                       toQString(finding.reason) + QStringLiteral(" (") + toQString(finding.source) +
                           QStringLiteral(")")});
         line->setData(0, FieldRole, static_cast<int>(finding.field));
+        line->setToolTip(1, line->text(1));
         line->setToolTip(2, line->text(2));
     }
     for (const auto& [key, verdict] : verdicts)
         verdict->setText(0, verdict->text(0) + QStringLiteral(" (%1)").arg(verdict->childCount()));
     tree->expandAll();
-    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    if (!findings.empty())
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0)->child(0));
+    // The box and the construct stay narrow enough for the reason to show; each full text is in
+    // its tool tip.
+    QHeaderView* header = tree->header();
+    header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(1, QHeaderView::Interactive);
+    header->resizeSection(1, header->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 32);
 }
 
 void ComplianceDialog::lineActivated(QTreeWidgetItem* item) {
@@ -125,6 +142,7 @@ void ComplianceDialog::copyForEbay() {
     }
     ui_->ebayLabel->setText(text);
     ui_->ebayLabel->show();
+    adjustSize(); // room for the list of what was left out
 }
 
 } // namespace targomat
