@@ -221,6 +221,23 @@ TEST(Compliance, OneFindingPerRuleAndFieldWorstFirst) {
     EXPECT_FALSE(anyRefused(checkProject(plainProject(), {}, Site::Ebay).findings));
 }
 
+TEST(Compliance, SizeFindingsNameTheLimit) {
+    AuctionProject p = plainProject();
+    p.description = std::string(500000, 'a');
+    const auto sized = [&](Site site) {
+        const std::vector<Finding> findings = checkProject(p, {}, site).findings;
+        return *std::find_if(findings.begin(), findings.end(), [](const Finding& f) {
+            return f.construct == C::SizeBytes || f.construct == C::SizeCharacters;
+        });
+    };
+    const Finding allegro = sized(Site::Allegro);
+    EXPECT_TRUE(contains(allegro.reason, "40 000 bajt")) << allegro.reason;
+    EXPECT_TRUE(
+        allegro.what.starts_with(std::to_string(cp1250ToUtf8(*generatePage(p, {}).page).size())))
+        << allegro.what;
+    EXPECT_TRUE(contains(sized(Site::Ebay).reason, "500 000 znak"));
+}
+
 TEST(Compliance, RefusedPageHasNoFindingsButTheMessage) {
     AuctionProject p = plainProject();
     p.mainHeader.clear();

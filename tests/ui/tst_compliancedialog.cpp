@@ -72,6 +72,10 @@ private slots:
             QCOMPARE(t->topLevelItemCount(), 2);
             QCOMPARE(t->topLevelItem(0)->text(0), QStringLiteral("Allegro"));
             QCOMPARE(t->topLevelItem(1)->text(0), QStringLiteral("eBay"));
+            // The first line is chosen, its whole reason below the list.
+            QVERIFY(testing::control<QLabel>(d, "reasonLabel")
+                        ->text()
+                        .startsWith(QStringLiteral("cała strona: Allegro przyjmuje opis tylko")));
             // The verdicts in their order, each with the number of its lines.
             QTreeWidgetItem* ebay = t->topLevelItem(1);
             QVERIFY(ebay->child(0)->text(0).startsWith(QStringLiteral("odrzuca (")));
