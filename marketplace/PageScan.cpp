@@ -67,12 +67,14 @@ private:
         const std::string name = tagName(node);
         std::size_t offset = 0;
         const bool own = tree_.nodeOffset(node, offset);
-        const std::string tag = shortText(pieceText(node->v.element.original_tag));
         attributes(node, name);
         if (!own)
             return true;
+        const auto tag = [node] {
+            return shortText(pieceText(node->v.element.original_tag));
+        };
         if (const std::optional<Construct> active = activeElement(name)) {
-            add(*active, offset, tag);
+            add(*active, offset, tag());
             return false;
         }
         if (name == "style") {
@@ -80,7 +82,7 @@ private:
             return false;
         }
         if (name == "meta")
-            meta(node, offset, tag);
+            meta(node, offset, tag());
         if (name == "img")
             picture(node, offset);
         if (const GumboAttribute* style = findAttribute(node, "style");
@@ -236,7 +238,8 @@ std::string plainText(std::string_view html) {
     }};
     std::string text;
     bool inTag = false;
-    for (std::size_t i = 0; i < html.size(); ++i) {
+    // A few characters more than a finding shows are enough.
+    for (std::size_t i = 0; i < html.size() && text.size() <= WhatLength; ++i) {
         char c = html[i];
         for (const Entity& entity : entities)
             if (!inTag && html.substr(i, entity.name.size()) == entity.name) {
