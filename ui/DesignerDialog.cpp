@@ -527,6 +527,8 @@ std::optional<std::vector<LeftOut>> DesignerDialog::copyEbayPage(QWidget* over) 
     if (!ebay.page)
         return std::nullopt;
     putPageOnClipboard(*ebay.page);
+    showStatus(QStringLiteral("Wersja dla eBay (%1) jest w schowku.")
+                   .arg(characterCount(ebay.page->size())));
     return std::move(ebay.leftOut);
 }
 

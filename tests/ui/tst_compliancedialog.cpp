@@ -138,6 +138,7 @@ private slots:
         QCOMPARE(bytes, QByteArray(expected.data(), static_cast<qsizetype>(expected.size())));
         QCOMPARE(QGuiApplication::clipboard()->text(), toQString(expected));
         QVERIFY(f.form->generatedHtml().empty()); // the preview's page is not this one
+        QVERIFY(f.form->statusText().startsWith(QStringLiteral("Wersja dla eBay (")));
     }
 
     void refusedPageShowsTheMessageAndNoList() {
