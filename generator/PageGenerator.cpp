@@ -32,6 +32,7 @@ GeneratedPage generatePage(const AuctionProject& project, const GeneratorSetting
 
     pieces::PageOutput out;
     out.text.reserve(expectedSize(project, settings));
+    out.sources.reserve(64); // about 40 for a page with every box
 
     pieces::appendTransitions(out, project);
     if (project.layout == CentredLayout)
