@@ -77,10 +77,15 @@ public:
             "background-color: " + escaped(cp1250ToUtf8(project_.backgroundColor), true) + ";";
         if (const GumboAttribute* picture = findAttribute(body, "background")) {
             const std::string_view address = trimAscii(picture->value);
-            if (isInsecureAddress(address) || address.empty())
+            if (isInsecureAddress(address) || isScriptAddress(address) || address.empty()) {
                 leave(PageField::BackgroundImage, Construct::BodyBackground, address);
-            else
-                style += " background-image: url('" + escaped(address, true) + "');";
+            } else {
+                std::string quoted(address);
+                for (std::size_t at = quoted.find('\''); at != std::string::npos;
+                     at = quoted.find('\'', at))
+                    quoted.replace(at, 1, "%27"); // the CSS string is in single quotes
+                style += " background-image: url('" + escaped(quoted, true) + "');";
+            }
         }
         out_ += "<div style=\"" + style + "\">";
         sourcesOut_.push_back({begin, out_.size(), PageField::BackgroundColor});
@@ -111,10 +116,10 @@ private:
     void children(const GumboNode* node, PageField field) {
         const GumboVector& list = node->v.element.children;
         for (unsigned i = 0; i < list.length; ++i)
-            write(static_cast<const GumboNode*>(list.data[i]), field);
+            writeNode(static_cast<const GumboNode*>(list.data[i]), field);
     }
 
-    void write(const GumboNode* node, PageField parent) {
+    void writeNode(const GumboNode* node, PageField parent) {
         const PageField field = fieldOf(node, parent);
         const std::size_t begin = out_.size();
         if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE)
