@@ -111,7 +111,9 @@ std::optional<int> parseArguments(const std::vector<std::string_view>& args, Opt
 }
 
 bool writeFile(const fs::path& path, std::string_view bytes) {
-    if (FileStatus written = writeFileAtomically(path, bytes); !written) {
+    // A name given by the user may be a device or a pipe (--output /dev/stdout): written straight
+    // into.
+    if (FileStatus written = writeFileAtomically(path, bytes, FileKind::AnyFile); !written) {
         printUtf8("targomat-cli: " + written.messageUtf8());
         return false;
     }

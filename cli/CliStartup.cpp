@@ -26,8 +26,15 @@ std::optional<StartupProject> loadStartupProject(const std::optional<fs::path>& 
                                                  const std::optional<fs::path>& snapshot,
                                                  std::optional<std::int32_t> sellerId,
                                                  const char* argv0) {
-    const fs::path appDirectory =
-        appDir ? *appDir : resolveAppDirectory(runningExecutableDirectory(argv0), false);
+    const fs::path executableDirectory = runningExecutableDirectory(argv0);
+    const std::optional<fs::path> resolved =
+        appDir ? appDir : resolveAppDirectory(executableDirectory, false);
+    if (!resolved) {
+        printUtf8("targomat-cli: " +
+                  cp1250ToUtf8(appDirectoryUnavailableMessage(executableDirectory)));
+        return std::nullopt;
+    }
+    const fs::path& appDirectory = *resolved;
     {
         std::error_code error;
         const fs::file_status status = fs::status(appDirectory, error);
@@ -63,7 +70,11 @@ std::optional<StartupProject> loadStartupProject(const std::optional<fs::path>& 
         project.sellerId = *sellerId;
 
     const fs::path snapshotFile = snapshot ? *snapshot : appDirectory / files::Snapshot;
-    const SnapshotRestore restored = restoreSnapshot(snapshotFile, appDirectory, project, false);
+    // A snapshot named by the user may be a pipe (--snapshot /dev/stdin); the program's own
+    // schowek.dk must be a file.
+    const SnapshotRestore restored =
+        restoreSnapshot(snapshotFile, appDirectory, project, false,
+                        snapshot ? FileKind::AnyFile : FileKind::RegularOnly);
     if (!restored.status) {
         printUtf8("targomat-cli: " + restored.status.messageUtf8());
         return std::nullopt;

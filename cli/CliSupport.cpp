@@ -68,7 +68,9 @@ std::optional<int> parseOptions(const std::vector<std::string_view>& args,
                 (name.starts_with("-") ? "nieznana opcja \"" : "nieoczekiwany argument \"") +
                 std::string(args[i]) + "\"");
         if (!value) {
-            if (i + 1 >= args.size())
+            // "--snapshot --utf8": the next option is not the missing value (a file whose name
+            // starts with "--" can still be given as --snapshot=--name).
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
                 return argumentError("brak wartości opcji " + std::string(name));
             value = args[++i];
         }
@@ -98,7 +100,8 @@ std::optional<int> takeStartOption(StartOptions& options, std::string_view name,
 
 int writeResult(std::string_view bytes, const std::optional<fs::path>& output) {
     if (output) {
-        if (FileStatus written = writeFileAtomically(*output, bytes); !written) {
+        // --output /dev/stdout, /dev/null or a pipe is written straight into.
+        if (FileStatus written = writeFileAtomically(*output, bytes, FileKind::AnyFile); !written) {
             printUtf8("targomat-cli: " + written.messageUtf8());
             return ExitFailure;
         }

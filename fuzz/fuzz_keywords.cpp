@@ -12,14 +12,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view content = asText(data, size);
 
     const std::vector<std::string> entries = parseKeywordList(content);
-    const std::size_t lines = countLines(content, SIZE_MAX);
-    FUZZ_CHECK(entries.size() == lines);
+    // One walk through the content, line by line, next to the entries: the check stays linear.
+    std::size_t next = 0;
+    std::size_t start = 0;
     std::string joined;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        FUZZ_CHECK(entries[i] == lineAt(content, i));
-        joined += entries[i] + " ";
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        const std::size_t following = end == content.npos ? content.size() : end + 1;
+        if (end == content.npos)
+            end = content.size();
+        else if (end > start && content[end - 1] == '\r')
+            --end;
+        FUZZ_CHECK(next < entries.size());
+        FUZZ_CHECK(entries[next] == content.substr(start, end - start));
+        joined.append(entries[next]).push_back(' ');
+        ++next;
+        start = following;
     }
+    FUZZ_CHECK(next == entries.size());
     FUZZ_CHECK(joinKeywords(entries) == joined);
+    FUZZ_CHECK(keywordText(content) == joined);
 
     const std::filesystem::path input = putFile("slowa_kluczowe.txt", content);
     std::vector<std::string> fromFile;

@@ -58,7 +58,6 @@ void appendKeywords(PageOutput& out, const AuctionProject& project) {
 std::string javaScriptStringBody(std::string_view text) {
     std::string body;
     body.reserve(text.size());
-    char previous = '\0';
     for (char c : text) {
         switch (c) {
         case '\\':
@@ -73,17 +72,15 @@ std::string javaScriptStringBody(std::string_view text) {
         case '\n':
             body += "\\n";
             break;
-        case '/':
-            // "</" would end the SCRIPT element early in an HTML page.
-            if (previous == '<')
-                body.push_back('\\');
-            body.push_back(c);
+        case '<':
+            // No "<" in the script at all: "</SCRIPT>" would end the element early and
+            // "<!--<script>" would make an HTML parser swallow the rest of the page.
+            body += "\\x3C";
             break;
         default:
             body.push_back(c);
             break;
         }
-        previous = c;
     }
     return body;
 }

@@ -1,9 +1,11 @@
 #include "storage/AppFiles.h"
 
+#include "model/Cp1250.h"
 #include "storage/AtomicFile.h"
 #include "storage/ProjectFiles.h"
 #include "storage/TextLines.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -15,6 +17,7 @@
 #endif
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -55,15 +58,27 @@ bool directoryIsWritable(const fs::path& directory) {
     (void)operations.remove(probe);
     return true;
 #else
-    return ::access(directory.c_str(), W_OK) == 0;
+    if (::access(directory.c_str(), W_OK) != 0)
+        return false;
+    if (::geteuid() != 0)
+        return true;
+    // Root passes every access check, so a system-wide install started with sudo would write
+    // beside the binary. As root the folder is used only when the mode lets an ordinary user
+    // write there too: a folder of one's own, not a system folder.
+    struct stat status {};
+    if (::stat(directory.c_str(), &status) != 0)
+        return false;
+    return (status.st_uid != 0 && (status.st_mode & S_IWUSR) != 0) ||
+           (status.st_gid != 0 && (status.st_mode & S_IWGRP) != 0) ||
+           (status.st_mode & S_IWOTH) != 0;
 #endif
 }
 
-fs::path userDataDirectory() {
+// No fall-back to a shared folder such as /tmp: another user could plant files there.
+std::optional<fs::path> userDataDirectory() {
 #ifdef _WIN32
     if (const wchar_t* appData = _wgetenv(L"APPDATA"); appData != nullptr && *appData != L'\0')
         return fs::path(appData) / "Targomat";
-    return fs::temp_directory_path() / "Targomat";
 #else
     // A relative XDG_DATA_HOME is invalid and ignored, as the base-directory rules say.
     if (const char* dataHome = std::getenv("XDG_DATA_HOME");
@@ -71,24 +86,47 @@ fs::path userDataDirectory() {
         return fs::path(dataHome) / "targomat";
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
         return fs::path(home) / ".local" / "share" / "targomat";
-    return fs::temp_directory_path() / "targomat";
+#endif
+    return std::nullopt;
+}
+
+// The data directory itself is private (it holds the seller's phone and account numbers); the
+// folders above it are made as any other.
+void createDataDirectory(const fs::path& directory) {
+    std::error_code ignored; // a failure shows when the first file there is used
+    fs::create_directories(directory.parent_path(), ignored);
+#ifdef _WIN32
+    fs::create_directory(directory, ignored);
+#else
+    (void)::mkdir(directory.c_str(), 0700);
 #endif
 }
 
 } // namespace
 
-fs::path resolveAppDirectory(const fs::path& executableDirectory, bool createDataDirectory) {
+std::optional<fs::path> resolveAppDirectory(const fs::path& executableDirectory,
+                                            bool createMissing) {
     if (directoryIsWritable(executableDirectory))
         return executableDirectory;
-    fs::path directory = userDataDirectory();
-    if (createDataDirectory) {
-        std::error_code ignored; // a failure shows when the first file there is used
-        fs::create_directories(directory, ignored);
-    }
+    std::optional<fs::path> directory = userDataDirectory();
+    if (directory && createMissing)
+        createDataDirectory(*directory);
     return directory;
 }
 
-fs::path resolveAppDirectory(const fs::path& executableDirectory) {
+std::string appDirectoryUnavailableMessage(const fs::path& executableDirectory) {
+    const std::u8string name = executableDirectory.u8string();
+    return utf8ToCp1250("Nie można ustalić katalogu na pliki programu: w katalogu programu \"" +
+                        std::string(name.begin(), name.end()) +
+#ifdef _WIN32
+                        "\" nie można zapisywać, a zmienna APPDATA nie jest ustawiona.");
+#else
+                        "\" nie można zapisywać, a nie ma katalogu domowego (zmienne HOME i "
+                        "XDG_DATA_HOME nie są ustawione).");
+#endif
+}
+
+std::optional<fs::path> resolveAppDirectory(const fs::path& executableDirectory) {
     return resolveAppDirectory(executableDirectory, true);
 }
 
@@ -169,16 +207,32 @@ FileStatus writeRightClickText(const fs::path& file, const std::string& text) {
 
 std::vector<std::string> parseKeywordList(std::string_view content) {
     std::vector<std::string> entries;
-    for (std::string_view line : splitLines(content))
-        entries.emplace_back(line);
+    forEachLine(content, LineEnd::Remove,
+                [&entries](std::string_view line) { entries.emplace_back(line); });
     return entries;
+}
+
+std::string keywordText(std::string_view content) {
+    std::string text;
+    text.reserve(content.size() + 1);
+    forEachLine(content, LineEnd::Remove, [&text](std::string_view line) {
+        text.append(line);
+        text.push_back(' ');
+    });
+    return text;
 }
 
 FileStatus readKeywordList(const fs::path& file, std::vector<std::string>& entries) {
     std::string content;
     FileStatus status = readWholeFile(file, content);
-    if (status)
-        entries = parseKeywordList(content);
+    if (!status)
+        return status;
+    // Each entry costs far more than its line: a file of empty lines must not become a list
+    // many times its size.
+    if (const std::size_t lines = countLines(content); lines > MaxKeywordEntries)
+        return FileError{FileError::Operation::Read, file,
+                         makeFileProblem(FileProblem::TooManyLines), lines};
+    entries = parseKeywordList(content);
     return status;
 }
 
@@ -242,6 +296,10 @@ StartupFiles loadStartupFiles(const fs::path& appDirectory, AuctionProject& proj
                               GeneratorSettings& settings, bool createMissing) {
     StartupFiles result;
     std::string content;
+    // What a save cut short by a crash or a kill left behind (the command-line tool changes
+    // nothing).
+    if (createMissing)
+        removeStaleTemporaryFiles(appDirectory);
 
     // blokada.dk: a file that cannot be read counts as empty.
     RightClickText rightClick = parseRightClickText({});
@@ -273,14 +331,15 @@ FileStatus saveSnapshot(const fs::path& appDirectory, const AuctionProject& proj
 }
 
 SnapshotRestore restoreSnapshot(const fs::path& snapshotFile, const fs::path& appDirectory,
-                                AuctionProject& project, bool createMissing) {
+                                AuctionProject& project, bool createMissing,
+                                FileKind snapshotKind) {
     SnapshotRestore result;
     if (createMissing) {
         if (result.status = createFileIfMissing(snapshotFile); !result.status)
             return result;
     }
     std::string content;
-    if (result.status = readWholeFile(snapshotFile, content); !result.status)
+    if (result.status = readWholeFile(snapshotFile, content, snapshotKind); !result.status)
         return result;
     result.effects = parseSnapshot(content, project);
     if (!result.effects.hasSchemeLine)
@@ -291,7 +350,7 @@ SnapshotRestore restoreSnapshot(const fs::path& snapshotFile, const fs::path& ap
     content.clear();
     if (result.status = readSideFile(appDirectory / files::Keywords, createMissing, content);
         result.status)
-        project.keywords = joinKeywords(parseKeywordList(content));
+        project.keywords = keywordText(content);
     return result;
 }
 

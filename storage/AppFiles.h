@@ -1,12 +1,14 @@
 #pragma once
 
 #include "model/AuctionProject.h"
+#include "storage/AtomicFile.h"
 #include "storage/FileStatus.h"
 #include "storage/ProjectFiles.h"
 
 #include <cstdint>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +29,16 @@ inline constexpr const char* Preview = "podglad.html";
 
 // The directory of the running executable when the program may write there, else the per-user
 // data directory ($XDG_DATA_HOME/targomat or ~/.local/share/targomat; %APPDATA%\Targomat),
-// created when missing.
-std::filesystem::path resolveAppDirectory(const std::filesystem::path& executableDirectory);
-// The same choice; without createDataDirectory nothing is created (the command-line tool only
-// reads).
-std::filesystem::path resolveAppDirectory(const std::filesystem::path& executableDirectory,
-                                          bool createDataDirectory);
+// created (private to the user) when missing. Run as root, the executable's folder counts as
+// writable only when an ordinary user may write there too. Nothing when neither can be had (no
+// home directory): the program must say so and stop.
+std::optional<std::filesystem::path>
+resolveAppDirectory(const std::filesystem::path& executableDirectory);
+// The same choice; without createMissing nothing is created (the command-line tool only reads).
+std::optional<std::filesystem::path>
+resolveAppDirectory(const std::filesystem::path& executableDirectory, bool createMissing);
+// Why resolveAppDirectory found nothing, as a Windows-1250 sentence.
+std::string appDirectoryUnavailableMessage(const std::filesystem::path& executableDirectory);
 // The directory of the running executable (argv0 is the fallback where the system cannot tell).
 std::filesystem::path runningExecutableDirectory(const char* argv0);
 
@@ -52,7 +58,10 @@ FileStatus readRightClickText(const std::filesystem::path& file, RightClickText&
 FileStatus writeRightClickText(const std::filesystem::path& file, const std::string& text);
 RightClickText parseRightClickText(std::string_view content);
 
-// slowa_kluczowe.txt: one keyword per line.
+// slowa_kluczowe.txt: one keyword per line. The list for the keywords dialog takes at most
+// MaxKeywordEntries lines (a larger file is refused); the keyword text of a restored snapshot
+// has no such limit.
+inline constexpr std::size_t MaxKeywordEntries = 100'000;
 FileStatus readKeywordList(const std::filesystem::path& file, std::vector<std::string>& entries);
 FileStatus writeKeywordList(const std::filesystem::path& file,
                             const std::vector<std::string>& entries);
@@ -60,6 +69,8 @@ std::vector<std::string> parseKeywordList(std::string_view content);
 std::string buildKeywordList(const std::vector<std::string>& entries);
 // Every entry followed by one blank.
 std::string joinKeywords(const std::vector<std::string>& entries);
+// The same text made straight from the file's content.
+std::string keywordText(std::string_view content);
 
 // sprzedawca.dk: the seller id, one decimal line; missing or not a number gives 0.
 FileStatus readSellerId(const std::filesystem::path& file, std::int32_t& sellerId);
@@ -88,8 +99,9 @@ struct SnapshotRestore {
     FileStatus status;
     SnapshotEffects effects;
 };
+// snapshotKind AnyFile lets a snapshot named on the command line be a pipe or a device.
 SnapshotRestore restoreSnapshot(const std::filesystem::path& snapshotFile,
                                 const std::filesystem::path& appDirectory, AuctionProject& project,
-                                bool createMissing);
+                                bool createMissing, FileKind snapshotKind = FileKind::RegularOnly);
 
 } // namespace targomat

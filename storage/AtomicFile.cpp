@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <system_error>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -119,8 +121,71 @@ public:
     }
 };
 
-std::FILE* openForReading(const std::filesystem::path& path) {
-    return _wfopen(path.c_str(), L"rb");
+// What stands at a name the writer is about to replace.
+struct Target {
+    int error = 0; // a failure to look, other than "nothing there"
+    bool exists = false;
+    bool directory = false;
+    bool regular = true;
+    bool readOnly = false;
+};
+
+Target inspectTarget(const std::filesystem::path& path) {
+    Target target;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+            target.error = errnoFromWin32(error);
+        return target;
+    }
+    target.exists = true;
+    target.directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    target.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    // Devices such as NUL have no attributes of their own; a reparse point other than a link
+    // is left to the rename to judge.
+    target.regular = !target.directory && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
+    return target;
+}
+
+struct OpenedForReading {
+    int handle = -1;
+    bool regular = true;
+    std::uintmax_t size = 0;
+};
+
+std::error_code openForReading(const std::filesystem::path& path, FileKind kind,
+                               OpenedForReading& opened) {
+    const errno_t error = _wsopen_s(&opened.handle, path.c_str(),
+                                    _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
+    if (error != 0)
+        return {error, std::generic_category()};
+    struct _stat64 status {};
+    if (_fstat64(opened.handle, &status) != 0) {
+        const int statError = errno;
+        _close(opened.handle);
+        return {statError, std::generic_category()};
+    }
+    opened.regular = (status.st_mode & _S_IFMT) == _S_IFREG;
+    opened.size = static_cast<std::uintmax_t>(status.st_size);
+    if (!opened.regular && kind == FileKind::RegularOnly) {
+        _close(opened.handle);
+        return makeFileProblem(FileProblem::NotRegularFile);
+    }
+    return {};
+}
+
+int readSome(int handle, char* data, std::size_t size, std::size_t& got) {
+    const int result =
+        _read(handle, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+    if (result < 0)
+        return errno;
+    got = static_cast<std::size_t>(result);
+    return 0;
+}
+
+int closeHandle(int handle) {
+    return _close(handle) == 0 ? 0 : errno;
 }
 
 int createExclusive(const std::filesystem::path& path) {
@@ -188,8 +253,81 @@ public:
     }
 };
 
-std::FILE* openForReading(const std::filesystem::path& path) {
-    return std::fopen(path.c_str(), "rb");
+struct Target {
+    int error = 0; // a failure to look, other than "nothing there"
+    bool exists = false;
+    bool directory = false;
+    bool regular = true;
+    bool readOnly = false;
+};
+
+Target inspectTarget(const std::filesystem::path& path) {
+    Target target;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        if (errno != ENOENT)
+            target.error = errno;
+        return target;
+    }
+    target.exists = true;
+    target.directory = S_ISDIR(status.st_mode);
+    target.regular = S_ISREG(status.st_mode);
+    // Read-only as the user set it: no write bit at all. A file of someone else that this user
+    // may not write counts too, since the rename would replace it all the same (root passes
+    // access(), so the bits decide for root).
+    target.readOnly = (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+                      (::access(path.c_str(), W_OK) != 0 && errno == EACCES);
+    return target;
+}
+
+struct OpenedForReading {
+    int handle = -1;
+    bool regular = true;
+    std::uintmax_t size = 0;
+};
+
+std::error_code openForReading(const std::filesystem::path& path, FileKind kind,
+                               OpenedForReading& opened) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer before the type is known.
+    opened.handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (opened.handle < 0)
+        return {errno, std::generic_category()};
+    struct stat status {};
+    std::error_code error;
+    if (::fstat(opened.handle, &status) != 0)
+        error = {errno, std::generic_category()};
+    else if (S_ISDIR(status.st_mode))
+        error = {EISDIR, std::generic_category()};
+    else if (!S_ISREG(status.st_mode) && kind == FileKind::RegularOnly)
+        error = makeFileProblem(FileProblem::NotRegularFile);
+    if (error) {
+        ::close(opened.handle);
+        return error;
+    }
+    opened.regular = S_ISREG(status.st_mode);
+    opened.size = opened.regular ? static_cast<std::uintmax_t>(status.st_size) : 0;
+    // A pipe or device asked for by name is read as it comes, waiting for its data.
+    if (!opened.regular) {
+        const int flags = ::fcntl(opened.handle, F_GETFL);
+        if (flags >= 0)
+            (void)::fcntl(opened.handle, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return {};
+}
+
+int readSome(int handle, char* data, std::size_t size, std::size_t& got) {
+    ssize_t result;
+    do {
+        result = ::read(handle, data, std::min<std::size_t>(size, SSIZE_MAX));
+    } while (result < 0 && errno == EINTR);
+    if (result < 0)
+        return errno;
+    got = static_cast<std::size_t>(result);
+    return 0;
+}
+
+int closeHandle(int handle) {
+    return ::close(handle) == 0 ? 0 : errno;
 }
 
 int createExclusive(const std::filesystem::path& path) {
@@ -206,22 +344,232 @@ std::filesystem::path directoryOf(const std::filesystem::path& path) {
     return directory.empty() ? std::filesystem::path(".") : directory;
 }
 
+// Follows symbolic links at the name, so the save replaces the file the link points to and the
+// link itself stays. A link to a missing file gives the missing target, which the save creates.
+std::filesystem::path followLinks(const std::filesystem::path& path, int& error) {
+    namespace fs = std::filesystem;
+    fs::path current = path;
+    for (int hop = 0; hop < 40; ++hop) { // the usual system limit
+        std::error_code status;
+        if (!fs::is_symlink(fs::symlink_status(current, status)) || status)
+            return current;
+        std::error_code read;
+        const fs::path target = fs::read_symlink(current, read);
+        if (read) {
+            error = read.value();
+            return current;
+        }
+        current = target.is_absolute() ? target : directoryOf(current) / target;
+    }
+    error = ELOOP;
+    return current;
+}
+
+constexpr std::string_view TemporaryMarker = ".tmp-";
+constexpr std::size_t SuffixLength = 8;
+constexpr std::size_t MaxNameLength = 255; // bytes of one name on the usual file systems
+
+bool isSuffix(std::string_view text) {
+    return text.size() == SuffixLength && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+           });
+}
+
+// Writes all of `content` through `handle`; 0 or the errno of the failure.
+int writeAll(FileOperations& operations, int handle, std::string_view content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        std::size_t written = 0;
+        if (const int error =
+                operations.write(handle, content.data() + done, content.size() - done, written))
+            return error;
+        if (written == 0) // a write that makes no progress would loop forever
+            return EIO;
+        done += written;
+    }
+    return 0;
+}
+
+// Reads at most `limit` bytes. With `refuseLarger` a file holding more is refused instead of
+// cut; a regular file is judged by its size before anything is read.
+FileStatus readUpTo(const std::filesystem::path& path, std::size_t limit, bool refuseLarger,
+                    FileKind kind, std::string& content) {
+    using Op = FileError::Operation;
+    std::error_code ignored;
+    // Opening a directory succeeds on some systems; name the real reason at once.
+    if (std::filesystem::is_directory(path, ignored))
+        return failure(Op::Open, path, EISDIR);
+    OpenedForReading opened;
+    if (const std::error_code error = openForReading(path, kind, opened))
+        return FileError{Op::Open, path, error};
+
+    const auto tooLarge = [&](std::uintmax_t size) {
+        (void)closeHandle(opened.handle);
+        return FileStatus(FileError{Op::Read, path, makeFileProblem(FileProblem::TooLarge), size});
+    };
+    if (refuseLarger && opened.regular && opened.size > limit)
+        return tooLarge(opened.size);
+
+    // The size is only a hint (the file may grow while it is read, a device has none); one byte
+    // more than the limit tells a larger file.
+    const std::size_t wanted = refuseLarger ? limit + 1 : limit;
+    std::string data;
+    data.resize(static_cast<std::size_t>(
+        std::min<std::uintmax_t>(opened.regular ? opened.size + 1 : 65536, wanted)));
+    std::size_t filled = 0;
+    int error = 0;
+    while (filled < wanted) {
+        if (filled == data.size())
+            data.resize(std::min(wanted, data.size() * 2));
+        std::size_t got = 0;
+        if ((error = readSome(opened.handle, data.data() + filled, data.size() - filled, got)) != 0)
+            break;
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    if (error != 0) {
+        (void)closeHandle(opened.handle);
+        return failure(Op::Read, path, error);
+    }
+    if (refuseLarger && filled > limit)
+        return tooLarge(opened.regular ? std::max<std::uintmax_t>(opened.size, filled) : 0);
+    (void)closeHandle(opened.handle);
+    data.resize(filled);
+    content = std::move(data);
+    return {};
+}
+
 } // namespace
+
+#ifdef _WIN32
+int FileOperations::keepIdentity(int /*handle*/, const std::filesystem::path& /*replaced*/) {
+    // The new file takes the folder's access lists, as any new file there; the read-only
+    // attribute is refused before the save.
+    return 0;
+}
+
+int FileOperations::openExisting(const std::filesystem::path& path, int& handle) {
+    const errno_t error =
+        _wsopen_s(&handle, path.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
+    return error;
+}
+#else
+int FileOperations::keepIdentity(int handle, const std::filesystem::path& replaced) {
+    struct stat status {};
+    if (::stat(replaced.c_str(), &status) != 0)
+        return errno == ENOENT ? 0 : errno;
+    // The owner first, since a change of owner clears the set-id bits that the mode then sets.
+    // Only root may give the file away; a group change is tried alone when that fails. Neither
+    // is an error: the content is the user's all the same.
+    if (status.st_uid != ::geteuid() || status.st_gid != ::getegid()) {
+        if (::fchown(handle, status.st_uid, status.st_gid) != 0 &&
+            ::fchown(handle, static_cast<uid_t>(-1), status.st_gid) != 0) {
+            // the process may not set them: the file becomes this user's
+        }
+    }
+    return ::fchmod(handle, status.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+int FileOperations::openExisting(const std::filesystem::path& path, int& handle) {
+    // No O_CREAT: the device or pipe is there; no O_TRUNC: it has nothing to truncate.
+    handle = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    return handle >= 0 ? 0 : errno;
+}
+#endif
 
 FileOperations& systemFileOperations() {
     static SystemFileOperations operations;
     return operations;
 }
 
+std::string temporaryNamePrefix(const std::string& fileNameUtf8) {
+    // "." + name + ".tmp-" + suffix must fit in one name: a long name is shortened, at a
+    // character boundary so that the name stays valid UTF-8.
+    const std::size_t room = MaxNameLength - 1 - TemporaryMarker.size() - SuffixLength;
+    std::size_t length = std::min(fileNameUtf8.size(), room);
+    while (length > 0 && length < fileNameUtf8.size() &&
+           (static_cast<unsigned char>(fileNameUtf8[length]) & 0xC0) == 0x80)
+        --length;
+    return "." + fileNameUtf8.substr(0, length) + std::string(TemporaryMarker);
+}
+
+void removeStaleTemporaryFiles(const std::filesystem::path& directory,
+                               const std::string& fileNameUtf8, std::chrono::seconds minimumAge) {
+    namespace fs = std::filesystem;
+    const std::string prefix = fileNameUtf8.empty() ? "." : temporaryNamePrefix(fileNameUtf8);
+    std::error_code error;
+    fs::directory_iterator entries(directory, error);
+    if (error)
+        return; // nothing to tidy where nothing can be listed; the save reports its own errors
+    const auto now = fs::file_time_type::clock::now();
+    for (; entries != fs::directory_iterator(); entries.increment(error)) {
+        if (error)
+            return;
+        const fs::path& path = entries->path();
+        const std::string name = toUtf8(path.filename());
+        if (!name.starts_with(prefix) || name.size() < prefix.size() + SuffixLength ||
+            name.compare(name.size() - SuffixLength - TemporaryMarker.size(),
+                         TemporaryMarker.size(), TemporaryMarker) != 0 ||
+            !isSuffix(std::string_view(name).substr(name.size() - SuffixLength)))
+            continue;
+        std::error_code ignored;
+        if (!fs::is_regular_file(fs::symlink_status(path, ignored)))
+            continue;
+#ifndef _WIN32
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || status.st_uid != ::geteuid())
+            continue; // another user's file, whatever its name
+#endif
+        const auto written = fs::last_write_time(path, ignored);
+        if (ignored || now - written < minimumAge)
+            continue; // possibly a save in progress
+        (void)systemFileOperations().remove(path);
+    }
+}
+
 FileStatus writeFileAtomically(const std::filesystem::path& path, std::string_view content,
                                FileOperations& operations) {
+    return writeFileAtomically(path, content, FileKind::RegularOnly, operations);
+}
+
+FileStatus writeFileAtomically(const std::filesystem::path& path, std::string_view content,
+                               FileKind kind, FileOperations& operations) {
     using Op = FileError::Operation;
-    const std::filesystem::path directory = directoryOf(path);
-    const std::string prefix = "." + toUtf8(path.filename()) + ".tmp-";
+    int linkError = 0;
+    const std::filesystem::path target = followLinks(path, linkError);
+    if (linkError != 0)
+        return failure(Op::Open, path, linkError);
+
+    const Target existing = inspectTarget(target);
+    if (existing.error != 0)
+        return failure(Op::Open, path, existing.error);
+    if (existing.exists && existing.directory)
+        return failure(Op::Write, path, EISDIR);
+    if (existing.exists && !existing.regular) {
+        if (kind == FileKind::RegularOnly)
+            return FileError{Op::Write, path, makeFileProblem(FileProblem::NotRegularFile)};
+        // A device or a pipe has no content to keep: the bytes go straight in.
+        int handle = -1;
+        if (const int error = operations.openExisting(target, handle))
+            return failure(Op::Open, path, error);
+        const int error = writeAll(operations, handle, content);
+        const int closed = operations.close(handle);
+        if (error != 0 || closed != 0)
+            return failure(Op::Write, path, error != 0 ? error : closed);
+        return {};
+    }
+    if (existing.exists && existing.readOnly)
+        return FileError{Op::Write, path, makeFileProblem(FileProblem::ReadOnly)};
+
+    const std::filesystem::path directory = directoryOf(target);
+    const std::string fileName = toUtf8(target.filename());
+    removeStaleTemporaryFiles(directory, fileName);
 
     int handle = -1;
     std::filesystem::path temporary;
-    if (const int error = operations.createTemporary(directory, prefix, handle, temporary))
+    if (const int error =
+            operations.createTemporary(directory, temporaryNamePrefix(fileName), handle, temporary))
         return failure(Op::Create, path, error);
 
     // Any failure before the rename: drop the temporary file, the old file was never touched.
@@ -232,64 +580,29 @@ FileStatus writeFileAtomically(const std::filesystem::path& path, std::string_vi
         return failure(operation, path, error);
     };
 
-    std::size_t done = 0;
-    while (done < content.size()) {
-        std::size_t written = 0;
-        if (const int error =
-                operations.write(handle, content.data() + done, content.size() - done, written))
-            return abandon(Op::Write, error, false);
-        if (written == 0) // a write that makes no progress would loop forever
-            return abandon(Op::Write, EIO, false);
-        done += written;
+    if (existing.exists) {
+        if (const int error = operations.keepIdentity(handle, target))
+            return abandon(Op::Create, error, false);
     }
+    if (const int error = writeAll(operations, handle, content))
+        return abandon(Op::Write, error, false);
     if (const int error = operations.flush(handle))
         return abandon(Op::Flush, error, false);
     if (const int error = operations.close(handle))
         return abandon(Op::Write, error, true);
-    if (const int error = operations.rename(temporary, path))
+    if (const int error = operations.rename(temporary, target))
         return abandon(Op::Rename, error, true);
     (void)operations.syncDirectory(directory);
     return {};
 }
 
-FileStatus readFileStart(const std::filesystem::path& path, std::size_t limit,
-                         std::string& content) {
-    using Op = FileError::Operation;
-    std::error_code ignored;
-    // fopen() of a directory succeeds on some systems; name the real reason at once.
-    if (std::filesystem::is_directory(path, ignored))
-        return failure(Op::Open, path, EISDIR);
-    std::FILE* file = openForReading(path);
-    if (file == nullptr)
-        return failure(Op::Open, path, errno);
-
-    std::string data;
-    const std::uintmax_t size = std::filesystem::file_size(path, ignored);
-    if (!ignored)
-        data.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit)));
-    errno = 0;
-    std::size_t filled = std::fread(data.data(), 1, data.size(), file);
-    data.resize(filled);
-    // The size was only a hint: the file may have grown, or be a pipe or device.
-    std::array<char, 65536> buffer;
-    while (data.size() < limit && !std::ferror(file) && !std::feof(file)) {
-        const std::size_t wanted = std::min(buffer.size(), limit - data.size());
-        const std::size_t got = std::fread(buffer.data(), 1, wanted, file);
-        data.append(buffer.data(), got);
-        if (got < wanted)
-            break;
-    }
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    if (failed)
-        return failure(Op::Read, path, error != 0 ? error : EIO);
-    content = std::move(data);
-    return {};
+FileStatus readFileStart(const std::filesystem::path& path, std::size_t limit, std::string& content,
+                         FileKind kind) {
+    return readUpTo(path, std::min(limit, MaxFileSize), false, kind, content);
 }
 
-FileStatus readWholeFile(const std::filesystem::path& path, std::string& content) {
-    return readFileStart(path, SIZE_MAX, content);
+FileStatus readWholeFile(const std::filesystem::path& path, std::string& content, FileKind kind) {
+    return readUpTo(path, MaxFileSize, true, kind, content);
 }
 
 FileStatus createFileIfMissing(const std::filesystem::path& path) {

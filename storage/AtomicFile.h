@@ -2,11 +2,22 @@
 
 #include "storage/FileStatus.h"
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace targomat {
+
+// The most that any reader takes in from one file. A larger file is refused (FileProblem::TooLarge)
+// rather than read until memory runs out: every file of the program is far smaller.
+inline constexpr std::size_t MaxFileSize = std::size_t{64} * 1024 * 1024;
+
+// Which files a reader or writer accepts at a name. The program's own files must be regular files
+// (a FIFO would hang the reader, a device would swallow the save); a name the user gives on the
+// command line may also be a device or a pipe, written or read straight.
+enum class FileKind { RegularOnly, AnyFile };
 
 // Low-level file operations of the atomic writer, so a test can make any of them fail.
 // Each returns an errno value: 0 on success.
@@ -24,6 +35,11 @@ public:
     // Makes a finished rename durable (fsync of the directory on POSIX). Best effort: the new
     // content is already in place, so a failure here is not reported.
     virtual int syncDirectory(const std::filesystem::path& /*directory*/) { return 0; }
+    // Gives the temporary file the permissions (and, where the process may set it, the owner) of
+    // the file it is going to replace.
+    virtual int keepIdentity(int handle, const std::filesystem::path& replaced);
+    // Opens an existing device or pipe for writing in place.
+    virtual int openExisting(const std::filesystem::path& path, int& handle);
 };
 
 // The real operations of the platform.
@@ -32,15 +48,31 @@ FileOperations& systemFileOperations();
 // Writes `content` as the whole new content of `path`: into a temporary file in the same
 // directory, every write, the flush and the close checked, then renamed over the old file. On any
 // failure the old file is left as it was and the temporary file is removed.
+// The replaced file's mode and owner are kept; a symbolic link is followed and its target
+// replaced; a read-only file is refused. With FileKind::AnyFile a device or pipe at the name is
+// written straight into; otherwise anything but a regular file is refused.
 FileStatus writeFileAtomically(const std::filesystem::path& path, std::string_view content,
                                FileOperations& operations = systemFileOperations());
+FileStatus writeFileAtomically(const std::filesystem::path& path, std::string_view content,
+                               FileKind kind, FileOperations& operations = systemFileOperations());
 
-// Reads the whole file into `content`.
-FileStatus readWholeFile(const std::filesystem::path& path, std::string& content);
+// The start of the temporary file names made for `fileName` (at most 255 bytes with the suffix).
+std::string temporaryNamePrefix(const std::string& fileNameUtf8);
 
-// Reads at most `limit` bytes from the start of the file into `content`.
-FileStatus readFileStart(const std::filesystem::path& path, std::size_t limit,
-                         std::string& content);
+// Removes the temporary files that an interrupted save left in `directory`: only names this
+// writer makes, only files of this user, only those older than `minimumAge` (a save in progress
+// is younger). With `fileNameUtf8` only the ones made for that file.
+void removeStaleTemporaryFiles(const std::filesystem::path& directory,
+                               const std::string& fileNameUtf8 = {},
+                               std::chrono::seconds minimumAge = std::chrono::seconds(60));
+
+// Reads the whole file into `content`; a file larger than MaxFileSize is refused.
+FileStatus readWholeFile(const std::filesystem::path& path, std::string& content,
+                         FileKind kind = FileKind::RegularOnly);
+
+// Reads at most `limit` bytes (and never more than MaxFileSize) from the start of the file.
+FileStatus readFileStart(const std::filesystem::path& path, std::size_t limit, std::string& content,
+                         FileKind kind = FileKind::RegularOnly);
 
 // Creates an empty file when none exists; an existing file is left untouched.
 FileStatus createFileIfMissing(const std::filesystem::path& path);

@@ -1,8 +1,11 @@
 #include "storage/FileStatus.h"
 
 #include "model/Cp1250.h"
+#include "storage/AppFiles.h"
+#include "storage/AtomicFile.h"
 
 #include <cerrno>
+#include <string>
 
 namespace targomat {
 namespace {
@@ -40,11 +43,64 @@ const std::string& operationText(FileError::Operation operation) {
 
 } // namespace
 
-std::string describeFileErrorReason(const std::error_code& code) {
+namespace {
+
+class FileProblemCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "targomat-file"; }
+    std::string message(int value) const override {
+        switch (static_cast<FileProblem>(value)) {
+        case FileProblem::ReadOnly:
+            return "the file is read-only";
+        case FileProblem::NotRegularFile:
+            return "not a regular file";
+        case FileProblem::TooLarge:
+            return "the file is too large";
+        case FileProblem::TooManyLines:
+            return "the file has too many lines";
+        }
+        return "unknown file problem";
+    }
+};
+
+std::string tooLargeReason(std::uintmax_t size) {
+    constexpr std::uintmax_t MiB = std::uintmax_t{1024} * 1024;
+    const std::string limit = std::to_string(MaxFileSize / MiB) + " MiB";
+    if (size == 0)
+        return "plik jest za duży: ponad " + limit + " (najwięcej " + limit + ")";
+    return "plik jest za duży: " + std::to_string(size) + " bajtów (najwięcej " + limit + ")";
+}
+
+} // namespace
+
+const std::error_category& fileProblemCategory() {
+    static const FileProblemCategory category;
+    return category;
+}
+
+std::error_code makeFileProblem(FileProblem problem) {
+    return {static_cast<int>(problem), fileProblemCategory()};
+}
+
+std::string describeFileErrorReason(const std::error_code& code, std::uintmax_t size) {
+    if (code.category() == fileProblemCategory()) {
+        switch (static_cast<FileProblem>(code.value())) {
+        case FileProblem::ReadOnly:
+            return utf8ToCp1250("plik jest tylko do odczytu");
+        case FileProblem::NotRegularFile:
+            return utf8ToCp1250("to nie jest zwykły plik (urządzenie, potok lub gniazdo)");
+        case FileProblem::TooLarge:
+            return utf8ToCp1250(tooLargeReason(size));
+        case FileProblem::TooManyLines:
+            return utf8ToCp1250("plik ma za dużo wierszy: " + std::to_string(size) +
+                                " (najwięcej " + std::to_string(MaxKeywordEntries) + ")");
+        }
+    }
     struct Reason {
         int value;
         const char* utf8;
     };
+    // Every error number a file operation or a write to the standard output can give.
     static const Reason reasons[] = {
         {ENOENT, "nie ma takiego pliku ani katalogu"},
         {EACCES, "brak uprawnień"},
@@ -65,6 +121,30 @@ std::string describeFileErrorReason(const std::error_code& code) {
         {EFBIG, "plik jest za duży"},
         {ENOMEM, "brak pamięci"},
         {EXDEV, "plik tymczasowy i plik docelowy leżą na różnych urządzeniach"},
+        {EBADF, "plik lub strumień nie jest otwarty (błędny deskryptor)"},
+        {EPIPE, "odbiorca potoku zakończył czytanie"},
+        {EINVAL, "nieprawidłowy argument"},
+        {EINTR, "operacja przerwana"},
+        {EAGAIN, "zasób chwilowo niedostępny"},
+        {ELOOP, "za dużo poziomów dowiązań symbolicznych"},
+        {ETXTBSY, "plik jest w użyciu"},
+        {ENXIO, "nie ma takiego urządzenia lub adresu"},
+        {ENODEV, "nie ma takiego urządzenia"},
+        {EOVERFLOW, "wartość za duża dla typu danych"},
+        {ESPIPE, "nie można przewijać potoku"},
+        {ENOTEMPTY, "katalog nie jest pusty"},
+        {EMLINK, "za dużo dowiązań"},
+        {ENOTSUP, "operacja nie jest obsługiwana"},
+        {ETIMEDOUT, "przekroczony czas oczekiwania"},
+        {EFAULT, "nieprawidłowy adres"},
+        {ENOSYS, "funkcja nie jest dostępna w tym systemie"},
+        {ENOLCK, "brak dostępnych blokad"},
+        {ENOTTY, "nieodpowiednia operacja dla urządzenia"},
+        {EILSEQ, "niedozwolona sekwencja bajtów"},
+        {ECANCELED, "operacja anulowana"},
+#ifdef ESTALE
+        {ESTALE, "nieaktualny uchwyt pliku sieciowego"},
+#endif
     };
     // On POSIX the system category holds errno values too; on Windows it holds Win32 codes.
     bool isErrno = code.category() == std::generic_category();
@@ -77,7 +157,9 @@ std::string describeFileErrorReason(const std::error_code& code) {
                 return utf8ToCp1250(reason.utf8);
         }
     }
-    return utf8ToCp1250(code.message());
+    // Still in Polish, with the system's own words for whoever looks the number up.
+    return utf8ToCp1250("błąd systemu nr " + std::to_string(code.value()) + " (" + code.message() +
+                        ")");
 }
 
 namespace {
@@ -104,14 +186,14 @@ std::string FileStatus::message() const {
     if (ok())
         return {};
     return sentence(operationText(error_.operation), utf8ToCp1250(pathUtf8(error_.path)),
-                    describeFileErrorReason(error_.code));
+                    describeFileErrorReason(error_.code, error_.size));
 }
 
 std::string FileStatus::messageUtf8() const {
     if (ok())
         return {};
     return sentence(cp1250ToUtf8(operationText(error_.operation)), pathUtf8(error_.path),
-                    cp1250ToUtf8(describeFileErrorReason(error_.code)));
+                    cp1250ToUtf8(describeFileErrorReason(error_.code, error_.size)));
 }
 
 } // namespace targomat

@@ -1,10 +1,21 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 namespace targomat {
+
+// Reasons the program finds itself, beside the system's error numbers.
+enum class FileProblem {
+    ReadOnly = 1,   // the user made the file read-only: it is not replaced
+    NotRegularFile, // a device, a pipe or a socket where the program keeps its own file
+    TooLarge,       // larger than any reader takes in
+    TooManyLines,   // more lines than the reader's list takes
+};
+const std::error_category& fileProblemCategory();
+std::error_code makeFileProblem(FileProblem problem);
 
 // What went wrong with one file, kept so the window can show it ("Błąd") and the command-line tool
 // can print it and exit non-zero.
@@ -13,11 +24,14 @@ struct FileError {
     Operation operation = Operation::Open;
     std::filesystem::path path;
     std::error_code code;
+    // FileProblem::TooLarge: the file's size, or 0 when it could not be told (a pipe or device
+    // that gave more than the limit). FileProblem::TooManyLines: the number of lines.
+    std::uintmax_t size = 0;
 };
 
 // The reason of a failure in Polish (Windows-1250): the common errno values translated, anything
 // else in the system's own words.
-std::string describeFileErrorReason(const std::error_code& code);
+std::string describeFileErrorReason(const std::error_code& code, std::uintmax_t size = 0);
 
 class [[nodiscard]] FileStatus {
 public:

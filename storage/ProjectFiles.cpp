@@ -2,6 +2,7 @@
 
 #include "model/ColorScheme.h"
 #include "model/Enumerations.h"
+#include "model/ProjectField.h"
 #include "storage/AtomicFile.h"
 #include "storage/TextLines.h"
 
@@ -23,35 +24,38 @@ bool readOption(std::string_view line) {
     return line == True;
 }
 
-// One line of a file and the field it holds. The accessors serve reading and writing alike, so
-// the order of the lines is written down once.
+// One line of a file and the field it holds. The same table serves reading and writing, so the
+// order of the lines is written down once.
 struct FieldLine {
     enum class Kind { Text, Option, Layout, ListIndex };
     Kind kind;
-    std::string& (*text)(AuctionProject&) = nullptr;
-    bool& (*option)(AuctionProject&) = nullptr;
-    int& (*index)(AuctionProject&) = nullptr;
+    ProjectField<std::string> text;
+    ProjectField<bool> option;
+    ProjectField<int> index;
     int entryCount = 0; // ListIndex: entries of the list
 };
 
-constexpr FieldLine text(std::string& (*field)(AuctionProject&)) {
-    return {FieldLine::Kind::Text, field, nullptr, nullptr, 0};
+constexpr FieldLine text(ProjectField<std::string> field) {
+    return {FieldLine::Kind::Text, field, {}, {}, 0};
 }
-constexpr FieldLine option(bool& (*field)(AuctionProject&)) {
-    return {FieldLine::Kind::Option, nullptr, field, nullptr, 0};
+constexpr FieldLine option(ProjectField<bool> field) {
+    return {FieldLine::Kind::Option, {}, field, {}, 0};
 }
 constexpr FieldLine layout() {
-    return {FieldLine::Kind::Layout, nullptr, nullptr,
-            [](AuctionProject& p) -> int& { return p.layout; }, 0};
+    return {FieldLine::Kind::Layout,
+            {},
+            {},
+            projectField([](auto& p) -> auto& { return p.layout; }),
+            0};
 }
-constexpr FieldLine listIndex(int& (*field)(AuctionProject&), int entryCount) {
-    return {FieldLine::Kind::ListIndex, nullptr, nullptr, field, entryCount};
+constexpr FieldLine listIndex(ProjectField<int> field, int entryCount) {
+    return {FieldLine::Kind::ListIndex, {}, {}, field, entryCount};
 }
 
-#define TARGOMAT_TEXT(member) text([](AuctionProject& p) -> std::string& { return p.member; })
-#define TARGOMAT_OPTION(member) option([](AuctionProject& p) -> bool& { return p.member; })
+#define TARGOMAT_TEXT(member) text(projectField([](auto& p) -> auto& { return p.member; }))
+#define TARGOMAT_OPTION(member) option(projectField([](auto& p) -> auto& { return p.member; }))
 #define TARGOMAT_INDEX(member, count)                                                              \
-    listIndex([](AuctionProject& p) -> int& { return p.member; }, count)
+    listIndex(projectField([](auto& p) -> auto& { return p.member; }), count)
 
 const std::array<FieldLine, 9> ProjectDataLines = {
     TARGOMAT_OPTION(askSellerLink),
@@ -127,30 +131,28 @@ int exactListIndex(std::string_view line) {
 
 template <std::size_t N>
 std::string buildLines(const std::array<FieldLine, N>& lines, const AuctionProject& project) {
-    // The accessors only read here.
-    AuctionProject& source = const_cast<AuctionProject&>(project);
     std::size_t size = 0;
     for (const FieldLine& line : lines)
-        size += (line.kind == FieldLine::Kind::Text ? line.text(source).size() : 5) + 2;
+        size += (line.kind == FieldLine::Kind::Text ? line.text(project).size() : 5) + 2;
     std::string out;
     out.reserve(size);
     for (const FieldLine& line : lines) {
         switch (line.kind) {
         case FieldLine::Kind::Text:
-            appendValueLine(out, line.text(source));
+            appendValueLine(out, line.text(project));
             break;
         case FieldLine::Kind::Option:
-            appendOption(out, line.option(source));
+            appendOption(out, line.option(project));
             break;
         case FieldLine::Kind::Layout: {
-            const int value = line.index(source);
+            const int value = line.index(project);
             if (value >= 0 && value <= 3)
                 out.push_back(static_cast<char>('0' + value));
             out.append("\r\n");
             break;
         }
         case FieldLine::Kind::ListIndex:
-            out.append(std::to_string(line.index(source)));
+            out.append(std::to_string(line.index(project)));
             out.append("\r\n");
             break;
         }

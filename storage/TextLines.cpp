@@ -8,22 +8,22 @@ namespace targomat {
 std::vector<std::string_view> splitLines(std::string_view content, std::size_t maxLines,
                                          LineEnd lineEnd) {
     std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < content.size() && lines.size() < maxLines) {
-        const std::size_t lf = content.find('\n', start);
-        if (lf == std::string_view::npos) {
-            lines.push_back(content.substr(start));
-            break;
-        }
-        std::size_t end = lf;
-        if (lineEnd == LineEnd::Keep)
-            end = lf + 1;
-        else if (end > start && content[end - 1] == '\r')
-            --end;
-        lines.push_back(content.substr(start, end - start));
-        start = lf + 1;
+    if (maxLines == 0)
+        return lines;
+    // Stops early by handing only the start that holds maxLines lines to the walk.
+    std::size_t end = 0;
+    for (std::size_t n = 0; n < maxLines && end < content.size(); ++n) {
+        const std::size_t lf = content.find('\n', end);
+        end = lf == std::string_view::npos ? content.size() : lf + 1;
     }
+    forEachLine(content.substr(0, end), lineEnd,
+                [&lines](std::string_view line) { lines.push_back(line); });
     return lines;
+}
+
+std::size_t countLines(std::string_view content) {
+    const auto breaks = static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n'));
+    return breaks + (!content.empty() && content.back() != '\n' ? 1 : 0);
 }
 
 namespace {

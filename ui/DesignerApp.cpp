@@ -2,12 +2,16 @@
 
 #include "storage/AppFiles.h"
 #include "ui/DesignerDialog.h"
+#include "ui/Interaction.h"
+#include "ui/QtText.h"
 #include "ui/Resources.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QPalette>
+
+#include <optional>
 
 namespace targomat {
 
@@ -31,9 +35,15 @@ DesignerApp::DesignerApp(QApplication& application) : application_(application) 
 }
 
 int DesignerApp::run() {
-    const QString executableDirectory = QCoreApplication::applicationDirPath();
-    DesignerDialog form(
-        resolveAppDirectory(std::filesystem::path(executableDirectory.toStdU16String())));
+    const std::filesystem::path executableDirectory(
+        QCoreApplication::applicationDirPath().toStdU16String());
+    const std::optional<std::filesystem::path> appDirectory =
+        resolveAppDirectory(executableDirectory);
+    if (!appDirectory) {
+        showError(nullptr, toQString(appDirectoryUnavailableMessage(executableDirectory)));
+        return 1;
+    }
+    DesignerDialog form(*appDirectory);
     form.exec();
     // The form's result is not used: closing it ends the program.
     return 0;

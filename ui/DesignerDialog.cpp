@@ -6,11 +6,11 @@
 #include "model/ColorScheme.h"
 #include "model/Enumerations.h"
 #include "storage/AppFiles.h"
-#include "storage/AtomicFile.h"
 #include "storage/ProjectFiles.h"
 #include "tools/InsertCommands.h"
 #include "tools/Palette.h"
 #include "ui/AboutDialog.h"
+#include "ui/AllegroDescriptionDialog.h"
 #include "ui/Clipboard.h"
 #include "ui/ColorLabel.h"
 #include "ui/ComplianceDialog.h"
@@ -116,9 +116,8 @@ template <class Dialog> Dialog& madeOnFirstUse(std::unique_ptr<Dialog>& dialog, 
 
 } // namespace
 
-DesignerDialog::DesignerDialog(std::filesystem::path appDirectory, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::DesignerDialog>()),
-      appDirectory_(std::move(appDirectory)), rightClickTextDialog_(this),
+DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::DesignerDialog>()), rightClickTextDialog_(this),
       objectAddressesDialog_(this) {
     initResources();
     ui_->setupUi(this);
@@ -132,37 +131,20 @@ DesignerDialog::DesignerDialog(std::filesystem::path appDirectory, QWidget* pare
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     binder_ = std::make_unique<FormBinder>(this);
 
-    // The start-up sequence, in its fixed order.
     setUpControls();
-    showProject();
     // Parsed only when a window system asks for it.
     setWindowIcon(Picture(QStringLiteral(":/icons/targomat.svg")).icon());
     applySizes();
-    for (QComboBox* list :
-         {ui_->pageEnterEffectCombo, ui_->pageExitEffectCombo, ui_->siteEnterEffectCombo,
-          ui_->siteExitEffectCombo, ui_->bannerCombo, ui_->schemeCombo, ui_->backgroundImageCombo})
-        selectEntry(list, 0);
-    schemeChosen(ui_->schemeCombo->currentIndex());
-
-    takeProject();
-    GeneratorSettings settings;
-    StartupFiles startup = loadStartupFiles(appDirectory_, project_, settings, true);
-    objectAddressesDialog_.setSettings(settings);
-    rightClickTextDialog_.setAppDirectory(appDirectory_);
-    rightClickTextDialog_.setText(startup.rightClickDialogText);
+    // The start-up sequence runs in the run state; the form shows its outcome once. The errors
+    // are reported once the form is on the screen, so the box has a window to stand over.
+    startupErrors_ = run_.start(appDirectory);
     showProject();
-    // Reported once the form is on the screen, so the box has a window to stand over.
-    startupErrors_ = std::move(startup.errors);
 
     connectCommands();
     ui_->mainHeaderEdit->setFocus();
 }
 
 DesignerDialog::~DesignerDialog() = default;
-
-QWidget* DesignerDialog::control(int controlId) const {
-    return binder_->control(controlId);
-}
 
 QString DesignerDialog::statusText() const {
     return statusLine_->currentMessage();
@@ -234,12 +216,12 @@ void DesignerDialog::applySizes() {
     const QIcon paletteIcon = palettePicture.icon(); // one drawing shared by the ten colour buttons
     const QSize colorIcon(dluY(6), dluY(6));
     for (const FieldBinding& binding : formBindings()) {
-        if (binding.colorButtonId == 0)
+        QPushButton* colorButton = binder_->colorButton(binding);
+        if (!colorButton)
             continue;
-        auto* colorButton = static_cast<QPushButton*>(control(binding.colorButtonId));
         colorButton->setIcon(paletteIcon);
         colorButton->setIconSize(colorIcon);
-        auto* label = static_cast<QLabel*>(control(binding.controlId));
+        auto* label = static_cast<QLabel*>(binder_->control(binding));
         if (label->frameShape() != QFrame::NoFrame)
             label->setMargin(dluX(1));
         // An own colour of any length is shown elided instead of resizing the whole form; an
@@ -330,16 +312,15 @@ void DesignerDialog::connectCommands() {
     connect(ui_->previewButton, &QPushButton::clicked, this, &DesignerDialog::preview);
 
     for (const FieldBinding& binding : formBindings())
-        if (binding.colorButtonId != 0)
-            connect(static_cast<QPushButton*>(control(binding.colorButtonId)),
-                    &QPushButton::clicked, this, [this, field = binding.text] {
-                        if (!takeProject())
-                            return;
-                        if (targomat::pickColor(field(project_), [this](HtmlColor& color) {
-                                return colorPaletteDialog().pick(color);
-                            }))
-                            showProject();
-                    });
+        if (QPushButton* colorButton = binder_->colorButton(binding))
+            connect(colorButton, &QPushButton::clicked, this, [this, field = binding.text] {
+                if (!takeProject())
+                    return;
+                if (targomat::pickColor(field(project_), [this](HtmlColor& color) {
+                        return colorPaletteDialog().pick(color);
+                    }))
+                    showProject();
+            });
 
     const std::pair<QPushButton*, TextAlignment> alignments[] = {
         {ui_->alignLeftButton, TextAlignment::Left},
@@ -364,27 +345,19 @@ void DesignerDialog::connectCommands() {
     connect(ui_->bannerCombo, &QComboBox::activated, this,
             [this] { customEntryChosen(ui_->bannerCombo, CustomBanner); });
 
-    connect(ui_->saveProjectDataButton, &QPushButton::clicked, this, [this] {
-        saveFile([this](const std::filesystem::path& file) {
-            return writeProjectDataFile(file, project_);
-        });
-    });
-    connect(ui_->importProjectDataButton, &QPushButton::clicked, this, [this] {
-        openFile([this](const std::filesystem::path& file) {
-            return readProjectDataFile(file, project_);
-        });
-    });
-    connect(ui_->saveSchemeButton, &QPushButton::clicked, this, [this] {
-        saveFile(
-            [this](const std::filesystem::path& file) { return writeSchemeFile(file, project_); });
-    });
+    connect(ui_->saveProjectDataButton, &QPushButton::clicked, this,
+            [this] { saveFile(&RunState::saveProjectData); });
+    connect(ui_->importProjectDataButton, &QPushButton::clicked, this,
+            [this] { openFile(&RunState::readProjectData); });
+    connect(ui_->saveSchemeButton, &QPushButton::clicked, this,
+            [this] { saveFile(&RunState::saveScheme); });
     connect(ui_->importSchemeButton, &QPushButton::clicked, this, &DesignerDialog::importScheme);
     connect(ui_->saveSnapshotButton, &QPushButton::clicked, this,
             &DesignerDialog::saveSnapshotFile);
     connect(ui_->restoreSnapshotButton, &QPushButton::clicked, this,
-            [this] { restoreSnapshotFile(files::Snapshot, true); });
+            [this] { restoreSnapshotFile(files::Snapshot); });
     connect(ui_->restoreLastCloseAction, &QAction::triggered, this,
-            [this] { restoreSnapshotFile(files::LastClose, false); });
+            [this] { restoreSnapshotFile(files::LastClose); });
 
     // These two only take the form into the project.
     connect(ui_->askSellerLinkCheck, &QCheckBox::clicked, this, [this] { takeProject(); });
@@ -397,6 +370,8 @@ void DesignerDialog::connectCommands() {
             &DesignerDialog::editObjectAddresses);
     connect(ui_->sellerIdAction, &QAction::triggered, this, &DesignerDialog::editSellerId);
     connect(ui_->aboutAction, &QAction::triggered, this, &DesignerDialog::showAbout);
+    connect(ui_->allegroDescriptionAction, &QAction::triggered, this,
+            &DesignerDialog::showAllegroDescription);
     connect(ui_->complianceAction, &QAction::triggered, this, &DesignerDialog::checkCompliance);
 }
 
@@ -447,34 +422,13 @@ void DesignerDialog::showProject() {
     binder_->show(project_);
 }
 
-void DesignerDialog::readLists() {
-    project_.pageEnterTransition.effect = ui_->pageEnterEffectCombo->currentIndex();
-    project_.pageExitTransition.effect = ui_->pageExitEffectCombo->currentIndex();
-    project_.siteEnterTransition.effect = ui_->siteEnterEffectCombo->currentIndex();
-    project_.siteExitTransition.effect = ui_->siteExitEffectCombo->currentIndex();
-    project_.backgroundImage = ui_->backgroundImageCombo->currentIndex();
-    project_.banner = ui_->bannerCombo->currentIndex();
-    project_.scheme = ui_->schemeCombo->currentIndex();
-}
-
-void DesignerDialog::selectLists() {
-    selectEntry(ui_->pageEnterEffectCombo, project_.pageEnterTransition.effect);
-    selectEntry(ui_->pageExitEffectCombo, project_.pageExitTransition.effect);
-    selectEntry(ui_->siteEnterEffectCombo, project_.siteEnterTransition.effect);
-    selectEntry(ui_->siteExitEffectCombo, project_.siteExitTransition.effect);
-    selectEntry(ui_->backgroundImageCombo, project_.backgroundImage);
-    selectEntry(ui_->bannerCombo, project_.banner);
-    selectEntry(ui_->schemeCombo, project_.scheme);
-    // An index beyond a list's entries was not selected; the project follows the lists.
-    readLists();
-}
-
 // A take that stops at a bad box ends the command there: nothing is acted on and the form is not
 // shown again, so whatever the user typed stays in the controls.
 bool DesignerDialog::command(const std::function<void()>& act) {
     if (!takeProject())
         return false;
-    act();
+    if (!actGuarded(this, act))
+        return false;
     showProject();
     return true;
 }
@@ -482,8 +436,9 @@ bool DesignerDialog::command(const std::function<void()>& act) {
 bool DesignerDialog::generate() {
     if (!takeProject())
         return false;
-    readLists();
-    GeneratedPage run = generatePage(project_, objectAddressesDialog_.settings());
+    GeneratedPage run;
+    if (!actGuarded(this, [&] { run = generatePage(project_, run_.generatorSettings()); }))
+        return false;
     // In the order of the run, before the clipboard is touched.
     for (const Message& message : run.messages)
         interaction().showMessage(this, toQString(message.text), toQString(message.title), false);
@@ -502,15 +457,20 @@ bool DesignerDialog::generate() {
 void DesignerDialog::checkCompliance() {
     if (!takeProject())
         return;
-    readLists();
-    const GeneratorSettings& settings = objectAddressesDialog_.settings();
-    const ComplianceReport allegro = checkProject(project_, settings, Site::Allegro);
+    const GeneratorSettings& settings = run_.generatorSettings();
+    ComplianceReport allegro;
+    std::vector<Finding> ebay;
+    if (!actGuarded(this, [&] {
+            allegro = checkProject(project_, settings, Site::Allegro);
+            if (allegro.generated)
+                ebay = checkProject(project_, settings, Site::Ebay).findings;
+        }))
+        return;
     for (const Message& message : allegro.messages)
         interaction().showMessage(this, toQString(message.text), toQString(message.title), false);
     if (!allegro.generated)
         return;
-    std::vector<Finding> findings = allegro.findings;
-    const std::vector<Finding> ebay = checkProject(project_, settings, Site::Ebay).findings;
+    std::vector<Finding> findings = std::move(allegro.findings);
     findings.insert(findings.end(), ebay.begin(), ebay.end());
 
     ComplianceDialog dialog(this, [this](QWidget* over) { return copyEbayPage(over); });
@@ -521,7 +481,9 @@ void DesignerDialog::checkCompliance() {
 }
 
 std::optional<std::vector<LeftOut>> DesignerDialog::copyEbayPage(QWidget* over) {
-    EbayPage ebay = generateEbayPage(project_, objectAddressesDialog_.settings());
+    EbayPage ebay;
+    if (!actGuarded(over, [&] { ebay = generateEbayPage(project_, run_.generatorSettings()); }))
+        return std::nullopt;
     for (const Message& message : ebay.messages)
         interaction().showMessage(over, toQString(message.text), toQString(message.title), false);
     if (!ebay.page)
@@ -548,15 +510,20 @@ void DesignerDialog::preview() {
     // A refused page still previews the last one; a take stopped by a bad box ends it here.
     if (!generate())
         return;
-    const std::filesystem::path file = appDirectory_ / files::Preview;
-    if (FileStatus status = writeFileAtomically(file, generatedHtml_); !status) {
-        showFileError(this, status);
+    if (!reported(this, run_.savePreview(generatedHtml_)))
         return;
-    }
     // The browser is found by the desktop, not by a command line built from the path.
+    const std::filesystem::path file = run_.previewFile();
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(toQPath(file))))
         showStatus(QStringLiteral("Nie udało się otworzyć przeglądarki; plik: %1")
                        .arg(QDir::toNativeSeparators(toQPath(file))));
+}
+
+void DesignerDialog::showAllegroDescription() {
+    if (!takeProject())
+        return;
+    AllegroDescriptionDialog::open(this,
+                                   allegro::convertProject(project_, run_.generatorSettings()));
 }
 
 void DesignerDialog::schemeChosen(int index) {
@@ -583,7 +550,7 @@ void DesignerDialog::importScheme() {
     const QString fileName = interaction().openFileName(this, TextFileFilter);
     if (!fileName.isEmpty()) {
         SchemeImport outcome = SchemeImport::EmptyFile;
-        if (FileStatus status = readSchemeFile(toPath(fileName), project_, outcome); !status)
+        if (FileStatus status = run_.readScheme(toPath(fileName), outcome); !status)
             showFileError(this, status);
         else if (outcome == SchemeImport::Invalid)
             showError(this, toQString(invalidSchemeFileMessage()));
@@ -597,7 +564,9 @@ void DesignerDialog::customEntryChosen(QComboBox* list, int customEntry) {
     if (list->currentIndex() != customEntry)
         return;
     // Confirmed here, the addresses hold for this run only; only the menu writes dane.dk.
-    if (!objectAddressesDialog_.run())
+    if (const auto edited = objectAddressesDialog_.run(run_.generatorSettings()))
+        run_.setGeneratorSettings(*edited);
+    else
         selectEntry(list, 0);
 }
 
@@ -649,8 +618,15 @@ void DesignerDialog::keywordsClicked() {
     const bool taken = command([this] {
         if (!project_.useKeywords)
             return;
-        if (keywordsDialog().run()) {
-            project_.keywords = keywordsDialog().resultText();
+        KeywordsDialog& dialog = keywordsDialog();
+        // The list lives in its file between openings: every opening starts from it.
+        std::vector<std::string> entries;
+        showFileError(&dialog, run_.readKeywordList(entries));
+        const auto confirmed = dialog.run(entries, [&](const std::vector<std::string>& edited) {
+            return reported(&dialog, run_.saveKeywordList(edited));
+        });
+        if (confirmed) {
+            project_.keywords = joinKeywords(*confirmed);
         } else {
             project_.keywords.clear();
             project_.useKeywords = false;
@@ -664,8 +640,11 @@ void DesignerDialog::rightClickClicked() {
     const bool taken = command([this] {
         if (!project_.blockRightClick)
             return;
-        if (rightClickTextDialog_.run()) {
-            project_.rightClickMessage = rightClickTextDialog_.text();
+        RightClickTextDialog& dialog = rightClickTextDialog_;
+        if (dialog.run(run_.rightClickText(), [&](const std::string& text) {
+                return reported(&dialog, run_.saveRightClickText(text));
+            })) {
+            project_.rightClickMessage = run_.rightClickText();
         } else {
             project_.rightClickMessage = defaultRightClickMessage();
             project_.blockRightClick = false;
@@ -675,32 +654,33 @@ void DesignerDialog::rightClickClicked() {
         ui_->blockRightClickCheck->setChecked(project_.blockRightClick);
 }
 
-void DesignerDialog::saveFile(
-    const std::function<FileStatus(const std::filesystem::path&)>& write) {
+bool DesignerDialog::reported(QWidget* parent, const FileStatus& status) {
+    showFileError(parent, status);
+    return status.ok();
+}
+
+void DesignerDialog::saveFile(FileStatus (RunState::*write)(const std::filesystem::path&) const) {
     command([&] {
         const QString fileName = interaction().saveFileName(this, TextFileFilter);
         if (fileName.isEmpty())
             return;
-        if (FileStatus status = write(toPath(fileName)); !status)
-            showFileError(this, status);
+        showFileError(this, (run_.*write)(toPath(fileName)));
     });
 }
 
-void DesignerDialog::openFile(const std::function<FileStatus(const std::filesystem::path&)>& read) {
+void DesignerDialog::openFile(FileStatus (RunState::*read)(const std::filesystem::path&)) {
     command([&] {
         const QString fileName = interaction().openFileName(this, TextFileFilter);
         if (fileName.isEmpty())
             return;
-        if (FileStatus status = read(toPath(fileName)); !status)
-            showFileError(this, status);
+        showFileError(this, (run_.*read)(toPath(fileName)));
     });
 }
 
 void DesignerDialog::saveSnapshotFile() {
     if (!takeProject())
         return;
-    readLists();
-    if (FileStatus status = saveSnapshot(appDirectory_, project_); !status) {
+    if (FileStatus status = run_.saveSnapshot(); !status) {
         showFileError(this, status);
         return;
     }
@@ -710,12 +690,12 @@ void DesignerDialog::saveSnapshotFile() {
 
 // The snapshot of the snapshot button or the one written on the last close; a missing recovery
 // file is reported rather than made.
-void DesignerDialog::restoreSnapshotFile(const char* fileName, bool createMissing) {
+void DesignerDialog::restoreSnapshotFile(const char* fileName) {
     if (!takeProject())
         return;
-    readLists();
-    const SnapshotRestore restored =
-        restoreSnapshot(appDirectory_ / fileName, appDirectory_, project_, createMissing);
+    SnapshotRestore restored;
+    if (!actGuarded(this, [&] { restored = run_.restoreSnapshot(fileName); }))
+        return;
     if (!restored.status) {
         showFileError(this, restored.status);
         statusLine_->clearMessage();
@@ -725,7 +705,6 @@ void DesignerDialog::restoreSnapshotFile(const char* fileName, bool createMissin
     }
     if (restored.effects.galleryMarked)
         disableGalleryBox();
-    selectLists();
     showProject();
 }
 
@@ -737,27 +716,19 @@ void DesignerDialog::reject() {
 void DesignerDialog::saveLastClose() {
     // The form closes whatever happens here; a file that cannot be written is still reported.
     takeProject();
-    readLists();
-    if (FileStatus status =
-            writeFileAtomically(appDirectory_ / files::LastClose, buildSnapshot(project_));
-        !status)
-        showFileError(this, status);
+    showFileError(this, run_.saveLastClose());
 }
 
 void DesignerDialog::editObjectAddresses() {
-    if (!objectAddressesDialog_.run())
-        return;
-    if (FileStatus status = writeObjectAddresses(appDirectory_ / files::ObjectAddresses,
-                                                 objectAddressesDialog_.settings());
-        !status)
-        showFileError(this, status);
+    if (const auto edited = objectAddressesDialog_.run(run_.generatorSettings()))
+        showFileError(this, run_.saveObjectAddresses(*edited));
 }
 
 void DesignerDialog::editSellerId() {
     SellerIdDialog& dialog = sellerIdDialog();
-    dialog.setSellerId(project_.sellerId);
-    if (dialog.run())
-        project_.sellerId = dialog.sellerId();
+    (void)dialog.run(run_.sellerId(), [&](std::int32_t sellerId) {
+        return reported(&dialog, run_.saveSellerId(sellerId));
+    });
 }
 
 TextEditorDialog& DesignerDialog::textEditorDialog() {
@@ -773,15 +744,11 @@ LinkDialog& DesignerDialog::linkDialog() {
 }
 
 KeywordsDialog& DesignerDialog::keywordsDialog() {
-    if (!keywordsDialog_)
-        madeOnFirstUse(keywordsDialog_, this).setAppDirectory(appDirectory_);
-    return *keywordsDialog_;
+    return madeOnFirstUse(keywordsDialog_, this);
 }
 
 SellerIdDialog& DesignerDialog::sellerIdDialog() {
-    if (!sellerIdDialog_)
-        madeOnFirstUse(sellerIdDialog_, this).setAppDirectory(appDirectory_);
-    return *sellerIdDialog_;
+    return madeOnFirstUse(sellerIdDialog_, this);
 }
 
 ColorPaletteDialog& DesignerDialog::colorPaletteDialog() {

@@ -3,6 +3,7 @@
 #include "marketplace/EbayPage.h"
 #include "model/AuctionProject.h"
 #include "storage/FileStatus.h"
+#include "storage/RunState.h"
 #include "ui/ColorPaletteDialog.h"
 #include "ui/FormBinding.h"
 #include "ui/ImageDialog.h"
@@ -31,8 +32,9 @@ class DesignerDialog;
 
 namespace targomat {
 
-// The main form "Targomat". It owns the one project of the run, the application directory, the
-// last generated page and one of each side dialog, so every dialog keeps its fields for the run.
+// The main form "Targomat". It holds the run's state (the project, the application directory, the
+// side files' values; every file is written through it), the last generated page and one of each
+// side dialog, so every dialog keeps its fields for the run.
 // The dialogs that need nothing from the start-up are made on their first use, which keeps them
 // out of the start-up time.
 // Every command takes the controls into the project, acts, and shows the project again.
@@ -40,21 +42,21 @@ class DesignerDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit DesignerDialog(std::filesystem::path appDirectory, QWidget* parent = nullptr);
+    explicit DesignerDialog(const std::filesystem::path& appDirectory, QWidget* parent = nullptr);
     ~DesignerDialog() override;
 
-    const AuctionProject& project() const { return project_; }
-    const std::filesystem::path& appDirectory() const { return appDirectory_; }
+    const AuctionProject& project() const { return run_.project(); }
+    const std::filesystem::path& appDirectory() const { return run_.appDirectory(); }
     const std::string& generatedHtml() const { return generatedHtml_; }
-    const GeneratorSettings& generatorSettings() const { return objectAddressesDialog_.settings(); }
-    // The control with this numeric id (1 is the generate button).
-    QWidget* control(int controlId) const;
+    const GeneratorSettings& generatorSettings() const { return run_.generatorSettings(); }
 
     // Commands, also reachable through the controls.
     bool generate(); // false when a bad box stopped the take
     void preview();
+    void showAllegroDescription();
     // What Allegro and eBay do with the page, in a list; a line's box gets the focus.
     void checkCompliance();
+
     // The line at the bottom of the form that confirms the last command.
     QString statusText() const;
     // Sizes the window for a screen whose free area is `area`: the whole form when it fits,
@@ -80,8 +82,6 @@ private:
 
     bool takeProject();
     void showProject();
-    void readLists();
-    void selectLists();
     // take, act, show: the shape of most commands.
     bool command(const std::function<void()>& act);
 
@@ -94,10 +94,12 @@ private:
     void runTextEditor();
     void keywordsClicked();
     void rightClickClicked();
-    void saveFile(const std::function<FileStatus(const std::filesystem::path&)>& write);
-    void openFile(const std::function<FileStatus(const std::filesystem::path&)>& read);
+    void saveFile(FileStatus (RunState::*write)(const std::filesystem::path&) const);
+    void openFile(FileStatus (RunState::*read)(const std::filesystem::path&));
+    // Shows a failed file's "Błąd" box over `parent` and answers whether the file was written.
+    bool reported(QWidget* parent, const FileStatus& status);
     void saveSnapshotFile();
-    void restoreSnapshotFile(const char* fileName, bool createMissing);
+    void restoreSnapshotFile(const char* fileName);
     void saveLastClose();
     void showStatus(const QString& text);
     void editObjectAddresses();
@@ -116,11 +118,10 @@ private:
 
     std::unique_ptr<Ui::DesignerDialog> ui_;
     std::unique_ptr<FormBinder> binder_;
-    AuctionProject project_;
-    std::filesystem::path appDirectory_;
+    RunState run_;
+    AuctionProject& project_ = run_.project(); // the commands' shorthand
     std::string generatedHtml_;
 
-    // These two take their fields from the start-up files.
     RightClickTextDialog rightClickTextDialog_;
     ObjectAddressesDialog objectAddressesDialog_;
     // Made on first use (through the functions of the same name) and kept.

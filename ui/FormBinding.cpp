@@ -4,13 +4,14 @@
 #include "ui/QtText.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRadioButton>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QVariant>
 
 #include <algorithm>
 #include <stdexcept>
@@ -18,129 +19,158 @@
 namespace targomat {
 namespace {
 
-using Text = std::string& (*)(AuctionProject&);
+using Text = ProjectField<std::string>;
 
-FieldBinding textBinding(int id, BindingKind kind, Text text) {
+FieldBinding textBinding(const char* control, BindingKind kind, Text text) {
     FieldBinding b;
-    b.controlId = id;
+    b.control = control;
     b.kind = kind;
     b.text = text;
     return b;
 }
-FieldBinding duration(int id, Text text) {
-    return textBinding(id, BindingKind::Duration, text);
+FieldBinding duration(const char* control, Text text) {
+    return textBinding(control, BindingKind::Duration, text);
 }
-FieldBinding line(int id, Text text) {
-    return textBinding(id, BindingKind::LineEdit, text);
+FieldBinding line(const char* control, Text text) {
+    return textBinding(control, BindingKind::LineEdit, text);
 }
-FieldBinding multiLine(int id, Text text) {
-    return textBinding(id, BindingKind::PlainText, text);
+FieldBinding multiLine(const char* control, Text text) {
+    return textBinding(control, BindingKind::PlainText, text);
 }
-FieldBinding color(int id, Text text, int buttonId) {
-    FieldBinding b = textBinding(id, BindingKind::ColorLabel, text);
-    b.colorButtonId = buttonId;
+FieldBinding color(const char* label, Text text, const char* button) {
+    FieldBinding b = textBinding(label, BindingKind::ColorLabel, text);
+    b.colorButton = button;
     return b;
 }
-FieldBinding check(int id, bool& (*flag)(AuctionProject&)) {
+FieldBinding check(const char* control, ProjectField<bool> flag) {
     FieldBinding b;
-    b.controlId = id;
+    b.control = control;
     b.kind = BindingKind::Check;
     b.flag = flag;
     return b;
 }
-
-// Project text (CR LF line ends) to the text of a QPlainTextEdit (LF) and back. The document's raw
-// text keeps no-break spaces (toPlainText would turn them into blanks) and separates its blocks by
-// U+2029.
-QString toControlText(const std::string& text) {
-    QString result = toQString(text);
-    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return result;
+FieldBinding list(const char* control, ProjectField<int> index) {
+    FieldBinding b;
+    b.control = control;
+    b.kind = BindingKind::List;
+    b.index = index;
+    return b;
 }
 
-std::string fromDocument(const QTextDocument& document) {
-    QString text = document.toRawText();
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-    return fromQString(text);
-}
+#define TARGOMAT_FIELD(member) projectField([](auto& p) -> auto& { return p.member; })
 
 } // namespace
 
 const std::vector<FieldBinding>& formBindings() {
-    using P = AuctionProject;
     static const std::vector<FieldBinding> table = [] {
         std::vector<FieldBinding> t = {
-            duration(1006, [](P& p) -> std::string& { return p.pageEnterTransition.duration; }),
-            duration(1008, [](P& p) -> std::string& { return p.pageExitTransition.duration; }),
-            duration(1010, [](P& p) -> std::string& { return p.siteEnterTransition.duration; }),
-            duration(1012, [](P& p) -> std::string& { return p.siteExitTransition.duration; }),
-            color(
-                1038, [](P& p) -> std::string& { return p.backgroundColor; }, 1014),
-            color(
-                1039, [](P& p) -> std::string& { return p.activeLinkColor; }, 1015),
-            color(
-                1040, [](P& p) -> std::string& { return p.visitedLinkColor; }, 1016),
-            color(
-                1042, [](P& p) -> std::string& { return p.tableBorderColor; }, 1018),
-            color(
-                1041, [](P& p) -> std::string& { return p.tableTextColor; }, 1017),
-            color(
-                1044, [](P& p) -> std::string& { return p.headerTextColor; }, 1002),
-            color(
-                1043, [](P& p) -> std::string& { return p.mainHeaderTextColor; }, 1001),
-            line(1003, [](P& p) -> std::string& { return p.mainHeader; }),
-            line(1004, [](P& p) -> std::string& { return p.descriptionHeader; }),
-            color(
-                1046, [](P& p) -> std::string& { return p.tableFillColor; }, 1045),
-            multiLine(1028, [](P& p) -> std::string& { return p.description; }),
-            line(1048, [](P& p) -> std::string& { return p.phone; }),
-            line(1049, [](P& p) -> std::string& { return p.messengerNumber; }),
-            line(1025, [](P& p) -> std::string& { return p.accountNumber; }),
-            multiLine(1029, [](P& p) -> std::string& { return p.terms; }),
-            line(1023, [](P& p) -> std::string& { return p.shippingCosts[0]; }),
-            line(1024, [](P& p) -> std::string& { return p.shippingCosts[1]; }),
-            line(1026, [](P& p) -> std::string& { return p.shippingCosts[2]; }),
-            line(1027, [](P& p) -> std::string& { return p.shippingCosts[3]; }),
-            check(1021, [](P& p) -> bool& { return p.insertGallery; }),
-            color(
-                1050, [](P& p) -> std::string& { return p.descriptionTextColor; }, 1056),
-            color(
-                1052, [](P& p) -> std::string& { return p.mainHeaderBackgroundColor; }, 1051),
-            check(1053, [](P& p) -> bool& { return p.askSellerLink; }),
-            check(1225, [](P& p) -> bool& { return p.gradient; }),
-            check(1246, [](P& p) -> bool& { return p.blockRightClick; }),
-            check(1248, [](P& p) -> bool& { return p.useKeywords; }),
+            duration("pageEnterDurationEdit", TARGOMAT_FIELD(pageEnterTransition.duration)),
+            duration("pageExitDurationEdit", TARGOMAT_FIELD(pageExitTransition.duration)),
+            duration("siteEnterDurationEdit", TARGOMAT_FIELD(siteEnterTransition.duration)),
+            duration("siteExitDurationEdit", TARGOMAT_FIELD(siteExitTransition.duration)),
+            color("backgroundColorLabel", TARGOMAT_FIELD(backgroundColor), "backgroundColorButton"),
+            color("activeLinkColorLabel", TARGOMAT_FIELD(activeLinkColor), "activeLinkColorButton"),
+            color("visitedLinkColorLabel", TARGOMAT_FIELD(visitedLinkColor),
+                  "visitedLinkColorButton"),
+            color("tableBorderColorLabel", TARGOMAT_FIELD(tableBorderColor),
+                  "tableBorderColorButton"),
+            color("tableTextColorLabel", TARGOMAT_FIELD(tableTextColor), "tableTextColorButton"),
+            color("headerTextColorLabel", TARGOMAT_FIELD(headerTextColor), "headerTextColorButton"),
+            color("mainHeaderTextColorLabel", TARGOMAT_FIELD(mainHeaderTextColor),
+                  "mainHeaderTextColorButton"),
+            line("mainHeaderEdit", TARGOMAT_FIELD(mainHeader)),
+            line("descriptionHeaderEdit", TARGOMAT_FIELD(descriptionHeader)),
+            color("tableFillColorLabel", TARGOMAT_FIELD(tableFillColor), "tableFillColorButton"),
+            multiLine("descriptionEdit", TARGOMAT_FIELD(description)),
+            line("phoneEdit", TARGOMAT_FIELD(phone)),
+            line("messengerNumberEdit", TARGOMAT_FIELD(messengerNumber)),
+            line("accountNumberEdit", TARGOMAT_FIELD(accountNumber)),
+            multiLine("termsEdit", TARGOMAT_FIELD(terms)),
+            line("shippingCost1Edit", TARGOMAT_FIELD(shippingCosts[0])),
+            line("shippingCost2Edit", TARGOMAT_FIELD(shippingCosts[1])),
+            line("shippingCost3Edit", TARGOMAT_FIELD(shippingCosts[2])),
+            line("shippingCost4Edit", TARGOMAT_FIELD(shippingCosts[3])),
+            check("galleryButton", TARGOMAT_FIELD(insertGallery)),
+            color("descriptionTextColorLabel", TARGOMAT_FIELD(descriptionTextColor),
+                  "descriptionTextColorButton"),
+            color("mainHeaderBackgroundColorLabel", TARGOMAT_FIELD(mainHeaderBackgroundColor),
+                  "mainHeaderBackgroundColorButton"),
+            check("askSellerLinkCheck", TARGOMAT_FIELD(askSellerLink)),
+            check("gradientCheck", TARGOMAT_FIELD(gradient)),
+            check("blockRightClickCheck", TARGOMAT_FIELD(blockRightClick)),
+            check("useKeywordsCheck", TARGOMAT_FIELD(useKeywords)),
         };
         FieldBinding layout;
-        layout.controlId = 1228;
+        layout.control = "leftColumnLayoutRadio";
         layout.kind = BindingKind::RadioGroup;
-        layout.index = [](P& p) -> int& {
-            return p.layout;
-        };
-        layout.groupIds = {1228, 1229, 1230, 1227};
+        layout.index = TARGOMAT_FIELD(layout);
+        layout.group = {"leftColumnLayoutRadio", "rowLayoutRadio", "rightColumnLayoutRadio",
+                        "centredLayoutRadio"};
         t.push_back(layout);
+        for (const FieldBinding& entry : {
+                 list("pageEnterEffectCombo", TARGOMAT_FIELD(pageEnterTransition.effect)),
+                 list("pageExitEffectCombo", TARGOMAT_FIELD(pageExitTransition.effect)),
+                 list("siteEnterEffectCombo", TARGOMAT_FIELD(siteEnterTransition.effect)),
+                 list("siteExitEffectCombo", TARGOMAT_FIELD(siteExitTransition.effect)),
+                 list("backgroundImageCombo", TARGOMAT_FIELD(backgroundImage)),
+                 list("bannerCombo", TARGOMAT_FIELD(banner)),
+                 list("schemeCombo", TARGOMAT_FIELD(scheme)),
+             })
+            t.push_back(entry);
         return t;
     }();
     return table;
 }
 
-FormBinder::FormBinder(QWidget* form) : form_(form) {
-    for (QWidget* widget : form->findChildren<QWidget*>()) {
-        // The side dialogs are children of the form too; their controls have ids of their own.
-        const QVariant id = widget->property("controlId");
-        if (id.isValid() && widget->window() == form)
-            controls_.insert(id.toInt(), widget);
+#undef TARGOMAT_FIELD
+
+namespace {
+
+// The form's own widget of that name and kind (the side dialogs, children of the form as well,
+// have controls of the same names).
+template <class Control> Control* findControl(QWidget* form, const char* name) {
+    const QString objectName = QString::fromLatin1(name);
+    for (auto* widget : form->findChildren<Control*>(objectName))
+        if (widget->window() == form)
+            return widget;
+    throw std::logic_error(std::string("the form has no control ") + name + " of its kind");
+}
+
+QWidget* findBound(QWidget* form, const FieldBinding& binding) {
+    switch (binding.kind) {
+    case BindingKind::Duration:
+    case BindingKind::LineEdit:
+        return findControl<QLineEdit>(form, binding.control);
+    case BindingKind::PlainText:
+        return findControl<QPlainTextEdit>(form, binding.control);
+    case BindingKind::ColorLabel:
+        return findControl<QLabel>(form, binding.control);
+    case BindingKind::Check:
+    case BindingKind::RadioGroup:
+        return findControl<QAbstractButton>(form, binding.control);
+    case BindingKind::List:
+        return findControl<QComboBox>(form, binding.control);
     }
-    for (const FieldBinding& binding : formBindings()) {
-        for (int id : binding.kind == BindingKind::RadioGroup ? binding.groupIds
-                                                              : std::vector<int>{binding.controlId})
-            if (!controls_.contains(id))
-                throw std::logic_error("the form has no control " + std::to_string(id));
+    return nullptr;
+}
+
+} // namespace
+
+FormBinder::FormBinder(QWidget* form) : form_(form) {
+    const std::vector<FieldBinding>& table = formBindings();
+    rows_.reserve(table.size());
+    for (const FieldBinding& binding : table) {
+        Row& added = rows_.emplace_back();
+        added.binding = &binding;
+        added.control = findBound(form, binding);
+        for (const char* name : binding.group)
+            added.group.push_back(findControl<QAbstractButton>(form, name));
+        if (binding.colorButton)
+            added.colorButton = findControl<QPushButton>(form, binding.colorButton);
         if (binding.kind == BindingKind::Duration) {
             // A loaded file may put a longer text into the box; the limit then follows the text
             // down as it is shortened, so the box never cuts what it shows.
-            auto* edit = static_cast<QLineEdit*>(control(binding.controlId));
+            auto* edit = static_cast<QLineEdit*>(added.control);
             QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
                 const int limit = std::max(MaxDurationLength, static_cast<int>(text.size()));
                 if (limit < edit->maxLength())
@@ -150,14 +180,22 @@ FormBinder::FormBinder(QWidget* form) : form_(form) {
     }
 }
 
-QWidget* FormBinder::control(int controlId) const {
-    return controls_.value(controlId, nullptr);
+const FormBinder::Row& FormBinder::row(const FieldBinding& binding) const {
+    return rows_.at(static_cast<std::size_t>(&binding - formBindings().data()));
+}
+
+QWidget* FormBinder::control(const FieldBinding& binding) const {
+    return row(binding).control;
+}
+
+QPushButton* FormBinder::colorButton(const FieldBinding& binding) const {
+    return row(binding).colorButton;
 }
 
 bool FormBinder::take(AuctionProject& project) {
-    for (const FieldBinding& binding : formBindings()) {
-        if (binding.kind == BindingKind::Duration) {
-            auto* edit = static_cast<QLineEdit*>(control(binding.controlId));
+    for (Row& current : rows_) {
+        if (current.binding->kind == BindingKind::Duration) {
+            auto* edit = static_cast<QLineEdit*>(current.control);
             if (edit->text().size() > MaxDurationLength) {
                 showInformation(
                     form_, QStringLiteral("Wpisz nie więcej niż %1 znaki.").arg(MaxDurationLength));
@@ -166,26 +204,27 @@ bool FormBinder::take(AuctionProject& project) {
                 return false;
             }
         }
-        takeOne(binding, project);
+        takeOne(current, project);
     }
     return true;
 }
 
 void FormBinder::show(const AuctionProject& project) {
-    for (const FieldBinding& binding : formBindings())
-        showOne(binding, project);
+    for (Row& current : rows_)
+        showOne(current, project);
 }
 
-void FormBinder::takeOne(const FieldBinding& binding, AuctionProject& project) {
-    QWidget* widget = control(binding.controlId);
+void FormBinder::takeOne(Row& row, AuctionProject& project) {
+    const FieldBinding& binding = *row.binding;
+    QWidget* widget = row.control;
     switch (binding.kind) {
     case BindingKind::Duration:
     case BindingKind::LineEdit:
         binding.text(project) = fromQString(static_cast<QLineEdit*>(widget)->text());
         break;
     case BindingKind::PlainText: {
-        auto* edit = static_cast<QPlainTextEdit*>(widget);
-        const std::string& value = plainTextValue(edit, plainTexts_[binding.controlId]);
+        const std::string& value =
+            plainTextValue(static_cast<QPlainTextEdit*>(widget), row.plainText);
         std::string& field = binding.text(project);
         if (field != value)
             field = value;
@@ -200,33 +239,35 @@ void FormBinder::takeOne(const FieldBinding& binding, AuctionProject& project) {
     case BindingKind::RadioGroup: {
         int& field = binding.index(project);
         field = -1;
-        for (std::size_t i = 0; i < binding.groupIds.size(); ++i)
-            if (static_cast<QAbstractButton*>(control(binding.groupIds[i]))->isChecked())
+        for (std::size_t i = 0; i < row.group.size(); ++i)
+            if (row.group[i]->isChecked())
                 field = static_cast<int>(i);
         break;
     }
+    case BindingKind::List:
+        binding.index(project) = static_cast<QComboBox*>(widget)->currentIndex();
+        break;
     }
 }
 
-void FormBinder::showOne(const FieldBinding& binding, const AuctionProject& project) {
-    // The accessors hand out references into a project they may change; show only reads them.
-    auto& source = const_cast<AuctionProject&>(project);
-    QWidget* widget = control(binding.controlId);
+void FormBinder::showOne(Row& row, const AuctionProject& project) {
+    const FieldBinding& binding = *row.binding;
+    QWidget* widget = row.control;
     switch (binding.kind) {
     case BindingKind::Duration:
-        showDuration(static_cast<QLineEdit*>(widget), binding.text(source));
+        showDuration(static_cast<QLineEdit*>(widget), binding.text(project));
         break;
     case BindingKind::LineEdit: {
         auto* edit = static_cast<QLineEdit*>(widget);
-        const QString text = toQString(binding.text(source));
+        const QString text = toQString(binding.text(project));
         if (edit->text() != text)
             edit->setText(text);
         break;
     }
     case BindingKind::PlainText: {
         auto* edit = static_cast<QPlainTextEdit*>(widget);
-        PlainTextState& state = plainTexts_[binding.controlId];
-        const std::string& field = binding.text(source);
+        PlainTextState& state = row.plainText;
+        const std::string& field = binding.text(project);
         const std::string& current = plainTextValue(edit, state);
         if (field == current) {
             state.synced = field; // keeps the field's own bytes (a lone CR) for the next take
@@ -236,9 +277,9 @@ void FormBinder::showOne(const FieldBinding& binding, const AuctionProject& proj
             // Appending at the end keeps the caret, the selection and the scroll position.
             QTextCursor cursor(edit->document());
             cursor.movePosition(QTextCursor::End);
-            cursor.insertText(toControlText(field.substr(current.size())));
+            cursor.insertText(toBoxText(field.substr(current.size())));
         } else {
-            edit->setPlainText(toControlText(field));
+            edit->setPlainText(toBoxText(field));
         }
         state.synced = field;
         state.revision = edit->document()->revision();
@@ -246,21 +287,21 @@ void FormBinder::showOne(const FieldBinding& binding, const AuctionProject& proj
     }
     case BindingKind::ColorLabel: {
         auto* label = static_cast<QLabel*>(widget);
-        const QString text = toQString(binding.text(source));
+        const QString text = toQString(binding.text(project));
         if (label->text() != text)
             label->setText(text);
         break;
     }
     case BindingKind::Check: {
         auto* button = static_cast<QAbstractButton*>(widget);
-        if (button->isChecked() != binding.flag(source))
-            button->setChecked(binding.flag(source));
+        if (button->isChecked() != binding.flag(project))
+            button->setChecked(binding.flag(project));
         break;
     }
     case BindingKind::RadioGroup: {
-        const int value = binding.index(source);
-        for (std::size_t i = 0; i < binding.groupIds.size(); ++i) {
-            auto* button = static_cast<QAbstractButton*>(control(binding.groupIds[i]));
+        const int value = binding.index(project);
+        for (std::size_t i = 0; i < row.group.size(); ++i) {
+            QAbstractButton* button = row.group[i];
             const bool checked = value == static_cast<int>(i);
             if (button->isChecked() != checked) {
                 // An exclusive button cannot be cleared directly (a value outside the group).
@@ -272,13 +313,23 @@ void FormBinder::showOne(const FieldBinding& binding, const AuctionProject& proj
         }
         break;
     }
+    case BindingKind::List: {
+        // Selecting from here never runs the list's own command (only a user's choice does).
+        auto* combo = static_cast<QComboBox*>(widget);
+        const int index = binding.index(project);
+        if (index >= 0 && index < combo->count() && index != combo->currentIndex()) {
+            const QSignalBlocker blocker(combo);
+            combo->setCurrentIndex(index);
+        }
+        break;
+    }
     }
 }
 
 const std::string& FormBinder::plainTextValue(QPlainTextEdit* edit, PlainTextState& state) {
     const int revision = edit->document()->revision();
     if (revision != state.revision) {
-        state.synced = fromDocument(*edit->document());
+        state.synced = fromBoxDocument(*edit->document());
         state.revision = revision;
     }
     return state.synced;

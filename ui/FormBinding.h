@@ -1,15 +1,17 @@
 #pragma once
 
 #include "model/AuctionProject.h"
-
-#include <QHash>
+#include "model/ProjectField.h"
 
 #include <string>
 #include <vector>
 
-class QWidget;
-class QLineEdit;
+class QAbstractButton;
+class QComboBox;
 class QPlainTextEdit;
+class QPushButton;
+class QLineEdit;
+class QWidget;
 
 namespace targomat {
 
@@ -24,29 +26,33 @@ enum class BindingKind {
     ColorLabel, // QLabel showing a colour text
     Check,      // any checkable button (the gallery box is a push button)
     RadioGroup, // the layout radio buttons; the field is the position of the checked one
+    List,       // QComboBox; the field is the selected entry's position
 };
 
-// One row of the binding table: control id, kind and the project field it edits.
+// One row of the binding table: the control (by object name), its kind and the project field.
 struct FieldBinding {
-    int controlId = 0;
+    const char* control = nullptr;
     BindingKind kind = BindingKind::LineEdit;
-    std::string& (*text)(AuctionProject&) = nullptr; // Duration, LineEdit, PlainText, ColorLabel
-    bool& (*flag)(AuctionProject&) = nullptr;        // Check
-    int& (*index)(AuctionProject&) = nullptr;        // RadioGroup
-    std::vector<int> groupIds;                       // RadioGroup: the buttons in control order
-    int colorButtonId = 0; // ColorLabel: the button that picks this colour in the palette
+    ProjectField<std::string> text;    // Duration, LineEdit, PlainText, ColorLabel
+    ProjectField<bool> flag;           // Check
+    ProjectField<int> index;           // RadioGroup, List
+    std::vector<const char*> group;    // RadioGroup: the buttons in value order
+    const char* colorButton = nullptr; // ColorLabel: the button that picks this colour
 };
 
-// Every control that take and show move, in the order of the project's fields.
+// Every control that take and show move, in the order of the project's fields; the seven lists
+// come last, so a take stopped by a duration box leaves their fields as they were.
 const std::vector<FieldBinding>& formBindings();
 
 // Moves the project between the controls of a form and the record, driven by formBindings().
-// Controls are found by their controlId property.
+// Construction finds every row's control (the colour buttons too) among the form's own widgets
+// and throws std::logic_error when one is missing or of another kind.
 class FormBinder {
 public:
     explicit FormBinder(QWidget* form);
 
-    QWidget* control(int controlId) const;
+    QWidget* control(const FieldBinding& binding) const;
+    QPushButton* colorButton(const FieldBinding& binding) const; // ColorLabel rows only
 
     // Takes every bound control into the project, in table order. An over-long duration box
     // stops it: the message is shown, the box gets the focus, the fields after it keep their
@@ -54,6 +60,7 @@ public:
     bool take(AuctionProject& project);
     // Shows the project; only controls whose value differs are touched, so a long description
     // keeps its caret and scroll position. A text that only grew is appended, not rewritten.
+    // Lists are set without running their commands; an index they have no entry for is skipped.
     void show(const AuctionProject& project);
 
 private:
@@ -61,15 +68,23 @@ private:
         std::string synced; // the field's value when the control last matched it
         int revision = -1;  // the document's revision at that moment
     };
+    // The resolved controls of one row.
+    struct Row {
+        const FieldBinding* binding = nullptr;
+        QWidget* control = nullptr;
+        std::vector<QAbstractButton*> group;
+        QPushButton* colorButton = nullptr;
+        PlainTextState plainText;
+    };
 
-    void takeOne(const FieldBinding& binding, AuctionProject& project);
-    void showOne(const FieldBinding& binding, const AuctionProject& project);
-    const std::string& plainTextValue(QPlainTextEdit* edit, PlainTextState& state);
-    void showDuration(QLineEdit* edit, const std::string& value);
+    const Row& row(const FieldBinding& binding) const;
+    void takeOne(Row& row, AuctionProject& project);
+    void showOne(Row& row, const AuctionProject& project);
+    static const std::string& plainTextValue(QPlainTextEdit* edit, PlainTextState& state);
+    static void showDuration(QLineEdit* edit, const std::string& value);
 
     QWidget* form_;
-    QHash<int, QWidget*> controls_;
-    QHash<int, PlainTextState> plainTexts_;
+    std::vector<Row> rows_; // one per formBindings() row, in its order
 };
 
 } // namespace targomat

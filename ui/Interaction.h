@@ -1,11 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
-#include <deque>
-#include <memory>
-#include <vector>
+#include <functional>
 
 class QWidget;
 
@@ -28,33 +25,16 @@ public:
 
 // The interaction in use: the real dialogs unless a test installed another.
 Interaction& interaction();
-// Installs `replacement` (owned by the caller) or, with nullptr, the real dialogs again.
-void setInteraction(Interaction* replacement);
+// Installs `replacement` (owned by the caller) or, with nullptr, the real dialogs again; returns
+// the one installed before (nullptr for the real dialogs), so a test's guard can put it back.
+Interaction* setInteraction(Interaction* replacement);
 
 // The real dialogs: QMessageBox and QFileDialog with the settings of the program's file dialogs
 // (initial name "*.txt", default suffix "txt", one filter, existing files only for opening, no
-// question before replacing).
+// question before replacing). A filter of another extension ("Plik JSON (*.json)") gives that
+// extension instead of "txt".
 class QtInteraction : public Interaction {
 public:
-    void showMessage(QWidget* parent, const QString& text, const QString& title,
-                     bool error) override;
-    QString openFileName(QWidget* parent, const QString& filter) override;
-    QString saveFileName(QWidget* parent, const QString& filter) override;
-};
-
-// For tests: records every message and answers file dialogs from queues (empty queue: cancel).
-class ScriptedInteraction : public Interaction {
-public:
-    struct Message {
-        QString text;
-        QString title;
-        bool error = false;
-    };
-    std::deque<QString> openAnswers;
-    std::deque<QString> saveAnswers;
-    std::vector<Message> messages;
-    QStringList filters;
-
     void showMessage(QWidget* parent, const QString& text, const QString& title,
                      bool error) override;
     QString openFileName(QWidget* parent, const QString& filter) override;
@@ -66,5 +46,8 @@ void showInformation(QWidget* parent, const QString& text); // "Informacja"
 void showError(QWidget* parent, const QString& text);       // "Błąd"
 // A "Błąd" box for a failed file operation; nothing is shown for a success.
 void showFileError(QWidget* parent, const FileStatus& status);
+// Runs the acting part of a command. Running out of memory there ends the command with a "Błąd"
+// box (false) instead of ending the program; the caller then leaves the form as it was.
+bool actGuarded(QWidget* parent, const std::function<void()>& act);
 
 } // namespace targomat

@@ -1,12 +1,9 @@
 #include "ui/KeywordsDialog.h"
 
-#include "storage/AppFiles.h"
-#include "storage/AtomicFile.h"
-#include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui_keywordsdialog.h"
 
-#include <vector>
+#include <utility>
 
 namespace targomat {
 
@@ -20,29 +17,16 @@ KeywordsDialog::KeywordsDialog(QWidget* parent)
 
 KeywordsDialog::~KeywordsDialog() = default;
 
-void KeywordsDialog::setAppDirectory(const std::filesystem::path& appDirectory) {
-    appDirectory_ = appDirectory;
-}
-
-bool KeywordsDialog::run() {
-    // The list lives in the file between openings: every opening starts from it.
+std::optional<std::vector<std::string>>
+KeywordsDialog::run(const std::vector<std::string>& entries,
+                    const Confirm<std::vector<std::string>>& confirm) {
+    // Every opening starts from the list it is given (the file's).
     ui_->keywordList->clear();
-    const std::filesystem::path file = appDirectory_ / files::Keywords;
-    FileStatus status = createFileIfMissing(file);
-    std::vector<std::string> entries;
-    if (status)
-        status = readKeywordList(file, entries);
-    if (!status)
-        showFileError(this, status);
     for (const std::string& entry : entries)
         ui_->keywordList->addItem(toQString(entry));
     ui_->newWordEdit->setText(toQString(newWord_));
     ui_->newWordEdit->setFocus();
-    return exec() == QDialog::Accepted;
-}
-
-const std::string& KeywordsDialog::resultText() const {
-    return resultText_;
+    return confirming_.exec(*this, confirm);
 }
 
 void KeywordsDialog::addWord() {
@@ -65,13 +49,8 @@ void KeywordsDialog::accept() {
     entries.reserve(static_cast<std::size_t>(ui_->keywordList->count()));
     for (int row = 0; row < ui_->keywordList->count(); ++row)
         entries.push_back(fromQString(ui_->keywordList->item(row)->text()));
-    const FileStatus status = writeKeywordList(appDirectory_ / files::Keywords, entries);
-    if (!status) {
-        showFileError(this, status);
-        return;
-    }
-    resultText_ = joinKeywords(entries);
-    QDialog::accept();
+    if (confirming_.offer(std::move(entries)))
+        QDialog::accept();
 }
 
 } // namespace targomat

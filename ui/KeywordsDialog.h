@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/Confirm.h"
+
 #include <QDialog>
 
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QListWidgetItem;
 
@@ -14,7 +17,8 @@ class KeywordsDialog;
 
 namespace targomat {
 
-// The keyword list; between openings it lives only in slowa_kluczowe.txt.
+// Edits the keyword list, which between openings lives only in its file (the caller reads and
+// writes it). The word typed but not added is kept for the next opening.
 class KeywordsDialog : public QDialog {
     Q_OBJECT
 
@@ -22,12 +26,10 @@ public:
     explicit KeywordsDialog(QWidget* parent = nullptr);
     ~KeywordsDialog() override;
 
-    void setAppDirectory(const std::filesystem::path& appDirectory);
-    // Opening reads slowa_kluczowe.txt (created empty when missing); failures are shown as
-    // "Błąd". "Użyj tych słówek" writes the list back and returns true.
-    bool run();
-    // Every entry followed by one blank; set when the dialog is confirmed.
-    const std::string& resultText() const;
+    // Shows `entries`; "Użyj tych słówek" hands the edited list to `confirm` and returns it once
+    // confirmed. Esc and the close box cancel.
+    std::optional<std::vector<std::string>> run(const std::vector<std::string>& entries,
+                                                const Confirm<std::vector<std::string>>& confirm);
 
     void accept() override;
 
@@ -36,9 +38,8 @@ private:
     void removeEntry(QListWidgetItem* item);
 
     std::unique_ptr<Ui::KeywordsDialog> ui_;
-    std::filesystem::path appDirectory_;
+    ConfirmingRun<std::vector<std::string>> confirming_;
     std::string newWord_;
-    std::string resultText_;
 };
 
 } // namespace targomat

@@ -22,27 +22,16 @@ ObjectAddressesDialog::ObjectAddressesDialog(QWidget* parent)
 
 ObjectAddressesDialog::~ObjectAddressesDialog() = default;
 
-bool ObjectAddressesDialog::run() {
-    ui_->objectsBaseAddressEdit->setText(toQString(settings_.objectsBaseAddress));
-    ui_->customBannerAddressEdit->setText(toQString(settings_.customBannerAddress));
-    ui_->customBackgroundAddressEdit->setText(toQString(settings_.customBackgroundAddress));
+std::optional<GeneratorSettings> ObjectAddressesDialog::run(const GeneratorSettings& current) {
+    ui_->objectsBaseAddressEdit->setText(toQString(current.objectsBaseAddress));
+    ui_->customBannerAddressEdit->setText(toQString(current.customBannerAddress));
+    ui_->customBackgroundAddressEdit->setText(toQString(current.customBackgroundAddress));
     ui_->objectsBaseAddressEdit->setFocus();
-    return exec() == QDialog::Accepted;
-}
-
-void ObjectAddressesDialog::accept() {
-    settings_.objectsBaseAddress = fromQString(ui_->objectsBaseAddressEdit->text());
-    settings_.customBannerAddress = fromQString(ui_->customBannerAddressEdit->text());
-    settings_.customBackgroundAddress = fromQString(ui_->customBackgroundAddressEdit->text());
-    QDialog::accept();
-}
-
-const GeneratorSettings& ObjectAddressesDialog::settings() const {
-    return settings_;
-}
-
-void ObjectAddressesDialog::setSettings(const GeneratorSettings& settings) {
-    settings_ = settings;
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return GeneratorSettings{fromQString(ui_->objectsBaseAddressEdit->text()),
+                             fromQString(ui_->customBannerAddressEdit->text()),
+                             fromQString(ui_->customBackgroundAddressEdit->text())};
 }
 
 } // namespace targomat

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class ObjectAddressesDialog;
@@ -12,8 +13,8 @@ class ObjectAddressesDialog;
 
 namespace targomat {
 
-// The three object addresses; they live in this dialog's fields for the whole run. Writing
-// dane.dk is the caller's business (only the menu command writes it).
+// Edits the three object addresses; the run keeps them, and writing dane.dk is the caller's
+// business (only the menu command writes it).
 class ObjectAddressesDialog : public QDialog {
     Q_OBJECT
 
@@ -21,16 +22,11 @@ public:
     explicit ObjectAddressesDialog(QWidget* parent = nullptr);
     ~ObjectAddressesDialog() override;
 
-    // Shows the current addresses; "Zapisz ustawienia" takes the edits and returns true.
-    bool run();
-    const GeneratorSettings& settings() const;
-    void setSettings(const GeneratorSettings& settings);
-
-    void accept() override;
+    // Shows `current`; "Zapisz ustawienia" returns the edited addresses, "Anuluj" nothing.
+    std::optional<GeneratorSettings> run(const GeneratorSettings& current);
 
 private:
     std::unique_ptr<Ui::ObjectAddressesDialog> ui_;
-    GeneratorSettings settings_;
 };
 
 } // namespace targomat

@@ -3,6 +3,8 @@
 #include "model/Cp1250.h"
 #include "storage/FileStatus.h"
 
+#include <QTextDocument>
+
 namespace targomat {
 
 QString toQString(std::string_view cp1250) {
@@ -16,9 +18,33 @@ std::string fromQString(const QString& text) {
                                              static_cast<std::size_t>(text.size())));
 }
 
+QString utf8ToQString(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QByteArray utf8Bytes(std::string_view utf8) {
+    return QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::filesystem::path pathFromQString(const QString& fileName) {
+    return std::filesystem::path(fileName.toStdU16String());
+}
+
+QString toBoxText(std::string_view crlfText) {
+    QString text = toQString(crlfText);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+std::string fromBoxDocument(const QTextDocument& document) {
+    QString text = document.toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    return fromQString(text);
+}
+
 QString fileErrorText(const FileStatus& status) {
-    const std::string text = status.messageUtf8();
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return utf8ToQString(status.messageUtf8());
 }
 
 } // namespace targomat

@@ -1,7 +1,5 @@
 #include "ui/RightClickTextDialog.h"
 
-#include "storage/AppFiles.h"
-#include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui_rightclicktextdialog.h"
 
@@ -15,33 +13,16 @@ RightClickTextDialog::RightClickTextDialog(QWidget* parent)
 
 RightClickTextDialog::~RightClickTextDialog() = default;
 
-void RightClickTextDialog::setAppDirectory(const std::filesystem::path& appDirectory) {
-    appDirectory_ = appDirectory;
-}
-
-void RightClickTextDialog::setText(const std::string& text) {
-    text_ = text;
-}
-
-const std::string& RightClickTextDialog::text() const {
-    return text_;
-}
-
-bool RightClickTextDialog::run() {
-    ui_->alertTextEdit->setText(toQString(text_));
+std::optional<std::string> RightClickTextDialog::run(const std::string& text,
+                                                     const Confirm<std::string>& confirm) {
+    ui_->alertTextEdit->setText(toQString(text));
     ui_->alertTextEdit->setFocus();
-    return exec() == QDialog::Accepted;
+    return confirming_.exec(*this, confirm);
 }
 
 void RightClickTextDialog::accept() {
-    const std::string typed = fromQString(ui_->alertTextEdit->text());
-    const FileStatus status = writeRightClickText(appDirectory_ / files::RightClickText, typed);
-    if (!status) {
-        showFileError(this, status);
-        return;
-    }
-    text_ = typed;
-    QDialog::accept();
+    if (confirming_.offer(fromQString(ui_->alertTextEdit->text())))
+        QDialog::accept();
 }
 
 } // namespace targomat

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ui/Confirm.h"
+
 #include <QDialog>
 
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Ui {
@@ -20,19 +22,15 @@ public:
     explicit RightClickTextDialog(QWidget* parent = nullptr);
     ~RightClickTextDialog() override;
 
-    void setAppDirectory(const std::filesystem::path& appDirectory);
-    void setText(const std::string& text);
-    const std::string& text() const;
-    // "Zatwierdź" writes blokada.dk atomically and returns true; a write failure shows "Błąd"
-    // with the reason and keeps the dialog open. Esc and the close box cancel.
-    bool run();
+    // Shows `text`; "Zatwierdź" hands the typed text (an empty one too) to `confirm` and returns
+    // it once confirmed. Esc and the close box cancel.
+    std::optional<std::string> run(const std::string& text, const Confirm<std::string>& confirm);
 
     void accept() override;
 
 private:
     std::unique_ptr<Ui::RightClickTextDialog> ui_;
-    std::filesystem::path appDirectory_;
-    std::string text_;
+    ConfirmingRun<std::string> confirming_;
 };
 
 } // namespace targomat

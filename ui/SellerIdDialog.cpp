@@ -30,23 +30,12 @@ SellerIdDialog::SellerIdDialog(QWidget* parent)
 
 SellerIdDialog::~SellerIdDialog() = default;
 
-void SellerIdDialog::setAppDirectory(const std::filesystem::path& appDirectory) {
-    appDirectory_ = appDirectory;
-}
-
-void SellerIdDialog::setSellerId(std::int32_t sellerId) {
-    sellerId_ = sellerId;
-}
-
-std::int32_t SellerIdDialog::sellerId() const {
-    return sellerId_;
-}
-
-bool SellerIdDialog::run() {
-    ui_->sellerIdEdit->setText(QString::number(sellerId_));
+std::optional<std::int32_t> SellerIdDialog::run(std::int32_t current,
+                                                const Confirm<std::int32_t>& confirm) {
+    ui_->sellerIdEdit->setText(QString::number(current));
     ui_->sellerIdEdit->selectAll();
     ui_->sellerIdEdit->setFocus();
-    return exec() == QDialog::Accepted;
+    return confirming_.exec(*this, confirm);
 }
 
 void SellerIdDialog::accept() {
@@ -56,13 +45,8 @@ void SellerIdDialog::accept() {
                                              "od 0 do 2147483647."));
         return;
     }
-    const FileStatus status = writeSellerId(appDirectory_ / files::SellerId, *typed);
-    if (!status) {
-        showFileError(this, status);
-        return;
-    }
-    sellerId_ = *typed;
-    QDialog::accept();
+    if (confirming_.offer(*typed))
+        QDialog::accept();
 }
 
 } // namespace targomat

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ui/Confirm.h"
+
 #include <QDialog>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class SellerIdDialog;
@@ -12,7 +14,7 @@ class SellerIdDialog;
 
 namespace targomat {
 
-// The seller's number on the auction site, kept in sprzedawca.dk.
+// Edits the seller's number on the auction site (the run keeps it in sprzedawca.dk).
 class SellerIdDialog : public QDialog {
     Q_OBJECT
 
@@ -20,19 +22,16 @@ public:
     explicit SellerIdDialog(QWidget* parent = nullptr);
     ~SellerIdDialog() override;
 
-    void setAppDirectory(const std::filesystem::path& appDirectory);
-    void setSellerId(std::int32_t sellerId);
-    std::int32_t sellerId() const;
-    // Confirmed: writes sprzedawca.dk and returns true. Anything but a whole number
-    // 0..2147483647 gets an "Informacja" message, keeps the dialog open and changes nothing.
-    bool run();
+    // Shows `current`; a whole number 0..2147483647 typed and confirmed goes to `confirm` and is
+    // returned once confirmed. Anything else gets an "Informacja" message and keeps the dialog
+    // open.
+    std::optional<std::int32_t> run(std::int32_t current, const Confirm<std::int32_t>& confirm);
 
     void accept() override;
 
 private:
     std::unique_ptr<Ui::SellerIdDialog> ui_;
-    std::filesystem::path appDirectory_;
-    std::int32_t sellerId_ = 0;
+    ConfirmingRun<std::int32_t> confirming_;
 };
 
 } // namespace targomat

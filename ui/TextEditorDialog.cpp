@@ -50,24 +50,15 @@ QString expandCaption() {
     return QStringLiteral("Rozwiń");
 }
 
-// The boxes show line feeds; the description keeps CR LF, so a line typed into a box becomes CR
-// LF. The raw text is used because plain text would turn no-break spaces into blanks.
+// A line typed into a box becomes CR LF, as the description keeps it.
 std::string boxText(const QPlainTextEdit* box) {
-    QString text = box->document()->toRawText();
-    for (QChar& c : text) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = u'\n';
-    }
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    return fromQString(text);
+    return fromBoxDocument(*box->document());
 }
 
 void showBoxText(QPlainTextEdit* box, const std::string& value) {
     if (boxText(box) == value)
         return; // keeps the caret and the scroll position of an unchanged box
-    QString text = toQString(value);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    box->setPlainText(text);
+    box->setPlainText(toBoxText(value));
     box->moveCursor(QTextCursor::End);
     box->ensureCursorVisible();
 }

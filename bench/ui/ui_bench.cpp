@@ -56,6 +56,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The main form's own control of that name (its side dialogs have controls of the same names).
+template <class Control> Control* formControl(QWidget& form, const char* name) {
+    for (auto* widget : form.findChildren<Control*>(QString::fromLatin1(name)))
+        if (widget->window() == &form)
+            return widget;
+    std::fprintf(stderr, "the form has no control %s\n", name);
+    std::exit(1);
+}
+
 double seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
@@ -294,7 +303,7 @@ void loadDescription(targomat::DesignerDialog& form, const std::filesystem::path
         std::fprintf(stderr, "cannot write the snapshot\n");
         std::exit(1);
     }
-    static_cast<QAbstractButton*>(form.control(1251))->click();
+    formControl<QAbstractButton>(form, "restoreSnapshotButton")->click();
     QApplication::processEvents();
 }
 
@@ -325,10 +334,10 @@ int memoryOfForm(const std::filesystem::path& dir) {
     targomat::DesignerDialog form(dir);
     showAndSettle(form);
     const double started = peakRssMb();
-    static_cast<QAbstractButton*>(form.control(1251))->click();
+    formControl<QAbstractButton>(form, "restoreSnapshotButton")->click();
     QApplication::processEvents();
     const double restored = peakRssMb();
-    static_cast<QAbstractButton*>(form.control(1036))->click();
+    formControl<QAbstractButton>(form, "lineBreakButton")->click();
     QApplication::processEvents();
     const double commanded = peakRssMb();
     form.generate();
@@ -432,10 +441,10 @@ int main(int argc, char** argv) {
         showAndSettle(form);
         const std::string text = description(1 << 20);
         loadDescription(form, dir, text);
-        auto* lineBreak = static_cast<QAbstractButton*>(form.control(1036));
+        auto* lineBreak = formControl<QAbstractButton>(form, "lineBreakButton");
         std::vector<double> commandTimes, setTextTimes;
         QPlainTextEdit plain;
-        plain.resize(static_cast<QWidget*>(form.control(1028))->size());
+        plain.resize(formControl<QWidget>(form, "descriptionEdit")->size());
         plain.show();
         QApplication::processEvents();
         const QString qtext = targomat::toQString(text);

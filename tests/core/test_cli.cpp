@@ -20,6 +20,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 
@@ -229,6 +230,100 @@ TEST(Cli, HelpInPolish) {
         EXPECT_NE(run.out.find("--seller-id"), std::string::npos);
     }
 }
+
+#ifndef _WIN32
+namespace {
+
+// Runs a shell command line around the tool ("$CLI" stands for it); stderr is returned.
+CliRun runShell(const std::string& script) {
+    static TemporaryDirectory captures;
+    const auto err = captures / "err";
+    const std::string command =
+        "CLI=" + quoted(TARGOMAT_CLI_PATH) + "; (" + script + ") 2>" + quoted(err.string());
+    const int status = std::system(command.c_str());
+    CliRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = readBytes(err);
+    return run;
+}
+
+} // namespace
+
+TEST(Cli, OutputIntoDevicesAndPipes) {
+    SellerDirectory seller;
+    const std::string page = runCli({"generate", "--app-dir", seller.path()}).out;
+    ASSERT_FALSE(page.empty());
+    // /dev/null takes the page and stays a device, even for root.
+    const CliRun null = runCli({"generate", "--app-dir", seller.path(), "--output", "/dev/null"});
+    EXPECT_EQ(null.exitCode, 0) << null.err;
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    const CliRun full = runCli({"generate", "--app-dir", seller.path(), "--output", "/dev/full"});
+    EXPECT_EQ(full.exitCode, 2);
+    EXPECT_NE(full.err.find("brak miejsca"), std::string::npos) << full.err;
+    // /dev/stdout and a FIFO: the bytes go straight in.
+    const CliRun stdoutRun =
+        runCli({"generate", "--app-dir", seller.path(), "--output", "/dev/stdout"});
+    EXPECT_EQ(stdoutRun.exitCode, 0) << stdoutRun.err;
+    EXPECT_EQ(stdoutRun.out, page);
+    TemporaryDirectory pipes;
+    ASSERT_EQ(::mkfifo((pipes / "strona.html").c_str(), 0600), 0);
+    const CliRun fifo = runShell("cat " + quoted((pipes / "strona.html").string()) + " >" +
+                                 quoted((pipes / "got").string()) + " & \"$CLI\" generate " +
+                                 "--app-dir " + quoted(seller.path()) + " --output " +
+                                 quoted((pipes / "strona.html").string()) + "; wait");
+    EXPECT_EQ(fifo.exitCode, 0) << fifo.err;
+    EXPECT_EQ(readBytes(pipes / "got"), page);
+
+    // A closed standard output is reported in Polish.
+    const CliRun closed = runShell("\"$CLI\" generate --app-dir " + quoted(seller.path()) + " >&-");
+    EXPECT_EQ(closed.exitCode, 2);
+    EXPECT_NE(closed.err.find("błędny deskryptor"), std::string::npos) << closed.err;
+}
+
+TEST(Cli, EndlessOrHangingInputsAndMissingValues) {
+    SellerDirectory seller;
+    // An option followed by another option has no value.
+    const CliRun noValue = runCli({"generate", "--snapshot", "--utf8"});
+    EXPECT_EQ(noValue.exitCode, 2);
+    EXPECT_NE(noValue.err.find("brak wartości opcji --snapshot"), std::string::npos) << noValue.err;
+    // An endless device stops at the limit, named with it.
+    const CliRun zero = runCli({"generate", "--app-dir", seller.path(), "--snapshot", "/dev/zero"});
+    EXPECT_EQ(zero.exitCode, 2);
+    EXPECT_NE(zero.err.find("\"/dev/zero\": plik jest za duży: ponad 64 MiB"), std::string::npos)
+        << zero.err;
+    // A FIFO in place of a side file is refused, not waited on.
+    std::filesystem::remove(seller.dir / "dane.dk");
+    ASSERT_EQ(::mkfifo((seller.dir / "dane.dk").c_str(), 0600), 0);
+    const CliRun fifo = runCli({"generate", "--app-dir", seller.path()});
+    EXPECT_EQ(fifo.exitCode, 2);
+    EXPECT_NE(fifo.err.find("dane.dk\": to nie jest zwykły plik"), std::string::npos) << fifo.err;
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__has_feature)
+#define TARGOMAT_PLAIN_MEMORY 1
+#elif defined(__has_feature)
+#if !__has_feature(address_sanitizer)
+#define TARGOMAT_PLAIN_MEMORY 1
+#endif
+#endif
+
+TEST(Cli, OutOfMemoryEndsTheCommandWithAMessage) {
+#ifndef TARGOMAT_PLAIN_MEMORY
+    GTEST_SKIP() << "the address sanitizer cannot run under a memory limit";
+#else
+    SellerDirectory seller;
+    AuctionProject project = seller.project;
+    project.description = std::string(60 * 1024 * 1024, 'x'); // within the file limit
+    writeBytes(seller.dir / "schowek.dk", buildSnapshot(project));
+    // Too little address space for the page of that description.
+    const CliRun run = runShell("ulimit -v 120000; \"$CLI\" generate --app-dir " +
+                                quoted(seller.path()) + " >/dev/null");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("targomat-cli: brak pamięci"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("terminate"), std::string::npos) << run.err;
+#endif
+}
+#endif
 
 // ---- check and the page for eBay ----
 

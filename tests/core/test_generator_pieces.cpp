@@ -100,7 +100,7 @@ TEST(RightClickPiece, MessageIsAJavaScriptStringLiteral) {
     p.rightClickMessage = "Don't </SCRIPT>";
     EXPECT_EQ(built([&](pieces::PageOutput& o) { pieces::appendRightClick(o, p); }),
               "<SCRIPT language=JavaScript> function click() { if (event.button==2) { "
-              "alert('Don\\'t <\\/SCRIPT>') } } document.onmousedown=click </SCRIPT>");
+              "alert('Don\\'t \\x3C/SCRIPT>') } } document.onmousedown=click </SCRIPT>");
 
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"zablokowane", "zablokowane"},
@@ -108,8 +108,10 @@ TEST(RightClickPiece, MessageIsAJavaScriptStringLiteral) {
         {"Don't", "Don\\'t"},
         {"C:\\foto", "C:\\\\foto"},
         {"one\r\ntwo\nthree", "one\\r\\ntwo\\nthree"},
-        {"</SCRIPT><b>x</b>", "<\\/SCRIPT><b>x<\\/b>"},
-        {"<\\/", "<\\\\/"},
+        {"</SCRIPT><b>x</b>", "\\x3C/SCRIPT>\\x3Cb>x\\x3C/b>"},
+        {"<!--<script>", "\\x3C!--\\x3Cscript>"},
+        {"<\\/", "\\x3C\\\\/"},
+        {"a > b", "a > b"},
     };
     for (const auto& [message, body] : cases)
         EXPECT_EQ(pieces::javaScriptStringBody(message), body) << message;

@@ -15,6 +15,10 @@
 #include <cstdlib>
 #include <optional>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 using namespace targomat;
 using namespace targomat::testing;
 
@@ -300,25 +304,52 @@ private:
 
 TEST(AppDirectory, ExecutableDirectoryWhenWritableElseUserDataDirectory) {
     TemporaryDirectory dir;
-    EXPECT_EQ(resolveAppDirectory(dir.path()), dir.path());
+    ScopedEnvironment data("XDG_DATA_HOME", (dir / "data").string());
+    // A folder that only root may write: used by an ordinary user never, by root neither (a
+    // system-wide install started with sudo keeps its folder clean).
+    const auto systemFolder = dir / "system";
+    std::filesystem::create_directory(systemFolder);
+    std::filesystem::permissions(systemFolder, std::filesystem::perms(0755));
+    EXPECT_EQ(resolveAppDirectory(systemFolder, false), dir / "data" / "targomat");
+    EXPECT_FALSE(std::filesystem::exists(dir / "data"));
 
-    // A directory that cannot be written to (here: one that does not exist; tests run as root,
-    // so a mode bit would not do).
-    const auto notWritable = dir / "no-such-directory";
-    {
-        ScopedEnvironment data("XDG_DATA_HOME", (dir / "data").string());
-        EXPECT_EQ(resolveAppDirectory(notWritable, false), dir / "data" / "targomat");
-        EXPECT_FALSE(std::filesystem::exists(dir / "data"));
-        EXPECT_EQ(resolveAppDirectory(notWritable), dir / "data" / "targomat");
-        EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "targomat"));
+    // A folder an ordinary user may write: everyone's here, so root uses it as well.
+    const auto ownFolder = dir / "own";
+    std::filesystem::create_directory(ownFolder);
+    std::filesystem::permissions(ownFolder, std::filesystem::perms(0777));
+    EXPECT_EQ(resolveAppDirectory(ownFolder), ownFolder);
+    if (::geteuid() == 0) {
+        // Root: a user's own folder (0755, owned by nobody) counts, by owner and mode.
+        std::filesystem::permissions(ownFolder, std::filesystem::perms(0755));
+        ASSERT_EQ(::chown(ownFolder.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(resolveAppDirectory(ownFolder), ownFolder);
     }
+
+    // The data directory is made private to the user.
+    const auto missing = dir / "no-such-directory";
+    EXPECT_EQ(resolveAppDirectory(missing), dir / "data" / "targomat");
+    ASSERT_TRUE(std::filesystem::is_directory(dir / "data" / "targomat"));
+    EXPECT_EQ(std::filesystem::status(dir / "data" / "targomat").permissions(),
+              std::filesystem::perms::owner_all);
+
     for (std::optional<std::string> xdg :
          {std::optional<std::string>(), std::optional<std::string>("relative/path")}) {
-        ScopedEnvironment data("XDG_DATA_HOME", xdg);
+        ScopedEnvironment dataHome("XDG_DATA_HOME", xdg);
         ScopedEnvironment home("HOME", (dir / "home").string());
-        EXPECT_EQ(resolveAppDirectory(notWritable, false),
+        EXPECT_EQ(resolveAppDirectory(missing, false),
                   dir / "home" / ".local" / "share" / "targomat");
     }
+}
+
+TEST(AppDirectory, NoHomeAndNoWritableFolderGivesNoDirectory) {
+    TemporaryDirectory dir;
+    ScopedEnvironment data("XDG_DATA_HOME", std::nullopt);
+    ScopedEnvironment home("HOME", std::nullopt);
+    // No shared fall-back such as /tmp/targomat, where another user could plant files.
+    EXPECT_EQ(resolveAppDirectory(dir / "missing"), std::nullopt);
+    const std::string message = cp1250ToUtf8(appDirectoryUnavailableMessage(dir / "missing"));
+    EXPECT_NE(message.find((dir / "missing").string()), std::string::npos) << message;
+    EXPECT_NE(message.find("HOME"), std::string::npos) << message;
 }
 #endif
 

@@ -10,9 +10,12 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <iterator>
 #include <optional>
+#include <thread>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -243,11 +246,37 @@ TEST(FileStatusMessage, NamesTheFileAndTheReasonInPolish) {
                                           std::error_code(c.error, std::generic_category())});
         EXPECT_EQ(status.message(), utf8ToCp1250(c.utf8));
     }
-    // An unusual reason comes in the system's words.
-    const FileStatus odd(
-        FileError{Op::Read, "/d/x", std::error_code(EPIPE, std::generic_category())});
-    EXPECT_NE(odd.message().find(std::error_code(EPIPE, std::generic_category()).message()),
-              std::string::npos);
+    // Every error a file or the standard output can give has its Polish reason; one the program
+    // cannot meet still says so in Polish, with the number.
+    for (int error : {EBADF, EPIPE, EINVAL, ELOOP, ENXIO, EAGAIN, EINTR, ESPIPE}) {
+        const std::string reason =
+            describeFileErrorReason(std::error_code(error, std::generic_category()));
+        EXPECT_EQ(reason.find(std::error_code(error, std::generic_category()).message()),
+                  std::string::npos)
+            << reason;
+    }
+    EXPECT_EQ(cp1250ToUtf8(
+                  describeFileErrorReason(std::error_code(EHOSTUNREACH, std::generic_category()))),
+              "błąd systemu nr " + std::to_string(EHOSTUNREACH) + " (" +
+                  std::error_code(EHOSTUNREACH, std::generic_category()).message() + ")");
+    const struct {
+        FileError error;
+        const char* utf8;
+    } problems[] = {
+        {{Op::Write, "/d/schowek.dk", makeFileProblem(FileProblem::ReadOnly)},
+         "Nie można zapisać pliku \"/d/schowek.dk\": plik jest tylko do odczytu."},
+        {{Op::Open, "/d/dane.dk", makeFileProblem(FileProblem::NotRegularFile)},
+         "Nie można otworzyć pliku \"/d/dane.dk\": to nie jest zwykły plik (urządzenie, potok "
+         "lub gniazdo)."},
+        {{Op::Read, "/d/s", makeFileProblem(FileProblem::TooLarge), 70'000'000},
+         "Nie można odczytać pliku \"/d/s\": plik jest za duży: 70000000 bajtów (najwięcej 64 "
+         "MiB)."},
+        {{Op::Read, "/dev/zero", makeFileProblem(FileProblem::TooLarge), 0},
+         "Nie można odczytać pliku \"/dev/zero\": plik jest za duży: ponad 64 MiB (najwięcej 64 "
+         "MiB)."},
+    };
+    for (const auto& problem : problems)
+        EXPECT_EQ(FileStatus(problem.error).messageUtf8(), problem.utf8);
     EXPECT_EQ(FileStatus().message(), "");
 
     // The command-line tool's UTF-8 form keeps a name that Windows-1250 cannot hold.
@@ -260,3 +289,222 @@ TEST(FileStatusMessage, NamesTheFileAndTheReasonInPolish) {
                                               "nie ma takiego pliku ani katalogu."));
     EXPECT_EQ(FileStatus().messageUtf8(), "");
 }
+
+#ifndef _WIN32
+namespace {
+
+std::filesystem::perms modeOf(const std::filesystem::path& path) {
+    return std::filesystem::status(path).permissions();
+}
+
+} // namespace
+
+TEST(AtomicWriter, ReplacedFileKeepsItsModeOwnerAndLinks) {
+    namespace fs = std::filesystem;
+    TemporaryDirectory dir;
+    // The snapshot holds phone and account numbers: a private file stays private.
+    const auto snapshot = dir / "schowek.dk";
+    writeBytes(snapshot, "old");
+    fs::permissions(snapshot, fs::perms(0600));
+    ASSERT_TRUE(writeFileAtomically(snapshot, "new").ok());
+    EXPECT_EQ(readBytes(snapshot), "new");
+    EXPECT_EQ(modeOf(snapshot), fs::perms(0600));
+    fs::permissions(snapshot, fs::perms(0664));
+    ASSERT_TRUE(writeFileAtomically(snapshot, "newer").ok());
+    EXPECT_EQ(modeOf(snapshot), fs::perms(0664));
+    if (::geteuid() == 0) { // only root may give a file away
+        ASSERT_EQ(::chown(snapshot.c_str(), 65534, 65534), 0);
+        ASSERT_TRUE(writeFileAtomically(snapshot, "theirs").ok());
+        struct stat status {};
+        ASSERT_EQ(::stat(snapshot.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, 65534u);
+        EXPECT_EQ(status.st_gid, 65534u);
+    }
+
+    // A link stays a link; its target (in another directory) takes the new content.
+    fs::create_directory(dir / "real");
+    writeBytes(dir / "real" / "dane.dk", "old target");
+    fs::permissions(dir / "real" / "dane.dk", fs::perms(0640));
+    fs::create_symlink("real/dane.dk", dir / "dane.dk");
+    fs::create_symlink(dir / "dane.dk", dir / "chain.dk");
+    ASSERT_TRUE(writeFileAtomically(dir / "chain.dk", "through the links").ok());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "chain.dk")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "dane.dk")));
+    EXPECT_EQ(readBytes(dir / "real" / "dane.dk"), "through the links");
+    EXPECT_EQ(modeOf(dir / "real" / "dane.dk"), fs::perms(0640));
+    // A dangling link gets its target made.
+    fs::create_symlink("real/new.dk", dir / "dangling.dk");
+    ASSERT_TRUE(writeFileAtomically(dir / "dangling.dk", "made").ok());
+    EXPECT_EQ(readBytes(dir / "real" / "new.dk"), "made");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "dangling.dk")));
+    // A loop is reported.
+    fs::create_symlink("loop2", dir / "loop1");
+    fs::create_symlink("loop1", dir / "loop2");
+    const FileStatus loop = writeFileAtomically(dir / "loop1", "x");
+    ASSERT_FALSE(loop.ok());
+    EXPECT_EQ(loop.error().code.value(), ELOOP);
+
+    // A hard link keeps the old content: the name gets a new file (said in the README).
+    writeBytes(dir / "a.txt", "shared");
+    fs::create_hard_link(dir / "a.txt", dir / "b.txt");
+    ASSERT_TRUE(writeFileAtomically(dir / "a.txt", "only a").ok());
+    EXPECT_EQ(readBytes(dir / "b.txt"), "shared");
+}
+
+TEST(AtomicWriter, ReadOnlyFileIsRefusedAndKept) {
+    namespace fs = std::filesystem;
+    TemporaryDirectory dir;
+    const auto file = dir / "schowek.dk";
+    writeBytes(file, "kept");
+    fs::permissions(file, fs::perms(0444));
+    const FileStatus status = writeFileAtomically(file, "new");
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().code, makeFileProblem(FileProblem::ReadOnly));
+    EXPECT_EQ(status.messageUtf8(),
+              "Nie można zapisać pliku \"" + file.string() + "\": plik jest tylko do odczytu.");
+    EXPECT_EQ(readBytes(file), "kept");
+    EXPECT_EQ(modeOf(file), fs::perms(0444));
+    EXPECT_EQ(directoryContents(dir.path()).size(), 1u);
+}
+
+TEST(AtomicWriter, AnotherUsersFileIsNotReplaced) {
+    TARGOMAT_RUN_AS_ORDINARY_USER();
+    namespace fs = std::filesystem;
+    // As an ordinary user: a file this user may not write, in a folder this user may write.
+    TemporaryDirectory dir;
+    fs::permissions(dir.path(), fs::perms(0777));
+    const auto file = dir / "dane.dk";
+    writeBytes(file, "theirs");
+    // Only the mode can say "not yours" here: a group-only write bit that this user lacks.
+    fs::permissions(file, fs::perms(0464));
+    const FileStatus status = writeFileAtomically(file, "mine");
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(readBytes(file), "theirs");
+    // Own files still work, and /dev/null is written into, not replaced.
+    ASSERT_TRUE(writeFileAtomically(dir / "own.dk", "mine").ok());
+    EXPECT_TRUE(writeFileAtomically("/dev/null", "page", FileKind::AnyFile).ok());
+}
+
+TEST(AtomicWriter, DevicesAndPipesAreWrittenIntoOnlyWhenAsked) {
+    namespace fs = std::filesystem;
+    TemporaryDirectory dir;
+    // The program's own files: a device or a pipe at the name is refused, nothing replaced.
+    ASSERT_EQ(::mkfifo((dir / "schowek.dk").c_str(), 0600), 0);
+    const FileStatus own = writeFileAtomically(dir / "schowek.dk", "x");
+    ASSERT_FALSE(own.ok());
+    EXPECT_EQ(own.error().code, makeFileProblem(FileProblem::NotRegularFile));
+    EXPECT_TRUE(fs::is_fifo(dir / "schowek.dk"));
+
+    // A name given by the user: written straight in.
+    ASSERT_TRUE(writeFileAtomically("/dev/null", "page", FileKind::AnyFile).ok());
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    const FileStatus full = writeFileAtomically("/dev/full", "page", FileKind::AnyFile);
+    ASSERT_FALSE(full.ok());
+    EXPECT_EQ(full.error().code.value(), ENOSPC);
+    EXPECT_NE(full.message().find(utf8ToCp1250("brak miejsca")), std::string::npos);
+
+    std::string received;
+    std::thread reader([&] { received = readBytes(dir / "schowek.dk"); });
+    const std::string page(200'000, 'p'); // more than a pipe holds at once
+    EXPECT_TRUE(writeFileAtomically(dir / "schowek.dk", page, FileKind::AnyFile).ok());
+    reader.join();
+    EXPECT_EQ(received, page);
+    // No temporary file beside the pipe (the pipe itself is not read again).
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(AtomicWriter, LongNamesAndStaleTemporaryFiles) {
+    namespace fs = std::filesystem;
+    TemporaryDirectory dir;
+    for (std::size_t length : {241u, 242u, 250u, 255u}) {
+        const auto file = dir / std::string(length - 4, 'n').append(".txt");
+        ASSERT_TRUE(writeFileAtomically(file, "first").ok()) << length;
+        ASSERT_TRUE(writeFileAtomically(file, "second").ok()) << length;
+        EXPECT_EQ(readBytes(file), "second");
+        fs::remove(file);
+    }
+    // Shortened at a character boundary: the name stays UTF-8.
+    const std::string polish = std::string(240, 'a') + "ąę"; // 244 bytes, ą cut at 241
+    EXPECT_EQ(temporaryNamePrefix(polish), "." + std::string(240, 'a') + ".tmp-");
+    EXPECT_LE(temporaryNamePrefix(std::string(300, 'x')).size() + 8, 255u);
+
+    // What a killed save left: removed by the next save once older than a minute. Young ones
+    // (a save in progress), other names and other users' files stay.
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    const auto plant = [&](const std::string& name, bool aged) {
+        writeBytes(dir / name, std::string(1000, 't'));
+        if (aged)
+            fs::last_write_time(dir / name, old);
+    };
+    plant(".schowek.dk.tmp-abc12345", true);
+    plant(".schowek.dk.tmp-zz99zz99", true);
+    plant(".schowek.dk.tmp-young123", false);
+    plant(".schowek.dk.tmp-short", true);
+    plant(".schowek.dk.tmp-ABC12345", true);
+    plant("schowek.dk.tmp-abc12345", true);
+    plant(".dane.dk.tmp-abc12345", true);
+    plant(".other.tmp-abc12345", true);
+    bool others = false;
+    if (::geteuid() == 0) {
+        plant(".schowek.dk.tmp-nobody12", true);
+        ASSERT_EQ(::chown((dir / ".schowek.dk.tmp-nobody12").c_str(), 65534, 65534), 0);
+        others = true;
+    }
+    ASSERT_TRUE(writeFileAtomically(dir / "schowek.dk", "snapshot").ok());
+    auto left = directoryContents(dir.path());
+    EXPECT_FALSE(left.contains(".schowek.dk.tmp-abc12345"));
+    EXPECT_FALSE(left.contains(".schowek.dk.tmp-zz99zz99"));
+    for (const char* kept :
+         {".schowek.dk.tmp-young123", ".schowek.dk.tmp-short", ".schowek.dk.tmp-ABC12345",
+          "schowek.dk.tmp-abc12345", ".dane.dk.tmp-abc12345", ".other.tmp-abc12345"})
+        EXPECT_TRUE(left.contains(kept)) << kept;
+    if (others) {
+        EXPECT_TRUE(left.contains(".schowek.dk.tmp-nobody12"));
+    }
+    // The start-up tidies every file's leftovers.
+    removeStaleTemporaryFiles(dir.path());
+    left = directoryContents(dir.path());
+    EXPECT_FALSE(left.contains(".dane.dk.tmp-abc12345"));
+    EXPECT_FALSE(left.contains(".other.tmp-abc12345"));
+    EXPECT_TRUE(left.contains(".schowek.dk.tmp-young123"));
+    EXPECT_TRUE(left.contains("schowek.dk"));
+}
+
+TEST(FileReading, LargeFilesDevicesAndPipesAreRefused) {
+    namespace fs = std::filesystem;
+    TemporaryDirectory dir;
+    // A sparse file over the limit is refused by its size, before anything is read.
+    const auto big = dir / "schowek.dk";
+    writeBytes(big, "x");
+    fs::resize_file(big, MaxFileSize + 1);
+    std::string content = "previous";
+    const FileStatus tooLarge = readWholeFile(big, content);
+    ASSERT_FALSE(tooLarge.ok());
+    EXPECT_EQ(tooLarge.error().code, makeFileProblem(FileProblem::TooLarge));
+    EXPECT_EQ(tooLarge.error().size, MaxFileSize + 1);
+    EXPECT_NE(tooLarge.messageUtf8().find(big.string()), std::string::npos);
+    EXPECT_NE(tooLarge.messageUtf8().find(std::to_string(MaxFileSize + 1)), std::string::npos);
+    EXPECT_EQ(content, "previous");
+    // Exactly at the limit is read; the start of a large file can always be read.
+    fs::resize_file(big, MaxFileSize);
+    ASSERT_TRUE(readWholeFile(big, content).ok());
+    EXPECT_EQ(content.size(), MaxFileSize);
+    ASSERT_TRUE(readFileStart(big, 71, content).ok());
+    EXPECT_EQ(content.size(), 71u);
+
+    // An endless device named by the user stops at the limit.
+    content = "previous";
+    const FileStatus endless = readWholeFile("/dev/zero", content, FileKind::AnyFile);
+    ASSERT_FALSE(endless.ok());
+    EXPECT_EQ(endless.error().code, makeFileProblem(FileProblem::TooLarge));
+    EXPECT_EQ(content, "previous");
+    // The program's own file as a FIFO: refused at once, not waited on.
+    ASSERT_EQ(::mkfifo((dir / "dane.dk").c_str(), 0600), 0);
+    const FileStatus fifo = readWholeFile(dir / "dane.dk", content);
+    ASSERT_FALSE(fifo.ok());
+    EXPECT_EQ(fifo.error().code, makeFileProblem(FileProblem::NotRegularFile));
+    EXPECT_FALSE(readWholeFile("/dev/null", content).ok());
+    ASSERT_TRUE(readWholeFile("/dev/null", content, FileKind::AnyFile).ok());
+    EXPECT_EQ(content, "");
+}
+#endif

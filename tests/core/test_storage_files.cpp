@@ -8,6 +8,7 @@
 #include "storage/ProjectFiles.h"
 #include "storage/TextLines.h"
 
+#include "support/ChangedProject.h"
 #include "test_storage_support.h"
 
 #include <gtest/gtest.h>
@@ -33,36 +34,6 @@ std::string normalisedBreaks(std::string text) {
     text = replaceAll(std::move(text), "\r\n", "\r");
     text = replaceAll(std::move(text), "\n", "\r");
     return replaceAll(std::move(text), "\r", "\r\n");
-}
-
-// A project where every field differs from the start-up values.
-AuctionProject changedProject() {
-    AuctionProject p = startupProject();
-    p.pageEnterTransition = {3, "0.5"};
-    p.pageExitTransition = {25, "2"};
-    p.siteEnterTransition = {1, ""};
-    p.siteExitTransition = {24, "9.9"};
-    int n = 0;
-    for (ColorField field : schemeOrderFields())
-        p.*field = "#00000" + std::to_string(n++);
-    p.mainHeader = utf8ToCp1250("Zażółć gęślą jaźń");
-    p.descriptionHeader = "";
-    p.description = "<b>line 1</b>\r\nline 2\r\n\r\n";
-    p.phone = "600 100 200";
-    p.messengerNumber = "1234";
-    p.accountNumber = "";
-    p.terms = "a\r\nb";
-    p.shippingCosts = {"", "x", "y", "z"};
-    p.insertGallery = true;
-    p.askSellerLink = false;
-    p.gradient = false;
-    p.blockRightClick = false;
-    p.useKeywords = true;
-    p.layout = CentredLayout;
-    p.backgroundImage = 21;
-    p.banner = 17;
-    p.scheme = 15;
-    return p;
 }
 
 // The fields the snapshot holds; the installation values are not part of it.

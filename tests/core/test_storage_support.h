@@ -8,6 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace targomat::testing {
 
 // A fresh directory under the system's temporary directory, removed with everything in it.
@@ -65,5 +73,39 @@ inline std::string allBytes() {
         bytes.push_back(static_cast<char>(b));
     return bytes;
 }
+
+#ifndef _WIN32
+// Permissions mean nothing to root. Run as root, a test that needs an ordinary user calls this
+// first: it runs the same test again as "nobody" (setpriv) and checks that it passed there; the
+// caller then returns. False when the test already runs as an ordinary user.
+#define TARGOMAT_RUN_AS_ORDINARY_USER()                                                            \
+    do {                                                                                           \
+        if (::geteuid() == 0) {                                                                    \
+            if (std::system("command -v setpriv >/dev/null 2>&1") != 0)                            \
+                GTEST_SKIP() << "run as root without setpriv: permissions cannot be tested";       \
+            EXPECT_EQ(::targomat::testing::runCurrentTestAsNobody(), 0)                            \
+                << "the test failed when run as nobody";                                           \
+            return;                                                                                \
+        }                                                                                          \
+    } while (false)
+
+// 0 when the one test ran as nobody and passed there (a filter that matched nothing would also
+// exit 0, so the count of passed tests is checked too).
+inline int runCurrentTestAsNobody() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::error_code ignored;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ignored).string();
+    TemporaryDirectory capture;
+    std::filesystem::permissions(capture.path(), std::filesystem::perms(0777));
+    const auto log = capture / "log";
+    const std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups '" + self +
+                                "' --gtest_filter=" + test->test_suite_name() + "." + test->name() +
+                                " >'" + log.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return readBytes(log).find("[  PASSED  ] 1 test.") != std::string::npos ? 0 : -2;
+}
+#endif
 
 } // namespace targomat::testing

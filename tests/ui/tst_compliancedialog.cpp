@@ -1,6 +1,7 @@
 // "Eksport → Sprawdź zgodność...": the list of findings for both sites, the jump to the box of
 // the form, and the copy for eBay on the clipboard.
 #include "support/DialogDriver.h"
+#include "support/ScriptedInteraction.h"
 #include "tst_designerdialog_fixture.h"
 
 #include "marketplace/EbayPage.h"
@@ -20,6 +21,7 @@
 using namespace targomat;
 using targomat::testing::DialogDriver;
 using targomat::testing::FormFixture;
+using targomat::testing::ScriptedScope;
 
 namespace {
 
@@ -55,16 +57,13 @@ class ComplianceDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { setInteraction(&scripted_); }
-    void cleanup() {
-        setInteraction(nullptr);
-        scripted_ = {};
-    }
+    void cleanup() { scripted_.clear(); }
 
     void findingsGroupedBySiteAndVerdictAndTheJumpToTheBox() {
         FormFixture f;
-        f.edit(1003)->setText(QStringLiteral("Rower"));
-        f.multiLine(1028)->setPlainText(QStringLiteral("Opis <script>alert(1)</script>"));
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("Rower"));
+        f.multiLine("descriptionEdit")
+            ->setPlainText(QStringLiteral("Opis <script>alert(1)</script>"));
         bool seen = false;
         DialogDriver driver;
         driver.onShown<ComplianceDialog>([&](ComplianceDialog* d) {
@@ -94,7 +93,7 @@ private slots:
         runCheck(f);
         QVERIFY(driver.finished());
         QVERIFY(seen);
-        QCOMPARE(f.form->focusWidget(), f.multiLine(1028));
+        QCOMPARE(f.form->focusWidget(), f.multiLine("descriptionEdit"));
         QVERIFY(scripted_.messages.empty());
     }
 
@@ -113,8 +112,9 @@ private slots:
 
     void copyForEbayPutsThePageOnTheClipboard() {
         FormFixture f;
-        f.edit(1003)->setText(QStringLiteral("Rower"));
-        f.edit(1025)->setText(QStringLiteral("123")); // a warning, shown before the copy
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("Rower"));
+        f.edit("accountNumberEdit")
+            ->setText(QStringLiteral("123")); // a warning, shown before the copy
         QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
         DialogDriver driver;
         driver.onShown<ComplianceDialog>([&](ComplianceDialog* d) {
@@ -143,14 +143,14 @@ private slots:
 
     void refusedPageShowsTheMessageAndNoList() {
         FormFixture f;
-        f.edit(1003)->clear();
+        f.edit("mainHeaderEdit")->clear();
         runCheck(f); // no dialog to drive: it would block here
         QCOMPARE(scripted_.messages.size(), 1u);
         QCOMPARE(scripted_.messages[0].title, QStringLiteral("Informacja"));
     }
 
 private:
-    ScriptedInteraction scripted_;
+    ScriptedScope scripted_;
 };
 
 QTEST_MAIN(ComplianceDialogTest)

@@ -4,7 +4,9 @@
 #include "model/Cp1250.h"
 #include "storage/AppFiles.h"
 #include "storage/ProjectFiles.h"
+#include "support/ChangedProject.h"
 #include "support/DialogDriver.h"
+#include "support/ScriptedInteraction.h"
 #include "ui/AboutDialog.h"
 #include "ui/ColorPaletteDialog.h"
 #include "ui/DesignerApp.h"
@@ -19,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLayout>
 #include <QListWidget>
@@ -31,11 +34,13 @@
 
 #include <functional>
 #include <set>
+#include <stdexcept>
 
 using namespace targomat;
 using targomat::testing::DialogDriver;
 using targomat::testing::FormFixture;
 using targomat::testing::readBytes;
+using targomat::testing::ScriptedScope;
 using targomat::testing::writeBytes;
 
 namespace {
@@ -46,12 +51,30 @@ std::string cp(const char* utf8) {
 
 // The description box's text with its no-break spaces (toPlainText would make them blanks).
 QString description(const FormFixture& f) {
-    return f.multiLine(1028)->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+    return f.multiLine("descriptionEdit")
+        ->document()
+        ->toRawText()
+        .replace(QChar::ParagraphSeparator, u'\n');
 }
 
-// A project in which every field the snapshot holds differs from the start values.
-AuctionProject changedProject() {
-    AuctionProject p = startupProject();
+// The controls the binding table moves: each row's control, radio buttons and colour buttons.
+std::set<QString> boundControls() {
+    std::set<QString> names;
+    for (const FieldBinding& binding : formBindings()) {
+        names.insert(QString::fromLatin1(binding.control));
+        for (const char* name : binding.group)
+            names.insert(QString::fromLatin1(name));
+        if (binding.colorButton)
+            names.insert(QString::fromLatin1(binding.colorButton));
+    }
+    return names;
+}
+
+// The shared changed project with the window's own values: an own colour taken as typed, every
+// byte but the line ends in the description, built-in list entries (a "własny" entry would open
+// the addresses dialog when chosen), and colours all distinct from the palette's black.
+AuctionProject changedWindowProject() {
+    AuctionProject p = testing::changedProject();
     p.pageEnterTransition = {3, "2.5"};
     p.pageExitTransition = {4, "0.1"};
     p.siteEnterTransition = {5, "9"};
@@ -59,8 +82,7 @@ AuctionProject changedProject() {
     const ColorField* fields = schemeOrderFields().data();
     for (int i = 0; i < SchemeColorCount; ++i)
         p.*fields[i] = "#1234" + std::to_string(10 + i);
-    p.tableFillColor = "red"; // an own colour, taken as typed
-    p.mainHeader = cp("Zażółć gęślą jaźń");
+    p.tableFillColor = "red";
     p.descriptionHeader = cp("Opis \"towaru\" <b>&amp;</b>");
     // Every byte but the line ends, the no-break space and the five unassigned bytes included.
     std::string all;
@@ -73,10 +95,7 @@ AuctionProject changedProject() {
     p.accountNumber = "12 3456 7890";
     p.terms = cp("Płatność w ciągu 7 dni.\r\nBez zwrotów.");
     p.shippingCosts = {cp("Poczta - 10zł"), "", "x", cp("Kurier ź")};
-    p.askSellerLink = false;
-    p.gradient = false;
-    p.blockRightClick = false;
-    p.useKeywords = true;
+    p.insertGallery = false;
     p.layout = RightColumnLayout;
     p.scheme = 12;
     p.backgroundImage = 7;
@@ -90,46 +109,48 @@ class DesignerDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { setInteraction(&scripted_); }
-    void cleanup() {
-        setInteraction(nullptr);
-        scripted_ = {};
-    }
+    void cleanup() { scripted_.clear(); }
 
     void firstStartInAnEmptyDirectory() {
         FormFixture f;
-        QCOMPARE(f.edit(1003)->text(), QStringLiteral("Nagłówek główny"));
-        QCOMPARE(f.edit(1004)->text(), QStringLiteral("Nagłówek tabeli z opisem"));
-        QCOMPARE(f.edit(1023)->text(), QStringLiteral("Za pobraniem - 13zł"));
-        QCOMPARE(f.edit(1024)->text(), QStringLiteral("Wpłata na konto - 8zł"));
-        QCOMPARE(f.edit(1026)->text(), QStringLiteral("Priorytet - 1zł"));
-        QCOMPARE(f.edit(1027)->text(), QString());
-        for (int id : {1006, 1008, 1010, 1012})
+        QCOMPARE(f.edit("mainHeaderEdit")->text(), QStringLiteral("Nagłówek główny"));
+        QCOMPARE(f.edit("descriptionHeaderEdit")->text(),
+                 QStringLiteral("Nagłówek tabeli z opisem"));
+        QCOMPARE(f.edit("shippingCost1Edit")->text(), QStringLiteral("Za pobraniem - 13zł"));
+        QCOMPARE(f.edit("shippingCost2Edit")->text(), QStringLiteral("Wpłata na konto - 8zł"));
+        QCOMPARE(f.edit("shippingCost3Edit")->text(), QStringLiteral("Priorytet - 1zł"));
+        QCOMPARE(f.edit("shippingCost4Edit")->text(), QString());
+        for (const char* id : {"pageEnterDurationEdit", "pageExitDurationEdit",
+                               "siteEnterDurationEdit", "siteExitDurationEdit"})
             QCOMPARE(f.edit(id)->text(), QStringLiteral("1.0"));
-        for (int id : {1048, 1049, 1025})
+        for (const char* id : {"phoneEdit", "messengerNumberEdit", "accountNumberEdit"})
             QVERIFY(f.edit(id)->text().isEmpty());
         QVERIFY(description(f).isEmpty());
-        QVERIFY(f.multiLine(1029)->toPlainText().isEmpty());
+        QVERIFY(f.multiLine("termsEdit")->toPlainText().isEmpty());
         // The colour labels show "arktyczny".
-        const std::pair<int, const char*> labels[] = {
-            {1038, "#E6E9EF"}, {1039, "#697384"}, {1040, "#A4ACBC"}, {1041, "#1D2E62"},
-            {1042, "#C3CDDD"}, {1052, "#C3CDDD"}, {1043, "#7788A6"}, {1044, "#8493AE"},
-            {1046, "#FFFFFF"}, {1050, "#273D82"}};
+        const std::pair<const char*, const char*> labels[] = {
+            {"backgroundColorLabel", "#E6E9EF"},     {"activeLinkColorLabel", "#697384"},
+            {"visitedLinkColorLabel", "#A4ACBC"},    {"tableTextColorLabel", "#1D2E62"},
+            {"tableBorderColorLabel", "#C3CDDD"},    {"mainHeaderBackgroundColorLabel", "#C3CDDD"},
+            {"mainHeaderTextColorLabel", "#7788A6"}, {"headerTextColorLabel", "#8493AE"},
+            {"tableFillColorLabel", "#FFFFFF"},      {"descriptionTextColorLabel", "#273D82"}};
         for (const auto& [id, color] : labels)
             QCOMPARE(f.label(id)->text(), QString::fromLatin1(color));
-        for (int id : {1005, 1007, 1009, 1011, 1013, 1019, 1020})
+        for (const char* id :
+             {"pageEnterEffectCombo", "pageExitEffectCombo", "siteEnterEffectCombo",
+              "siteExitEffectCombo", "backgroundImageCombo", "bannerCombo", "schemeCombo"})
             QCOMPARE(f.list(id)->currentIndex(), 0);
-        QCOMPARE(f.list(1005)->count(), 26);
-        QCOMPARE(f.list(1013)->count(), 22);
-        QCOMPARE(f.list(1019)->count(), 18);
-        QCOMPARE(f.list(1020)->count(), 16);
-        QCOMPARE(f.list(1013)->itemText(13), QStringLiteral("śruba"));
-        QVERIFY(f.button(1228)->isChecked());
-        for (int id : {1053, 1225, 1246})
+        QCOMPARE(f.list("pageEnterEffectCombo")->count(), 26);
+        QCOMPARE(f.list("backgroundImageCombo")->count(), 22);
+        QCOMPARE(f.list("bannerCombo")->count(), 18);
+        QCOMPARE(f.list("schemeCombo")->count(), 16);
+        QCOMPARE(f.list("backgroundImageCombo")->itemText(13), QStringLiteral("śruba"));
+        QVERIFY(f.button("leftColumnLayoutRadio")->isChecked());
+        for (const char* id : {"askSellerLinkCheck", "gradientCheck", "blockRightClickCheck"})
             QVERIFY(f.button(id)->isChecked());
-        for (int id : {1021, 1248})
+        for (const char* id : {"galleryButton", "useKeywordsCheck"})
             QVERIFY(!f.button(id)->isChecked());
-        QVERIFY(f.button(1021)->isEnabled());
+        QVERIFY(f.button("galleryButton")->isEnabled());
 
         QVERIFY(std::filesystem::exists(f.file("blokada.dk")));
         QVERIFY(std::filesystem::exists(f.file("dane.dk")));
@@ -138,7 +159,7 @@ private slots:
         QVERIFY(!std::filesystem::exists(f.file("slowa_kluczowe.txt")));
         QCOMPARE(f.form->project().rightClickMessage, std::string("zablokowane"));
         QVERIFY(f.form->generatedHtml().empty());
-        QCOMPARE(f.form->focusWidget(), f.form->control(1003));
+        QCOMPARE(f.form->focusWidget(), f.control("mainHeaderEdit"));
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Targomat"));
         QVERIFY(f.form->statusText().isEmpty());
         QVERIFY(scripted_.messages.empty());
@@ -146,133 +167,244 @@ private slots:
 
     void toolTipsAndTabOrderFollowTheTables() {
         FormFixture f;
-        const std::set<int> withTips = {
-            1003, 1004, 1001, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1019, 1023,
-            1024, 1026, 1027, 1053, 1048, 1049, 1025, 1020, 1054, 1055, 1014, 1013, 1015,
-            1016, 1051, 1017, 1002, 1018, 1045, 1032, 1033, 1034, 1035, 1036, 1056, 1030,
-            1031, 1021, 1225, 1047, 1037, 1,    1226, 1246, 1248, 1249, 1250, 1251};
+        const std::set<QString> withTips = {"mainHeaderEdit",
+                                            "descriptionHeaderEdit",
+                                            "mainHeaderTextColorButton",
+                                            "pageEnterEffectCombo",
+                                            "pageEnterDurationEdit",
+                                            "pageExitEffectCombo",
+                                            "pageExitDurationEdit",
+                                            "siteEnterEffectCombo",
+                                            "siteEnterDurationEdit",
+                                            "siteExitEffectCombo",
+                                            "siteExitDurationEdit",
+                                            "bannerCombo",
+                                            "shippingCost1Edit",
+                                            "shippingCost2Edit",
+                                            "shippingCost3Edit",
+                                            "shippingCost4Edit",
+                                            "askSellerLinkCheck",
+                                            "phoneEdit",
+                                            "messengerNumberEdit",
+                                            "accountNumberEdit",
+                                            "schemeCombo",
+                                            "saveSchemeButton",
+                                            "importSchemeButton",
+                                            "backgroundColorButton",
+                                            "backgroundImageCombo",
+                                            "activeLinkColorButton",
+                                            "visitedLinkColorButton",
+                                            "mainHeaderBackgroundColorButton",
+                                            "tableTextColorButton",
+                                            "headerTextColorButton",
+                                            "tableBorderColorButton",
+                                            "tableFillColorButton",
+                                            "alignRightButton",
+                                            "alignLeftButton",
+                                            "alignCenterButton",
+                                            "justifyButton",
+                                            "lineBreakButton",
+                                            "descriptionTextColorButton",
+                                            "saveProjectDataButton",
+                                            "importProjectDataButton",
+                                            "galleryButton",
+                                            "gradientCheck",
+                                            "addImageButton",
+                                            "addLinkButton",
+                                            "generateButton",
+                                            "textEditorButton",
+                                            "blockRightClickCheck",
+                                            "useKeywordsCheck",
+                                            "previewButton",
+                                            "saveSnapshotButton",
+                                            "restoreSnapshotButton"};
         QCOMPARE(withTips.size(), 51u);
-        std::set<int> found;
+        // The form's controls: those with a tool tip and those the binding table moves.
+        std::set<QString> controls = boundControls();
+        controls.insert(withTips.begin(), withTips.end());
+        std::set<QString> found;
         for (QWidget* w : f.form->findChildren<QWidget*>()) {
             if (w->window() != f.form.get())
                 continue; // a side dialog's control
-            const QVariant id = w->property("controlId");
             if (!w->toolTip().isEmpty())
-                found.insert(id.isValid() ? id.toInt() : -1);
-            if (id.isValid() && w->accessibleName().isEmpty())
+                found.insert(w->objectName());
+            if (controls.contains(w->objectName()) && w->accessibleName().isEmpty())
                 QFAIL(qPrintable(
-                    QStringLiteral("control %1 has no accessible name").arg(id.toInt())));
+                    QStringLiteral("control %1 has no accessible name").arg(w->objectName())));
         }
         QCOMPARE(found, withTips);
-        for (int id : {1023, 1024, 1026, 1027})
-            QCOMPARE(f.form->control(id)->toolTip(),
+        for (const char* id :
+             {"shippingCost1Edit", "shippingCost2Edit", "shippingCost3Edit", "shippingCost4Edit"})
+            QCOMPARE(f.control(id)->toolTip(),
                      QStringLiteral("W te 4 pola możesz wpisać dowolna treść dotyczacą "
                                     "wysyłki wraz z cenami."));
 
-        const QList<int> tabOrder = {
-            1003, 1004, 1001, 1002, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1014,
-            1013, 1015, 1016, 1017, 1018, 1019, 1020, 1021, 1023, 1024, 1026, 1027, 1025,
-            1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1045, 1048, 1049, 1051,
-            1053, 1054, 1055, 1056, 1225, 1037, 1047, 1246, 1248, 1249, 1250, 1251};
-        QList<int> chain;
-        QWidget* w = f.form->control(1003);
+        const QStringList tabOrder = {"mainHeaderEdit",
+                                      "descriptionHeaderEdit",
+                                      "mainHeaderTextColorButton",
+                                      "headerTextColorButton",
+                                      "pageEnterEffectCombo",
+                                      "pageEnterDurationEdit",
+                                      "pageExitEffectCombo",
+                                      "pageExitDurationEdit",
+                                      "siteEnterEffectCombo",
+                                      "siteEnterDurationEdit",
+                                      "siteExitEffectCombo",
+                                      "siteExitDurationEdit",
+                                      "backgroundColorButton",
+                                      "backgroundImageCombo",
+                                      "activeLinkColorButton",
+                                      "visitedLinkColorButton",
+                                      "tableTextColorButton",
+                                      "tableBorderColorButton",
+                                      "bannerCombo",
+                                      "schemeCombo",
+                                      "galleryButton",
+                                      "shippingCost1Edit",
+                                      "shippingCost2Edit",
+                                      "shippingCost3Edit",
+                                      "shippingCost4Edit",
+                                      "accountNumberEdit",
+                                      "descriptionEdit",
+                                      "termsEdit",
+                                      "saveProjectDataButton",
+                                      "importProjectDataButton",
+                                      "alignRightButton",
+                                      "alignLeftButton",
+                                      "alignCenterButton",
+                                      "justifyButton",
+                                      "lineBreakButton",
+                                      "tableFillColorButton",
+                                      "phoneEdit",
+                                      "messengerNumberEdit",
+                                      "mainHeaderBackgroundColorButton",
+                                      "askSellerLinkCheck",
+                                      "saveSchemeButton",
+                                      "importSchemeButton",
+                                      "descriptionTextColorButton",
+                                      "gradientCheck",
+                                      "addLinkButton",
+                                      "addImageButton",
+                                      "blockRightClickCheck",
+                                      "useKeywordsCheck",
+                                      "previewButton",
+                                      "saveSnapshotButton",
+                                      "restoreSnapshotButton"};
+        QStringList chain;
+        QWidget* w = f.control("mainHeaderEdit");
         do {
             if ((w->focusPolicy() & Qt::TabFocus) && w->window() == f.form.get() &&
-                w->property("controlId").isValid())
-                chain << w->property("controlId").toInt();
+                controls.contains(w->objectName()))
+                chain << w->objectName();
             w = w->nextInFocusChain();
-        } while (w != f.form->control(1003));
+        } while (w != f.control("mainHeaderEdit"));
         QCOMPARE(chain, tabOrder);
     }
 
     // The 51 tool texts, in the order of registration, byte for byte (their typos included).
     void toolTipTexts() {
         FormFixture f;
-        const std::pair<int, const char*> tips[] = {
-            {1003, "Wpisz tekst jaki będzie widniał w nagłówku głónwym aukcji. UWAGA: To pole "
-                   "musie zostac wypełnione."},
-            {1004,
+        const std::pair<const char*, const char*> tips[] = {
+            {"mainHeaderEdit",
+             "Wpisz tekst jaki będzie widniał w nagłówku głónwym aukcji. UWAGA: To pole "
+             "musie zostac wypełnione."},
+            {"descriptionHeaderEdit",
              "Ten tekst będzie widoczny w nagłówku tabeli z opisem sprzedawanego przedmiotu."},
-            {1001, "Wybierz kolor textu nagłówka głównego."},
-            {1005, "Wybierz typ animacji jaki ma być zastosowany przy wejściu na stronę aukcji."},
-            {1006, "Czas zajścia animacji wejścia na stronę aukcji."},
-            {1007, "Wybierz typ animacji jaki ma być zastosowany przy opuszczaniu strony aukcji."},
-            {1008, "Czas zajścia animacji przy opuszczaniu strony aukcji."},
-            {1009, "Wybierz typ animacji jaki ma być zastosowany przy wejściu do witryny (wejściu "
-                   "do linku)."},
-            {1010, "Czas zajścia animacji przy wejściu do witryny."},
-            {1011, "Wybierz typ animacji jaki ma być zastosowany przy wyjściu z witryny."},
-            {1012, "Czas zajścia animacji przy wyjściu z witryny."},
-            {1019, "Wybierz banner wyświetlany na samym początku strony aukcji."},
-            {1023, "W te 4 pola możesz wpisać dowolna treść dotyczacą wysyłki wraz z cenami."},
-            {1024, "W te 4 pola możesz wpisać dowolna treść dotyczacą wysyłki wraz z cenami."},
-            {1026, "W te 4 pola możesz wpisać dowolna treść dotyczacą wysyłki wraz z cenami."},
-            {1027, "W te 4 pola możesz wpisać dowolna treść dotyczacą wysyłki wraz z cenami."},
-            {1053, "Opcja do szybkiego kontaktu poprzez email."},
-            {1048, "Twój numer telefonu."},
-            {1049, "Numer użytkownika w komunikatorze \"Gadu-Gadu\""},
-            {1025, "Twój numer konta w banku."},
-            {1020, "Wybierz gotowy schemat kolorów strony."},
-            {1054, "Zapisz swoje ustawienia schematu do pliku."},
-            {1055, "Pobierz swoje ustawienia schematu z pliku."},
-            {1014, "Wybierz kolor tła strony aukcji."},
-            {1013, "Wybierz obrazek na tło strony aukcji."},
-            {1015, "Wybierz kolor aktywnego linku."},
-            {1016, "Wybierz kolor odwiedzonego linku."},
-            {1051, "Wybierz kolor tła w nagłówku głównym."},
-            {1017, "Wybierz kolor tekstu w tabelach."},
-            {1002,
+            {"mainHeaderTextColorButton", "Wybierz kolor textu nagłówka głównego."},
+            {"pageEnterEffectCombo",
+             "Wybierz typ animacji jaki ma być zastosowany przy wejściu na stronę aukcji."},
+            {"pageEnterDurationEdit", "Czas zajścia animacji wejścia na stronę aukcji."},
+            {"pageExitEffectCombo",
+             "Wybierz typ animacji jaki ma być zastosowany przy opuszczaniu strony aukcji."},
+            {"pageExitDurationEdit", "Czas zajścia animacji przy opuszczaniu strony aukcji."},
+            {"siteEnterEffectCombo",
+             "Wybierz typ animacji jaki ma być zastosowany przy wejściu do witryny (wejściu "
+             "do linku)."},
+            {"siteEnterDurationEdit", "Czas zajścia animacji przy wejściu do witryny."},
+            {"siteExitEffectCombo",
+             "Wybierz typ animacji jaki ma być zastosowany przy wyjściu z witryny."},
+            {"siteExitDurationEdit", "Czas zajścia animacji przy wyjściu z witryny."},
+            {"bannerCombo", "Wybierz banner wyświetlany na samym początku strony aukcji."},
+            {"shippingCost1Edit",
+             "W te 4 pola możesz wpisać dowolna treść dotyczacą wysyłki wraz z cenami."},
+            {"shippingCost2Edit",
+             "W te 4 pola możesz wpisać dowolna treść dotyczacą wysyłki wraz z cenami."},
+            {"shippingCost3Edit",
+             "W te 4 pola możesz wpisać dowolna treść dotyczacą wysyłki wraz z cenami."},
+            {"shippingCost4Edit",
+             "W te 4 pola możesz wpisać dowolna treść dotyczacą wysyłki wraz z cenami."},
+            {"askSellerLinkCheck", "Opcja do szybkiego kontaktu poprzez email."},
+            {"phoneEdit", "Twój numer telefonu."},
+            {"messengerNumberEdit", "Numer użytkownika w komunikatorze \"Gadu-Gadu\""},
+            {"accountNumberEdit", "Twój numer konta w banku."},
+            {"schemeCombo", "Wybierz gotowy schemat kolorów strony."},
+            {"saveSchemeButton", "Zapisz swoje ustawienia schematu do pliku."},
+            {"importSchemeButton", "Pobierz swoje ustawienia schematu z pliku."},
+            {"backgroundColorButton", "Wybierz kolor tła strony aukcji."},
+            {"backgroundImageCombo", "Wybierz obrazek na tło strony aukcji."},
+            {"activeLinkColorButton", "Wybierz kolor aktywnego linku."},
+            {"visitedLinkColorButton", "Wybierz kolor odwiedzonego linku."},
+            {"mainHeaderBackgroundColorButton", "Wybierz kolor tła w nagłówku głównym."},
+            {"tableTextColorButton", "Wybierz kolor tekstu w tabelach."},
+            {"headerTextColorButton",
              "Wybierz kolor tekstu w nagłókach wszystkich tabel z wyjątkiem nagłówka głównego."},
-            {1018, "Wybierz kolor obramowania i nagłóków tabel z wyjątkiem nagłówka głównego."},
-            {1045, "Wybierz kolor wypełnienia tabel na stronie aukcji."},
-            {1032, "Wyrównaj tekst do prawej strony."},
-            {1033, "Wyrównaj tekst do lewej storny."},
-            {1034, "Wyśrodkuj tekst."},
-            {1035, "Wyjustuj tekst."},
-            {1036, "Dodaj nową linijke w opisie. Nie używaj w tym celu klawisz ENTER!"},
-            {1056, "Wybierz kolor tekstu opisu wystawionego przedmioru."},
-            {1030, "Zapisz powyższe dane do pliku."},
-            {1031, "Pobierz powyższe dane z pliku."},
-            {1021, "Wstaw galerię zdjęć do projektu."},
-            {1225, "Zaznacz jeżeli chcesz aby niektóre elementy strony były cieniowane."},
-            {1047, "Dodaj do opisu zdjęcie."},
-            {1037, "Dodaj do opisu link do strony."},
-            {1, "Wygenerowany kod wklej do opisu na stronie Allegro w miejscu opis przedmiotu."},
-            {1226, "Uruchom zaawansowany edytor teksu."},
-            {1246, "Zablokuj prawy przycisk myszki. Ta opcja zabezpiecza Twoje zdjęcia."},
-            {1248, "Dodaj słowa kluczowe. Tych słów nie widać na stronie, ale pomagają w "
-                   "odnalezieniu Twojej aukcji."},
-            {1249, "Uruchom podgrląd strony aukcji"},
-            {1250, "Zapisz do pliku tymczasowego wszystkie możliwe dane i opcje."},
-            {1251, "Odczytaj z pliku tymczasowego wszystkie możliwe dane i opcje."},
+            {"tableBorderColorButton",
+             "Wybierz kolor obramowania i nagłóków tabel z wyjątkiem nagłówka głównego."},
+            {"tableFillColorButton", "Wybierz kolor wypełnienia tabel na stronie aukcji."},
+            {"alignRightButton", "Wyrównaj tekst do prawej strony."},
+            {"alignLeftButton", "Wyrównaj tekst do lewej storny."},
+            {"alignCenterButton", "Wyśrodkuj tekst."},
+            {"justifyButton", "Wyjustuj tekst."},
+            {"lineBreakButton",
+             "Dodaj nową linijke w opisie. Nie używaj w tym celu klawisz ENTER!"},
+            {"descriptionTextColorButton", "Wybierz kolor tekstu opisu wystawionego przedmioru."},
+            {"saveProjectDataButton", "Zapisz powyższe dane do pliku."},
+            {"importProjectDataButton", "Pobierz powyższe dane z pliku."},
+            {"galleryButton", "Wstaw galerię zdjęć do projektu."},
+            {"gradientCheck",
+             "Zaznacz jeżeli chcesz aby niektóre elementy strony były cieniowane."},
+            {"addImageButton", "Dodaj do opisu zdjęcie."},
+            {"addLinkButton", "Dodaj do opisu link do strony."},
+            {"generateButton",
+             "Wygenerowany kod wklej do opisu na stronie Allegro w miejscu opis przedmiotu."},
+            {"textEditorButton", "Uruchom zaawansowany edytor teksu."},
+            {"blockRightClickCheck",
+             "Zablokuj prawy przycisk myszki. Ta opcja zabezpiecza Twoje zdjęcia."},
+            {"useKeywordsCheck",
+             "Dodaj słowa kluczowe. Tych słów nie widać na stronie, ale pomagają w "
+             "odnalezieniu Twojej aukcji."},
+            {"previewButton", "Uruchom podgrląd strony aukcji"},
+            {"saveSnapshotButton", "Zapisz do pliku tymczasowego wszystkie możliwe dane i opcje."},
+            {"restoreSnapshotButton",
+             "Odczytaj z pliku tymczasowego wszystkie możliwe dane i opcje."},
         };
         QCOMPARE(std::size(tips), 51u);
         for (const auto& [id, text] : tips)
-            QCOMPARE(f.form->control(id)->toolTip(), QString::fromUtf8(text));
+            QCOMPARE(f.control(id)->toolTip(), QString::fromUtf8(text));
     }
 
     // Every caption of the form: the captions of its buttons and check boxes by control, and the
     // texts of its labels and group boxes, which have no ids.
     void captions() {
         FormFixture f;
-        const std::pair<int, const char*> buttons[] = {
-            {1053, "\"Zadaj pytanie sprzedającemu\""},
-            {1030, "Zapisz"},
-            {1031, "Importuj"},
-            {1033, "do lewej"},
-            {1034, "wyśrodkuj"},
-            {1032, "do prawej"},
-            {1035, "wyjustuj"},
-            {1036, "nowa linijka"},
-            {1037, "dodaj link"},
-            {1047, "dodaj zdjęcie"},
-            {1021, "wstaw galerię"},
-            {1226, "Edytor tekstu"},
-            {1225, "dodaj gradient"},
-            {1246, "zablokuj prawy\nklawisz myszki"},
-            {1248, "slowa kluczowe"},
-            {1054, "Zapisz"},
-            {1055, "Importuj"},
+        const std::pair<const char*, const char*> buttons[] = {
+            {"askSellerLinkCheck", "\"Zadaj pytanie sprzedającemu\""},
+            {"saveProjectDataButton", "Zapisz"},
+            {"importProjectDataButton", "Importuj"},
+            {"alignLeftButton", "do lewej"},
+            {"alignCenterButton", "wyśrodkuj"},
+            {"alignRightButton", "do prawej"},
+            {"justifyButton", "wyjustuj"},
+            {"lineBreakButton", "nowa linijka"},
+            {"addLinkButton", "dodaj link"},
+            {"addImageButton", "dodaj zdjęcie"},
+            {"galleryButton", "wstaw galerię"},
+            {"textEditorButton", "Edytor tekstu"},
+            {"gradientCheck", "dodaj gradient"},
+            {"blockRightClickCheck", "zablokuj prawy\nklawisz myszki"},
+            {"useKeywordsCheck", "slowa kluczowe"},
+            {"saveSchemeButton", "Zapisz"},
+            {"importSchemeButton", "Importuj"},
         };
         for (const auto& [id, text] : buttons)
             QCOMPARE(f.button(id)->text(), QString::fromUtf8(text));
@@ -323,8 +455,9 @@ private slots:
                                  "s"})
             expected << QString::fromUtf8(text);
         QStringList found;
+        const std::set<QString> bound = boundControls();
         for (QWidget* w : f.form->findChildren<QWidget*>()) {
-            if (w->window() != f.form.get() || w->property("controlId").isValid())
+            if (w->window() != f.form.get() || bound.contains(w->objectName()))
                 continue;
             if (auto* group = qobject_cast<QGroupBox*>(w))
                 found << group->title();
@@ -338,29 +471,32 @@ private slots:
 
     // Enter in every box generates; Ctrl+Enter breaks the line in the two multi-line boxes.
     void keyboard_data() {
-        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("id");
         QTest::addColumn<bool>("control");
         QTest::addColumn<bool>("generates");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Enter in a text box") << 1048 << false << true << QString();
-        QTest::newRow("Enter in a duration box") << 1006 << false << true << QString();
-        QTest::newRow("Enter on a list") << 1019 << false << true << QString();
-        QTest::newRow("Enter on a check box") << 1225 << false << true << QString();
-        QTest::newRow("Enter in the description") << 1028 << false << true << QString();
-        QTest::newRow("Enter in the terms") << 1029 << false << true << QString();
+        QTest::newRow("Enter in a text box") << "phoneEdit" << false << true << QString();
+        QTest::newRow("Enter in a duration box")
+            << "pageEnterDurationEdit" << false << true << QString();
+        QTest::newRow("Enter on a list") << "bannerCombo" << false << true << QString();
+        QTest::newRow("Enter on a check box") << "gradientCheck" << false << true << QString();
+        QTest::newRow("Enter in the description")
+            << "descriptionEdit" << false << true << QString();
+        QTest::newRow("Enter in the terms") << "termsEdit" << false << true << QString();
         QTest::newRow("Ctrl+Enter in the description")
-            << 1028 << true << false << QStringLiteral("\n");
-        QTest::newRow("Ctrl+Enter in the terms") << 1029 << true << false << QStringLiteral("\n");
+            << "descriptionEdit" << true << false << QStringLiteral("\n");
+        QTest::newRow("Ctrl+Enter in the terms")
+            << "termsEdit" << true << false << QStringLiteral("\n");
     }
     void keyboard() {
-        QFETCH(int, id);
+        QFETCH(QString, id);
         QFETCH(bool, control);
         QFETCH(bool, generates);
         QFETCH(QString, text);
         FormFixture f;
         f.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-        QWidget* box = f.form->control(id);
+        QWidget* box = f.control(id);
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Return, control ? Qt::ControlModifier : Qt::NoModifier);
         QCOMPARE(!f.form->generatedHtml().empty(), generates);
@@ -371,15 +507,16 @@ private slots:
 
     void escapeClosesTheFormAtOnce() {
         // From a multi-line box, a text box, a closed list, a check box and a push button.
-        for (int id : {1028, 1003, 1019, 1225, 1030}) {
+        for (const char* id : {"descriptionEdit", "mainHeaderEdit", "bannerCombo", "gradientCheck",
+                               "saveProjectDataButton"}) {
             FormFixture f;
             f.form->show();
             QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-            f.multiLine(1028)->setPlainText(QStringLiteral("unsaved"));
-            QWidget* box = f.form->control(id);
+            f.multiLine("descriptionEdit")->setPlainText(QStringLiteral("unsaved"));
+            QWidget* box = f.control(id);
             box->setFocus();
             QTest::keyClick(box, Qt::Key_Escape);
-            QVERIFY2(!f.form->isVisible(), qPrintable(QString::number(id)));
+            QVERIFY2(!f.form->isVisible(), id);
             QCOMPARE(f.form->result(), int(QDialog::Rejected));
             QVERIFY(scripted_.messages.empty());
             QVERIFY(!std::filesystem::exists(f.file("schowek.dk")));
@@ -388,28 +525,28 @@ private slots:
 
     // The append commands: text typed into the box stays, the fragment follows it directly.
     void descriptionCommands_data() {
-        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("fragment");
-        QTest::newRow("do lewej") << 1033 << QStringLiteral("<p align=\"left\">");
-        QTest::newRow("wyśrodkuj") << 1034 << QStringLiteral("<p align=\"center\">");
-        QTest::newRow("do prawej") << 1032 << QStringLiteral("<p align=\"right\">");
-        QTest::newRow("wyjustuj") << 1035 << QStringLiteral("<p align=\"justify\">");
-        QTest::newRow("nowa linijka") << 1036 << QStringLiteral("<br>");
+        QTest::newRow("do lewej") << "alignLeftButton" << QStringLiteral("<p align=\"left\">");
+        QTest::newRow("wyśrodkuj") << "alignCenterButton" << QStringLiteral("<p align=\"center\">");
+        QTest::newRow("do prawej") << "alignRightButton" << QStringLiteral("<p align=\"right\">");
+        QTest::newRow("wyjustuj") << "justifyButton" << QStringLiteral("<p align=\"justify\">");
+        QTest::newRow("nowa linijka") << "lineBreakButton" << QStringLiteral("<br>");
         QTest::newRow("wstaw galerię")
-            << 1021 << QStringLiteral("<br><br><tt><GALERIA></tt><br><br>");
+            << "galleryButton" << QStringLiteral("<br><br><tt><GALERIA></tt><br><br>");
     }
     void descriptionCommands() {
-        QFETCH(int, id);
+        QFETCH(QString, id);
         QFETCH(QString, fragment);
         FormFixture f;
-        f.multiLine(1028)->setPlainText(QStringLiteral("Typed ąę\u00A0\nby hand"));
+        f.multiLine("descriptionEdit")->setPlainText(QStringLiteral("Typed ąę\u00A0\nby hand"));
         f.click(id);
         QCOMPARE(description(f), QStringLiteral("Typed ąę\u00A0\nby hand") + fragment);
         QCOMPARE(f.form->project().description,
                  cp("Typed ąę\u00A0\r\nby hand") + fromQString(fragment));
-        if (id == 1021) {
-            QVERIFY(f.button(1021)->isChecked());
-            QVERIFY(!f.button(1021)->isEnabled());
+        if (id == "galleryButton") {
+            QVERIFY(f.button("galleryButton")->isChecked());
+            QVERIFY(!f.button("galleryButton")->isEnabled());
             QVERIFY(f.form->project().insertGallery);
         }
     }
@@ -419,18 +556,18 @@ private slots:
         QString text;
         for (int i = 0; i < 20000; ++i)
             text += QStringLiteral("line %1 of a long description\n").arg(i);
-        f.multiLine(1028)->setPlainText(text);
-        QTextCursor caret = f.multiLine(1028)->textCursor();
+        f.multiLine("descriptionEdit")->setPlainText(text);
+        QTextCursor caret = f.multiLine("descriptionEdit")->textCursor();
         caret.setPosition(1234);
-        f.multiLine(1028)->setTextCursor(caret);
-        f.click(1036);
-        f.click(1053); // a take that changes nothing in the description
-        f.click(1036);
-        QCOMPARE(f.multiLine(1028)->textCursor().position(), 1234);
+        f.multiLine("descriptionEdit")->setTextCursor(caret);
+        f.click("lineBreakButton");
+        f.click("askSellerLinkCheck"); // a take that changes nothing in the description
+        f.click("lineBreakButton");
+        QCOMPARE(f.multiLine("descriptionEdit")->textCursor().position(), 1234);
         QCOMPARE(description(f), text + QStringLiteral("<br><br>"));
         // A text that does not merely grow is replaced whole.
         writeBytes(f.file("schowek.dk"), std::string(13, '\n') + "short\r\n");
-        f.click(1251);
+        f.click("restoreSnapshotButton");
         QCOMPARE(description(f), QStringLiteral("short"));
     }
 
@@ -439,17 +576,18 @@ private slots:
         FormFixture f;
         f.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-        for (int id : {1028, 1029}) {
+        for (const char* id : {"descriptionEdit", "termsEdit"}) {
             QPlainTextEdit* box = f.multiLine(id);
             const auto taken = [&] {
-                f.click(1053); // a click that only takes
-                return toQString(id == 1028 ? f.form->project().description
-                                            : f.form->project().terms);
+                f.click("askSellerLinkCheck"); // a click that only takes
+                return toQString(std::string_view(id) == "descriptionEdit"
+                                     ? f.form->project().description
+                                     : f.form->project().terms);
             };
             box->setFocus();
             QTest::keyClicks(box, QStringLiteral("abc"));
             QCOMPARE(taken(), QStringLiteral("abc"));
-            f.click(1036); // the description gets a line break
+            f.click("lineBreakButton"); // the description gets a line break
             QTest::keyClicks(box, QStringLiteral("d"));
             QCOMPARE(taken(), box->toPlainText());
             QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
@@ -467,12 +605,12 @@ private slots:
     void dialogCommandsAppendOnlyWhenConfirmed() {
         struct Case {
             const char* name;
-            int id;
+            const char* id;
             std::function<void(DialogDriver&)> drive;
             QString appended;
         };
         const Case cases[] = {
-            {"link", 1037,
+            {"link", "addLinkButton",
              [](DialogDriver& d) {
                  d.onShown<LinkDialog>([](LinkDialog* dialog) {
                      dialog->findChild<QLineEdit*>("linkTitleEdit")
@@ -483,7 +621,7 @@ private slots:
                  });
              },
              QStringLiteral("<a href=\"http://x/?a=\"b\"\">Mój &quot;sklep&quot;</a>")},
-            {"link cancelled", 1037,
+            {"link cancelled", "addLinkButton",
              [](DialogDriver& d) {
                  d.onShown<LinkDialog>([](LinkDialog* dialog) {
                      dialog->findChild<QLineEdit*>("linkTitleEdit")->setText("t");
@@ -492,7 +630,7 @@ private slots:
                  });
              },
              QString()},
-            {"picture", 1047,
+            {"picture", "addImageButton",
              [](DialogDriver& d) {
                  d.onShown<ImageDialog>([](ImageDialog* dialog) {
                      dialog->findChild<QLineEdit*>("imageAddressEdit")
@@ -501,12 +639,12 @@ private slots:
                  });
              },
              QStringLiteral("<img src=\"http://x/foto.jpg\">")},
-            {"picture cancelled", 1047,
+            {"picture cancelled", "addImageButton",
              [](DialogDriver& d) {
                  d.onShown<ImageDialog>([](ImageDialog* dialog) { dialog->reject(); });
              },
              QString()},
-            {"editor cancelled", 1226,
+            {"editor cancelled", "textEditorButton",
              [](DialogDriver& d) {
                  d.onShown<TextEditorDialog>([](TextEditorDialog* dialog) { dialog->reject(); });
              },
@@ -514,7 +652,7 @@ private slots:
         };
         for (const Case& c : cases) {
             FormFixture f;
-            f.multiLine(1028)->setPlainText(QStringLiteral("typed"));
+            f.multiLine("descriptionEdit")->setPlainText(QStringLiteral("typed"));
             DialogDriver driver;
             c.drive(driver);
             f.click(c.id);
@@ -526,18 +664,18 @@ private slots:
     // The gallery mark goes both ways between the form's box and the text editor.
     void galleryMarkIsSharedWithTheEditor() {
         FormFixture f;
-        f.multiLine(1028)->setPlainText(QStringLiteral("typed"));
+        f.multiLine("descriptionEdit")->setPlainText(QStringLiteral("typed"));
         DialogDriver editor;
         editor.onShown<TextEditorDialog>([](TextEditorDialog* d) {
             d->findChild<QPushButton*>("galleryButton")->click();
             d->findChild<QPushButton*>("saveAndCloseButton")->click();
         });
-        f.click(1226);
+        f.click("textEditorButton");
         QVERIFY(editor.finished());
         QVERIFY(description(f).startsWith(QStringLiteral("typed")));
         QVERIFY(description(f).contains(QStringLiteral("<GALERIA>")));
-        QVERIFY(f.button(1021)->isChecked());
-        QVERIFY(!f.button(1021)->isEnabled());
+        QVERIFY(f.button("galleryButton")->isChecked());
+        QVERIFY(!f.button("galleryButton")->isEnabled());
 
         // Ticked in the editor and left with Escape; later some text saved: no marker was ever
         // placed, so the form's box stays clear and usable.
@@ -547,7 +685,7 @@ private slots:
             d->findChild<QPushButton*>("galleryButton")->click();
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        e.click(1226);
+        e.click("textEditorButton");
         QVERIFY(cancelled.finished());
         DialogDriver saved;
         saved.onShown<TextEditorDialog>([](TextEditorDialog* d) {
@@ -556,31 +694,39 @@ private slots:
             d->findChild<QPushButton*>("addButton")->click();
             d->findChild<QPushButton*>("saveAndCloseButton")->click();
         });
-        e.click(1226);
+        e.click("textEditorButton");
         QVERIFY(saved.finished());
         QVERIFY(description(e).contains(QStringLiteral("Ala")));
         QVERIFY(!description(e).contains(QStringLiteral("<GALERIA>")));
-        QVERIFY(!e.button(1021)->isChecked());
-        QVERIFY(e.button(1021)->isEnabled());
+        QVERIFY(!e.button("galleryButton")->isChecked());
+        QVERIFY(e.button("galleryButton")->isEnabled());
         QVERIFY(!e.form->project().insertGallery);
 
         FormFixture g;
-        g.click(1021);
+        g.click("galleryButton");
         DialogDriver marked;
         marked.onShown<TextEditorDialog>([](TextEditorDialog* d) {
             QVERIFY(!d->findChild<QPushButton*>("galleryButton")->isEnabled());
             d->reject();
         });
-        g.click(1226);
+        g.click("textEditorButton");
         QVERIFY(marked.finished());
     }
 
     // Each colour button opens the palette with its field and shows the pick in its label.
     void colourButtonsPickTheirField() {
         FormFixture f;
-        const std::pair<int, int> pairs[] = {{1001, 1043}, {1002, 1044}, {1014, 1038}, {1015, 1039},
-                                             {1016, 1040}, {1017, 1041}, {1018, 1042}, {1045, 1046},
-                                             {1051, 1052}, {1056, 1050}};
+        const std::pair<const char*, const char*> pairs[] = {
+            {"mainHeaderTextColorButton", "mainHeaderTextColorLabel"},
+            {"headerTextColorButton", "headerTextColorLabel"},
+            {"backgroundColorButton", "backgroundColorLabel"},
+            {"activeLinkColorButton", "activeLinkColorLabel"},
+            {"visitedLinkColorButton", "visitedLinkColorLabel"},
+            {"tableTextColorButton", "tableTextColorLabel"},
+            {"tableBorderColorButton", "tableBorderColorLabel"},
+            {"tableFillColorButton", "tableFillColorLabel"},
+            {"mainHeaderBackgroundColorButton", "mainHeaderBackgroundColorLabel"},
+            {"descriptionTextColorButton", "descriptionTextColorLabel"}};
         for (const auto& [button, label] : pairs) {
             const QString before = f.label(label)->text();
             DialogDriver cancel;
@@ -597,32 +743,35 @@ private slots:
             QCOMPARE(f.label(label)->text(), QStringLiteral("#003399"));
         }
         // The scheme list goes on showing the scheme last chosen.
-        QCOMPARE(f.list(1020)->currentIndex(), 0);
+        QCOMPARE(f.list("schemeCombo")->currentIndex(), 0);
     }
 
     // Button, label and project field of every colour, as the palette's table lists them; the
     // colours differ from one another, so no two labels can be swapped unnoticed.
     void colourButtonLabelAndField() {
         FormFixture f;
-        const AuctionProject changed = changedProject();
+        const AuctionProject changed = changedWindowProject();
         writeBytes(f.file("schowek.dk"), buildSnapshot(changed));
-        f.click(1251);
+        f.click("restoreSnapshotButton");
         struct Row {
-            int button;
-            int label;
+            const char* button;
+            const char* label;
             HtmlColor AuctionProject::*field;
         };
         const Row rows[] = {
-            {1001, 1043, &AuctionProject::mainHeaderTextColor},
-            {1002, 1044, &AuctionProject::headerTextColor},
-            {1014, 1038, &AuctionProject::backgroundColor},
-            {1015, 1039, &AuctionProject::activeLinkColor},
-            {1016, 1040, &AuctionProject::visitedLinkColor},
-            {1017, 1041, &AuctionProject::tableTextColor},
-            {1018, 1042, &AuctionProject::tableBorderColor},
-            {1045, 1046, &AuctionProject::tableFillColor},
-            {1051, 1052, &AuctionProject::mainHeaderBackgroundColor},
-            {1056, 1050, &AuctionProject::descriptionTextColor},
+            {"mainHeaderTextColorButton", "mainHeaderTextColorLabel",
+             &AuctionProject::mainHeaderTextColor},
+            {"headerTextColorButton", "headerTextColorLabel", &AuctionProject::headerTextColor},
+            {"backgroundColorButton", "backgroundColorLabel", &AuctionProject::backgroundColor},
+            {"activeLinkColorButton", "activeLinkColorLabel", &AuctionProject::activeLinkColor},
+            {"visitedLinkColorButton", "visitedLinkColorLabel", &AuctionProject::visitedLinkColor},
+            {"tableTextColorButton", "tableTextColorLabel", &AuctionProject::tableTextColor},
+            {"tableBorderColorButton", "tableBorderColorLabel", &AuctionProject::tableBorderColor},
+            {"tableFillColorButton", "tableFillColorLabel", &AuctionProject::tableFillColor},
+            {"mainHeaderBackgroundColorButton", "mainHeaderBackgroundColorLabel",
+             &AuctionProject::mainHeaderBackgroundColor},
+            {"descriptionTextColorButton", "descriptionTextColorLabel",
+             &AuctionProject::descriptionTextColor},
         };
         for (const Row& row : rows) {
             QCOMPARE(f.label(row.label)->text(), toQString(changed.*row.field));
@@ -638,111 +787,112 @@ private slots:
 
     void schemeListAppliesSchemesAndImportsOwnOnes() {
         FormFixture f;
-        f.edit(1048)->setText(QStringLiteral("typed"));
-        f.choose(1020, 3);
-        QCOMPARE(f.label(1038)->text(), QStringLiteral("#E1E196"));
-        QCOMPARE(f.label(1050)->text(), QStringLiteral("#9D9C62"));
+        f.edit("phoneEdit")->setText(QStringLiteral("typed"));
+        f.choose("schemeCombo", 3);
+        QCOMPARE(f.label("backgroundColorLabel")->text(), QStringLiteral("#E1E196"));
+        QCOMPARE(f.label("descriptionTextColorLabel")->text(), QStringLiteral("#9D9C62"));
         QCOMPARE(f.form->project().phone, std::string("typed")); // taken first, kept
 
         // "własny": cancelled, then an invalid file, then a good one.
-        f.choose(1020, 15);
-        QCOMPARE(f.label(1038)->text(), QStringLiteral("#E1E196"));
-        QCOMPARE(f.list(1020)->currentIndex(), 15);
+        f.choose("schemeCombo", 15);
+        QCOMPARE(f.label("backgroundColorLabel")->text(), QStringLiteral("#E1E196"));
+        QCOMPARE(f.list("schemeCombo")->currentIndex(), 15);
         const QString bad = f.directory.filePath("bad.txt");
         writeBytes(f.file("bad.txt"), std::string(70, 'x') + "\r\n");
         scripted_.openAnswers = {bad};
-        f.choose(1020, 15);
+        f.choose("schemeCombo", 15);
         QCOMPARE(scripted_.messages.size(), 1u);
         QCOMPARE(scripted_.messages[0].text, QStringLiteral("Niepoprawny plik schematu!"));
         QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));
-        QCOMPARE(f.label(1038)->text(), QStringLiteral("#E1E196"));
+        QCOMPARE(f.label("backgroundColorLabel")->text(), QStringLiteral("#E1E196"));
         const QString good = f.directory.filePath("good.txt");
         writeBytes(f.file("good.txt"), "#000001#000002#000003#000004#000005#000006#000007"
                                        "#000008#000009#00000A");
         scripted_.openAnswers = {good};
-        f.choose(1020, 0);
-        f.click(1055);
-        QCOMPARE(f.list(1020)->currentIndex(), 15);
-        QCOMPARE(f.label(1038)->text(), QStringLiteral("#000001"));
-        QCOMPARE(f.label(1050)->text(), QStringLiteral("#00000A"));
+        f.choose("schemeCombo", 0);
+        f.click("importSchemeButton");
+        QCOMPARE(f.list("schemeCombo")->currentIndex(), 15);
+        QCOMPARE(f.label("backgroundColorLabel")->text(), QStringLiteral("#000001"));
+        QCOMPARE(f.label("descriptionTextColorLabel")->text(), QStringLiteral("#00000A"));
 
         // Saving writes the ten colours as they stand.
         scripted_.saveAnswers = {f.directory.filePath("saved.txt")};
-        f.click(1054);
+        f.click("saveSchemeButton");
         QCOMPARE(readBytes(f.file("saved.txt")), readBytes(f.file("good.txt")));
         QCOMPARE(scripted_.filters, QStringList(4, QStringLiteral("Plik tekstowy (*.txt)")));
     }
 
     void projectDataSaveAndImport() {
         FormFixture f;
-        f.edit(1048)->setText(QStringLiteral("600 700 800"));
-        f.edit(1027)->setText(QStringLiteral("Odbiór osobisty - 0zł"));
-        f.button(1053)->click();
+        f.edit("phoneEdit")->setText(QStringLiteral("600 700 800"));
+        f.edit("shippingCost4Edit")->setText(QStringLiteral("Odbiór osobisty - 0zł"));
+        f.button("askSellerLinkCheck")->click();
         scripted_.saveAnswers = {f.directory.filePath("dane.txt")};
-        f.click(1030);
+        f.click("saveProjectDataButton");
         const std::string saved = readBytes(f.file("dane.txt"));
         QVERIFY(saved.starts_with("FALSE\r\n600 700 800\r\n"));
         QVERIFY(saved.find(cp("Odbiór osobisty - 0zł\r\n")) != std::string::npos);
 
         FormFixture other;
         scripted_.openAnswers = {f.directory.filePath("dane.txt")};
-        other.click(1031);
-        QCOMPARE(other.edit(1048)->text(), QStringLiteral("600 700 800"));
-        QCOMPARE(other.edit(1027)->text(), QStringLiteral("Odbiór osobisty - 0zł"));
-        QVERIFY(!other.button(1053)->isChecked());
+        other.click("importProjectDataButton");
+        QCOMPARE(other.edit("phoneEdit")->text(), QStringLiteral("600 700 800"));
+        QCOMPARE(other.edit("shippingCost4Edit")->text(), QStringLiteral("Odbiór osobisty - 0zł"));
+        QVERIFY(!other.button("askSellerLinkCheck")->isChecked());
 
         // A file that cannot be written or read is reported, and nothing changes.
         scripted_.saveAnswers = {f.directory.filePath("missing/dane.txt")};
         scripted_.openAnswers = {f.directory.filePath("missing.txt")};
-        other.click(1030);
-        other.click(1031);
+        other.click("saveProjectDataButton");
+        other.click("importProjectDataButton");
         QCOMPARE(scripted_.messages.size(), 2u);
         for (const auto& message : scripted_.messages) {
             QCOMPARE(message.title, QStringLiteral("Błąd"));
             QVERIFY(!message.text.isEmpty());
         }
-        QCOMPARE(other.edit(1048)->text(), QStringLiteral("600 700 800"));
+        QCOMPARE(other.edit("phoneEdit")->text(), QStringLiteral("600 700 800"));
     }
 
     void snapshotRestoresAndSavesEveryControl() {
         FormFixture f;
-        const AuctionProject changed = changedProject();
+        const AuctionProject changed = changedWindowProject();
         const std::string snapshot = buildSnapshot(changed);
         writeBytes(f.file("schowek.dk"), snapshot);
-        f.click(1251);
-        QCOMPARE(f.list(1005)->currentIndex(), 3);
-        QCOMPARE(f.list(1011)->currentIndex(), 25);
-        QCOMPARE(f.list(1019)->currentIndex(), 9);
-        QCOMPARE(f.list(1020)->currentIndex(), 12);
-        QCOMPARE(f.label(1038)->text(), QStringLiteral("#123410")); // not scheme 12's colour
-        QVERIFY(f.button(1230)->isChecked());
-        QVERIFY(!f.button(1228)->isChecked());
-        QCOMPARE(f.edit(1003)->text(), QStringLiteral("Zażółć gęślą jaźń"));
-        QVERIFY(f.button(1248)->isChecked());
+        f.click("restoreSnapshotButton");
+        QCOMPARE(f.list("pageEnterEffectCombo")->currentIndex(), 3);
+        QCOMPARE(f.list("siteExitEffectCombo")->currentIndex(), 25);
+        QCOMPARE(f.list("bannerCombo")->currentIndex(), 9);
+        QCOMPARE(f.list("schemeCombo")->currentIndex(), 12);
+        QCOMPARE(f.label("backgroundColorLabel")->text(),
+                 QStringLiteral("#123410")); // not scheme 12's colour
+        QVERIFY(f.button("rightColumnLayoutRadio")->isChecked());
+        QVERIFY(!f.button("leftColumnLayoutRadio")->isChecked());
+        QCOMPARE(f.edit("mainHeaderEdit")->text(), QStringLiteral("Zażółć gęślą jaźń"));
+        QVERIFY(f.button("useKeywordsCheck")->isChecked());
         QVERIFY(std::filesystem::exists(f.file("slowa_kluczowe.txt")));
         QVERIFY(scripted_.messages.empty());
 
         // Every byte went through the controls and back: saving gives the same file. An edit
         // that changes nothing makes the take read both multi-line boxes again.
-        for (int id : {1028, 1029}) {
+        for (const char* id : {"descriptionEdit", "termsEdit"}) {
             QTextCursor cursor(f.multiLine(id)->document());
             cursor.movePosition(QTextCursor::End);
             cursor.insertText(QStringLiteral("x"));
             cursor.deletePreviousChar();
         }
         std::filesystem::remove(f.file("schowek.dk"));
-        f.click(1250);
+        f.click("saveSnapshotButton");
         QCOMPARE(readBytes(f.file("schowek.dk")), snapshot);
 
         // Change everything through a second restore, then restore the first again.
         const std::string start = buildSnapshot(startupProject());
         writeBytes(f.file("schowek.dk"), start);
-        f.click(1251);
-        QCOMPARE(f.list(1019)->currentIndex(), 0);
-        QVERIFY(f.button(1228)->isChecked());
+        f.click("restoreSnapshotButton");
+        QCOMPARE(f.list("bannerCombo")->currentIndex(), 0);
+        QVERIFY(f.button("leftColumnLayoutRadio")->isChecked());
         writeBytes(f.file("schowek.dk"), snapshot);
-        f.click(1251);
-        f.click(1250);
+        f.click("restoreSnapshotButton");
+        f.click("saveSnapshotButton");
         QCOMPARE(readBytes(f.file("schowek.dk")), snapshot);
     }
 
@@ -752,24 +902,24 @@ private slots:
         marked.insertGallery = true;
         writeBytes(f.file("schowek.dk"), buildSnapshot(marked));
         const QString before = description(f);
-        f.click(1251);
-        QVERIFY(f.button(1021)->isChecked());
-        QVERIFY(!f.button(1021)->isEnabled());
+        f.click("restoreSnapshotButton");
+        QVERIFY(f.button("galleryButton")->isChecked());
+        QVERIFY(!f.button("galleryButton")->isEnabled());
         QCOMPARE(description(f), before);
         // A later "FALSE" clears the flag but leaves the box disabled.
         writeBytes(f.file("schowek.dk"), buildSnapshot(startupProject()));
-        f.click(1251);
-        QVERIFY(!f.button(1021)->isChecked());
-        QVERIFY(!f.button(1021)->isEnabled());
+        f.click("restoreSnapshotButton");
+        QVERIFY(!f.button("galleryButton")->isChecked());
+        QVERIFY(!f.button("galleryButton")->isEnabled());
     }
 
     void restoreBeforeAnySaveChangesNothing() {
         FormFixture f;
-        f.edit(1003)->setText(QStringLiteral("kept"));
-        f.click(1251);
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("kept"));
+        f.click("restoreSnapshotButton");
         QVERIFY(std::filesystem::exists(f.file("schowek.dk")));
-        QCOMPARE(f.edit(1003)->text(), QStringLiteral("kept"));
-        QCOMPARE(f.list(1020)->currentIndex(), 0);
+        QCOMPARE(f.edit("mainHeaderEdit")->text(), QStringLiteral("kept"));
+        QCOMPARE(f.list("schemeCombo")->currentIndex(), 0);
     }
 
     void overLongDurationStopsTheTakeAtItsBox() {
@@ -778,37 +928,39 @@ private slots:
         loaded.siteEnterTransition.duration = "12345";
         loaded.mainHeader = "old header";
         writeBytes(f.file("schowek.dk"), buildSnapshot(loaded));
-        f.click(1251);
-        QCOMPARE(f.edit(1010)->text(), QStringLiteral("12345")); // shown whole, not cut
+        f.click("restoreSnapshotButton");
+        QCOMPARE(f.edit("siteEnterDurationEdit")->text(),
+                 QStringLiteral("12345")); // shown whole, not cut
 
-        f.edit(1012)->setText(QStringLiteral("7")); // before it in the form, after in the take
-        f.edit(1003)->setText(QStringLiteral("new header"));
-        f.edit(1006)->setText(QStringLiteral("2"));
-        f.click(1);
+        f.edit("siteExitDurationEdit")
+            ->setText(QStringLiteral("7")); // before it in the form, after in the take
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("new header"));
+        f.edit("pageEnterDurationEdit")->setText(QStringLiteral("2"));
+        f.click("generateButton");
         QCOMPARE(scripted_.messages.size(), 1u);
         QCOMPARE(scripted_.messages[0].text, QStringLiteral("Wpisz nie więcej niż 3 znaki."));
         QCOMPARE(scripted_.messages[0].title, QStringLiteral("Informacja"));
-        QCOMPARE(f.form->focusWidget(), f.form->control(1010));
+        QCOMPARE(f.form->focusWidget(), f.control("siteEnterDurationEdit"));
         // The take stopped at the box: the fields after it kept their values, and the command
         // ended there, so nothing was built and what the user typed is still in the controls.
         QCOMPARE(f.form->project().pageEnterTransition.duration, std::string("2"));
         QCOMPARE(f.form->project().siteExitTransition.duration, std::string("1.0"));
         QCOMPARE(f.form->project().mainHeader, std::string("old header"));
         QVERIFY(f.form->generatedHtml().empty());
-        QCOMPARE(f.edit(1003)->text(), QStringLiteral("new header"));
-        QCOMPARE(f.edit(1012)->text(), QStringLiteral("7"));
+        QCOMPARE(f.edit("mainHeaderEdit")->text(), QStringLiteral("new header"));
+        QCOMPARE(f.edit("siteExitDurationEdit")->text(), QStringLiteral("7"));
 
         // Preview and a description command stop the same way, with one message each.
         scripted_.messages.clear();
-        f.click(1249);
-        f.click(1036);
+        f.click("previewButton");
+        f.click("lineBreakButton");
         QCOMPARE(scripted_.messages.size(), 2u);
         QVERIFY(!std::filesystem::exists(f.file("podglad.html")));
         QCOMPARE(f.form->project().description, std::string());
-        QCOMPARE(f.edit(1003)->text(), QStringLiteral("new header"));
+        QCOMPARE(f.edit("mainHeaderEdit")->text(), QStringLiteral("new header"));
 
         // Shortening the text works; typing past three characters does not.
-        QLineEdit* box = f.edit(1010);
+        QLineEdit* box = f.edit("siteEnterDurationEdit");
         box->setFocus();
         box->end(false);
         QTest::keyClick(box, Qt::Key_Backspace);
@@ -816,8 +968,8 @@ private slots:
         QTest::keyClicks(box, QStringLiteral("99"));
         QCOMPARE(box->text(), QStringLiteral("123"));
         scripted_.messages.clear();
-        f.edit(1003)->setText(QStringLiteral("new header"));
-        f.click(1);
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("new header"));
+        f.click("generateButton");
         QVERIFY(scripted_.messages.empty());
         QCOMPARE(f.form->project().siteEnterTransition.duration, std::string("123"));
         QCOMPARE(f.form->project().mainHeader, std::string("new header"));
@@ -830,15 +982,72 @@ private slots:
         AuctionProject loaded = startupProject();
         loaded.pageEnterTransition.duration = "1234";
         writeBytes(f.file("schowek.dk"), buildSnapshot(loaded));
-        f.click(1251);
-        f.click(1021);
+        f.click("restoreSnapshotButton");
+        f.click("galleryButton");
         QCOMPARE(scripted_.messages.size(), 1u);
-        QVERIFY(!f.button(1021)->isChecked());
-        QVERIFY(f.button(1021)->isEnabled());
-        f.edit(1006)->setText(QStringLiteral("1.0"));
-        f.click(1);
+        QVERIFY(!f.button("galleryButton")->isChecked());
+        QVERIFY(f.button("galleryButton")->isEnabled());
+        f.edit("pageEnterDurationEdit")->setText(QStringLiteral("1.0"));
+        f.click("generateButton");
         QVERIFY(!f.form->project().insertGallery);
         QVERIFY(description(f).isEmpty());
+    }
+
+    // The binder refuses a form that lacks a row's control, its colour button or a radio button,
+    // or holds it as another kind of widget.
+    void binderChecksEveryControlAtConstruction() {
+        const auto buildForm = [](const QString& skipped) {
+            auto form = std::make_unique<QWidget>();
+            const auto add = [&](QWidget* w, const char* name) {
+                w->setParent(form.get());
+                w->setObjectName(QString::fromLatin1(name));
+                if (w->objectName() == skipped)
+                    w->setObjectName(QStringLiteral("renamed"));
+            };
+            for (const FieldBinding& b : formBindings()) {
+                switch (b.kind) {
+                case BindingKind::Duration:
+                case BindingKind::LineEdit:
+                    add(new QLineEdit, b.control);
+                    break;
+                case BindingKind::PlainText:
+                    add(new QPlainTextEdit, b.control);
+                    break;
+                case BindingKind::ColorLabel:
+                    add(new QLabel, b.control);
+                    add(new QPushButton, b.colorButton);
+                    break;
+                case BindingKind::Check:
+                    add(new QCheckBox, b.control);
+                    break;
+                case BindingKind::RadioGroup:
+                    for (const char* name : b.group)
+                        add(new QRadioButton, name);
+                    break;
+                case BindingKind::List:
+                    add(new QComboBox, b.control);
+                    break;
+                }
+            }
+            return form;
+        };
+        {
+            auto complete = buildForm(QString());
+            FormBinder binder(complete.get());
+            AuctionProject project = startupProject();
+            binder.show(project);
+            AuctionProject taken;
+            QVERIFY(binder.take(taken));
+            QCOMPARE(taken.mainHeader, project.mainHeader);
+        }
+        for (const char* missing :
+             {"mainHeaderEdit", "tableFillColorButton", "centredLayoutRadio", "schemeCombo"}) {
+            auto form = buildForm(QString::fromLatin1(missing));
+            QVERIFY_THROWS_EXCEPTION(std::logic_error, FormBinder{form.get()});
+        }
+        auto wrongKind = buildForm(QStringLiteral("descriptionEdit"));
+        (new QLineEdit(wrongKind.get()))->setObjectName(QStringLiteral("descriptionEdit"));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, FormBinder{wrongKind.get()});
     }
 
     // The colour labels show a "#RRGGBB" text whole, and an own colour of any length neither
@@ -848,12 +1057,12 @@ private slots:
         f.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
         for (const FieldBinding& binding : formBindings()) {
-            if (binding.colorButtonId == 0)
+            if (!binding.colorButton)
                 continue;
-            QLabel* label = f.label(binding.controlId);
+            QLabel* label = f.label(QString::fromLatin1(binding.control));
             QVERIFY2(label->contentsRect().width() >=
                          label->fontMetrics().horizontalAdvance(QStringLiteral("#DBDBE8")),
-                     qPrintable(QString::number(binding.controlId)));
+                     binding.control);
         }
         const QSize size = f.form->size();
 
@@ -862,19 +1071,20 @@ private slots:
         for (const ColorField field : schemeOrderFields())
             loaded.*field = longColour;
         writeBytes(f.file("schowek.dk"), buildSnapshot(loaded));
-        f.click(1251);
+        f.click("restoreSnapshotButton");
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         QCOMPARE(f.form->size(), size);
-        QCOMPARE(f.label(1050)->text(), toQString(longColour));
-        f.click(1250);
+        QCOMPARE(f.label("descriptionTextColorLabel")->text(), toQString(longColour));
+        f.click("saveSnapshotButton");
         QCOMPARE(readBytes(f.file("schowek.dk")), buildSnapshot(loaded));
     }
 
     // "własny" in the background or banner list runs the addresses dialog; cancelling returns
     // the list to entry 0, confirming keeps the addresses for this run without writing dane.dk.
     void customEntriesRunTheAddressesDialog() {
-        const std::pair<int, int> lists[] = {{1013, 21}, {1019, 17}};
+        const std::pair<const char*, int> lists[] = {{"backgroundImageCombo", 21},
+                                                     {"bannerCombo", 17}};
         for (const auto& [id, custom] : lists) {
             FormFixture f;
             DialogDriver cancel;
@@ -966,9 +1176,9 @@ private slots:
         FormFixture f;
         DialogDriver cancel;
         cancel.onShown<KeywordsDialog>([](KeywordsDialog* d) { d->reject(); });
-        f.click(1248);
+        f.click("useKeywordsCheck");
         QVERIFY(cancel.finished());
-        QVERIFY(!f.button(1248)->isChecked());
+        QVERIFY(!f.button("useKeywordsCheck")->isChecked());
         QVERIFY(f.form->project().keywords.empty());
 
         DialogDriver confirm;
@@ -977,38 +1187,61 @@ private slots:
             d->findChild<QPushButton*>("addButton")->click();
             d->findChild<QPushButton*>("useKeywordsButton")->click();
         });
-        f.click(1248);
+        f.click("useKeywordsCheck");
         QVERIFY(confirm.finished());
-        QVERIFY(f.button(1248)->isChecked());
+        QVERIFY(f.button("useKeywordsCheck")->isChecked());
+        QCOMPARE(f.form->project().keywords, cp("żółw "));
+        QCOMPARE(readBytes(f.file("slowa_kluczowe.txt")), cp("żółw\r\n"));
+
+        f.click("useKeywordsCheck"); // clearing opens nothing and keeps the text
+        QVERIFY(!f.button("useKeywordsCheck")->isChecked());
         QCOMPARE(f.form->project().keywords, cp("żółw "));
 
-        f.click(1248); // clearing opens nothing and keeps the text
-        QVERIFY(!f.button(1248)->isChecked());
-        QCOMPARE(f.form->project().keywords, cp("żółw "));
+        // A keyword file that cannot be read or written: both are reported, the dialog stays
+        // open, and cancelling it clears the box.
+        std::filesystem::remove(f.file("slowa_kluczowe.txt"));
+        std::filesystem::create_directory(f.file("slowa_kluczowe.txt"));
+        bool stayedOpen = false;
+        DialogDriver failing;
+        failing.onShown<KeywordsDialog>([&](KeywordsDialog* d) {
+            d->findChild<QPushButton*>("useKeywordsButton")->click();
+            stayedOpen = d->isVisible();
+            d->reject();
+        });
+        f.click("useKeywordsCheck");
+        QVERIFY(failing.finished());
+        QVERIFY(stayedOpen);
+        QCOMPARE(scripted_.messages.size(), 2u);
+        for (const auto& message : scripted_.messages) {
+            QCOMPARE(message.title, QStringLiteral("Błąd"));
+            QVERIFY(message.text.contains(QStringLiteral("slowa_kluczowe.txt")));
+        }
+        QVERIFY(!f.button("useKeywordsCheck")->isChecked());
+        QVERIFY(f.form->project().keywords.empty());
     }
 
     void rightClickBox() {
         FormFixture f;
-        f.click(1246); // clearing opens nothing
-        QVERIFY(!f.button(1246)->isChecked());
+        f.click("blockRightClickCheck"); // clearing opens nothing
+        QVERIFY(!f.button("blockRightClickCheck")->isChecked());
 
         DialogDriver confirm;
         confirm.onShown<RightClickTextDialog>([](RightClickTextDialog* d) {
             d->findChild<QLineEdit*>("alertTextEdit")->setText(QStringLiteral("Nie kopiuj!"));
             d->findChild<QPushButton*>("confirmButton")->click();
         });
-        f.click(1246);
+        f.click("blockRightClickCheck");
         QVERIFY(confirm.finished());
-        QVERIFY(f.button(1246)->isChecked());
+        QVERIFY(f.button("blockRightClickCheck")->isChecked());
         QCOMPARE(f.form->project().rightClickMessage, std::string("Nie kopiuj!"));
         QCOMPARE(readBytes(f.file("blokada.dk")), std::string("Nie kopiuj!"));
 
-        f.click(1246);
+        f.click("blockRightClickCheck");
         DialogDriver cancel;
         cancel.onShown<RightClickTextDialog>([](RightClickTextDialog* d) { d->reject(); });
-        f.click(1246);
+        f.click("blockRightClickCheck");
         QVERIFY(cancel.finished());
-        QVERIFY(!f.button(1246)->isChecked());
+        QVERIFY(!f.button("blockRightClickCheck")->isChecked());
         QCOMPARE(f.form->project().rightClickMessage, std::string("zablokowane"));
         QCOMPARE(readBytes(f.file("blokada.dk")), std::string("Nie kopiuj!"));
 
@@ -1043,7 +1276,8 @@ private slots:
     }
 
 private:
-    ScriptedInteraction scripted_;
+    // Installed for the test object's life: no test reaches a real dialog by mistake.
+    ScriptedScope scripted_;
 };
 
 QTEST_MAIN(DesignerDialogTest)

@@ -18,7 +18,7 @@
 namespace targomat::testing {
 
 // Shared by the main form's tests: the main form in a fresh temporary application directory, with
-// helpers that address its controls by their numeric ids.
+// helpers that address its controls by their object names.
 struct FormFixture {
     QTemporaryDir directory;
     std::unique_ptr<DesignerDialog> form;
@@ -35,21 +35,25 @@ struct FormFixture {
     }
     std::filesystem::path file(const char* name) const { return path() / name; }
 
-    template <class Control> Control* at(int id) const {
-        auto* found = qobject_cast<Control*>(form->control(id));
-        if (!found)
-            qWarning("control %d not found or of another kind", id);
-        return found;
+    // The form's own control of that object name (its side dialogs, children of the form too,
+    // have controls of the same names).
+    template <class Control> Control* at(const QString& name) const {
+        for (auto* found : form->findChildren<Control*>(name))
+            if (found->window() == form.get())
+                return found;
+        qWarning("control %s not found or of another kind", qPrintable(name));
+        return nullptr;
     }
-    QLineEdit* edit(int id) const { return at<QLineEdit>(id); }
-    QPlainTextEdit* multiLine(int id) const { return at<QPlainTextEdit>(id); }
-    QLabel* label(int id) const { return at<QLabel>(id); }
-    QAbstractButton* button(int id) const { return at<QAbstractButton>(id); }
-    QComboBox* list(int id) const { return at<QComboBox>(id); }
-    void click(int id) const { button(id)->click(); }
+    QWidget* control(const QString& name) const { return at<QWidget>(name); }
+    QLineEdit* edit(const QString& name) const { return at<QLineEdit>(name); }
+    QPlainTextEdit* multiLine(const QString& name) const { return at<QPlainTextEdit>(name); }
+    QLabel* label(const QString& name) const { return at<QLabel>(name); }
+    QAbstractButton* button(const QString& name) const { return at<QAbstractButton>(name); }
+    QComboBox* list(const QString& name) const { return at<QComboBox>(name); }
+    void click(const QString& name) const { button(name)->click(); }
     // A user's choice in a list: the selection changes and the list reports it.
-    void choose(int id, int index) const {
-        QComboBox* combo = list(id);
+    void choose(const QString& name, int index) const {
+        QComboBox* combo = list(name);
         combo->setCurrentIndex(index);
         emit combo->activated(index);
     }

@@ -2,6 +2,7 @@
 
 #include "model/Cp1250.h"
 #include "storage/ProjectFiles.h"
+#include "support/ScriptedInteraction.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 
@@ -10,12 +11,16 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
+
+#include <new>
 
 using namespace targomat;
 using targomat::testing::FormFixture;
 using targomat::testing::readBytes;
+using targomat::testing::ScriptedScope;
 using targomat::testing::writeBytes;
 
 namespace {
@@ -59,14 +64,10 @@ public slots:
     void openUrl(const QUrl& url) { openedUrls_ << url; }
 
 private slots:
-    void init() {
-        setInteraction(&scripted_);
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
-    }
+    void init() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl"); }
     void cleanup() {
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        setInteraction(nullptr);
-        scripted_ = {};
+        scripted_.clear();
         openedUrls_.clear();
     }
 
@@ -80,8 +81,8 @@ private slots:
         writeBytes(f.file("sprzedawca.dk"), "4242\r\n");
         writeBytes(f.file("slowa_kluczowe.txt"), utf8ToCp1250("rower\r\ngórski\r\n"));
         f.start();
-        f.click(1251);
-        f.click(1);
+        f.click("restoreSnapshotButton");
+        f.click("generateButton");
         QVERIFY(scripted_.messages.empty());
 
         QProcess cli;
@@ -102,8 +103,8 @@ private slots:
 
     void generatorMessagesUseItsCaptions() {
         FormFixture f;
-        f.edit(1025)->setText(QStringLiteral("123"));
-        f.click(1);
+        f.edit("accountNumberEdit")->setText(QStringLiteral("123"));
+        f.click("generateButton");
         QCOMPARE(scripted_.messages.size(), 1u);
         QVERIFY(!scripted_.messages[0].error);     // one OK button, no icon
         QVERIFY(!f.form->generatedHtml().empty()); // the page is made all the same
@@ -111,8 +112,8 @@ private slots:
         scripted_.messages.clear();
         const std::string before = f.form->generatedHtml();
         QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
-        f.edit(1003)->clear();
-        f.click(1);
+        f.edit("mainHeaderEdit")->clear();
+        f.click("generateButton");
         QCOMPARE(scripted_.messages.size(), 1u);
         QCOMPARE(scripted_.messages[0].text,
                  QStringLiteral("Pole \"Nagłówek główny\" nie może być puste!"));
@@ -124,8 +125,8 @@ private slots:
     void previewWritesThePageAndOpensIt() {
         FormFixture f;
         writeBytes(f.file("schowek.dk"), richSnapshot());
-        f.click(1251);
-        f.click(1249);
+        f.click("restoreSnapshotButton");
+        f.click("previewButton");
         const std::filesystem::path preview = f.file("podglad.html");
         QCOMPARE(readBytes(preview), clipboardBytes());
         QCOMPARE(readBytes(preview), f.form->generatedHtml());
@@ -137,26 +138,26 @@ private slots:
 
     void previewOfARefusedPageWritesThePreviousOne() {
         FormFixture f;
-        f.edit(1003)->clear();
-        f.click(1249);
+        f.edit("mainHeaderEdit")->clear();
+        f.click("previewButton");
         QCOMPARE(scripted_.messages.size(), 1u);
         QCOMPARE(scripted_.messages[0].title, QStringLiteral("Informacja"));
         QVERIFY(std::filesystem::exists(f.file("podglad.html")));
         QCOMPARE(std::filesystem::file_size(f.file("podglad.html")), 0u);
         QCOMPARE(openedUrls_.size(), 1);
 
-        f.edit(1003)->setText(QStringLiteral("Nagłówek"));
-        f.click(1);
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("Nagłówek"));
+        f.click("generateButton");
         const std::string page = f.form->generatedHtml();
-        f.edit(1003)->clear();
-        f.click(1249);
+        f.edit("mainHeaderEdit")->clear();
+        f.click("previewButton");
         QCOMPARE(readBytes(f.file("podglad.html")), page);
     }
 
     void previewThatCannotBeWrittenIsReported() {
         FormFixture f;
         std::filesystem::create_directory(f.file("podglad.html"));
-        f.click(1249);
+        f.click("previewButton");
         QCOMPARE(scripted_.messages.size(), 1u);
         QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));
         QVERIFY(scripted_.messages[0].error);
@@ -164,8 +165,30 @@ private slots:
         QVERIFY(openedUrls_.isEmpty());
     }
 
+    // Running out of memory inside a command: a "Błąd" box, the form as it was, the program on.
+    void outOfMemoryEndsTheCommandWithABox() {
+        struct NoMemory : targomat::testing::ScriptedInteraction {
+            QString openFileName(QWidget*, const QString&) override { throw std::bad_alloc(); }
+        } noMemory;
+        FormFixture f;
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("Wpisany nagłówek"));
+        {
+            const targomat::testing::InteractionScope scope(&noMemory);
+            f.click("importProjectDataButton");
+        }
+        QCOMPARE(noMemory.messages.size(), 1u);
+        QCOMPARE(noMemory.messages[0].title, QStringLiteral("Błąd"));
+        QVERIFY(noMemory.messages[0].error);
+        QVERIFY(noMemory.messages[0].text.contains(QStringLiteral("pamięci")));
+        QCOMPARE(f.edit("mainHeaderEdit")->text(), QStringLiteral("Wpisany nagłówek"));
+        // The next command runs as usual.
+        f.click("previewButton");
+        QVERIFY(f.form->generatedHtml().find("Wpisany") != std::string::npos);
+    }
+
 private:
-    ScriptedInteraction scripted_;
+    // Installed for the test object's life: no test reaches a real dialog by mistake.
+    ScriptedScope scripted_;
     QList<QUrl> openedUrls_;
 };
 

@@ -3,6 +3,7 @@
 #include "model/ColorScheme.h"
 #include "storage/ProjectFiles.h"
 #include "support/DialogDriver.h"
+#include "support/ScriptedInteraction.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 
@@ -18,6 +19,7 @@
 using namespace targomat;
 using targomat::testing::FormFixture;
 using targomat::testing::readBytes;
+using targomat::testing::ScriptedScope;
 using targomat::testing::writeBytes;
 
 namespace {
@@ -52,10 +54,8 @@ class DesignerDialogWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { setInteraction(&scripted_); }
     void cleanup() {
-        setInteraction(nullptr);
-        scripted_ = {};
+        scripted_.clear();
         QApplication::setFont(font_);
     }
     void initTestCase() { font_ = QApplication::font(); }
@@ -95,7 +95,7 @@ private slots:
         QVERIFY(f.form->width() <= 640 && f.form->height() <= 480);
         QVERIFY(scrollArea(f)->verticalScrollBar()->isVisible());
         QVERIFY(scrollArea(f)->horizontalScrollBar()->isVisible());
-        QWidget* last = f.form->control(1031); // "Importuj" of the project data
+        QWidget* last = f.control("importProjectDataButton"); // "Importuj" of the project data
         scrollArea(f)->ensureWidgetVisible(last);
         settle();
         const QRect shown(last->mapTo(scrollArea(f)->viewport(), QPoint(0, 0)), last->size());
@@ -107,22 +107,24 @@ private slots:
     void wheelOverAnUnfocusedListChangesNothing() {
         FormFixture f;
         showActive(f.form.get());
-        f.edit(1003)->setFocus();
+        f.edit("mainHeaderEdit")->setFocus();
         // One entry before "własny" in the background and banner lists.
-        f.list(1013)->setCurrentIndex(20);
-        f.list(1019)->setCurrentIndex(16);
-        f.click(1250); // takes the lists into the project
+        f.list("backgroundImageCombo")->setCurrentIndex(20);
+        f.list("bannerCombo")->setCurrentIndex(16);
+        f.click("saveSnapshotButton"); // takes the lists into the project
         const std::string before = readBytes(f.file("schowek.dk"));
-        for (int id : {1005, 1007, 1009, 1011, 1013, 1019, 1020}) {
+        for (const char* id :
+             {"pageEnterEffectCombo", "pageExitEffectCombo", "siteEnterEffectCombo",
+              "siteExitEffectCombo", "backgroundImageCombo", "bannerCombo", "schemeCombo"}) {
             const int index = f.list(id)->currentIndex();
             turnWheel(f.list(id));
             QCOMPARE(f.list(id)->currentIndex(), index);
         }
-        f.click(1250);
+        f.click("saveSnapshotButton");
         QCOMPARE(readBytes(f.file("schowek.dk")), before);
         QVERIFY(scripted_.messages.empty());
 
-        QComboBox* effects = f.list(1005);
+        QComboBox* effects = f.list("pageEnterEffectCombo");
         effects->setFocus();
         turnWheel(effects);
         QCOMPARE(effects->currentIndex(), 1);
@@ -133,10 +135,10 @@ private slots:
     void lastCloseIsKeptAndRestoredFromTheMenu() {
         FormFixture f;
         showActive(f.form.get());
-        f.edit(1003)->setText(QStringLiteral("Rower górski"));
-        f.multiLine(1028)->setPlainText(QStringLiteral("opis"));
-        f.list(1019)->setCurrentIndex(3);
-        QTest::keyClick(f.edit(1003), Qt::Key_Escape);
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("Rower górski"));
+        f.multiLine("descriptionEdit")->setPlainText(QStringLiteral("opis"));
+        f.list("bannerCombo")->setCurrentIndex(3);
+        QTest::keyClick(f.edit("mainHeaderEdit"), Qt::Key_Escape);
         QVERIFY(!f.form->isVisible());
         const std::filesystem::path kept = f.file("ostatni.dk");
         QVERIFY(std::filesystem::exists(kept));
@@ -144,19 +146,19 @@ private slots:
         QVERIFY(!std::filesystem::exists(f.file("schowek.dk")));
 
         f.start();
-        QCOMPARE(f.edit(1003)->text(), QStringLiteral("Nagłówek główny"));
+        QCOMPARE(f.edit("mainHeaderEdit")->text(), QStringLiteral("Nagłówek główny"));
         auto* restore = f.form->findChild<QAction*>(QStringLiteral("restoreLastCloseAction"));
         QCOMPARE(restore->text(), QStringLiteral("&Przywróć formularz z ostatniego zamknięcia"));
         restore->trigger();
-        QCOMPARE(f.edit(1003)->text(), QStringLiteral("Rower górski"));
-        QCOMPARE(f.multiLine(1028)->toPlainText(), QStringLiteral("opis"));
-        QCOMPARE(f.list(1019)->currentIndex(), 3);
+        QCOMPARE(f.edit("mainHeaderEdit")->text(), QStringLiteral("Rower górski"));
+        QCOMPARE(f.multiLine("descriptionEdit")->toPlainText(), QStringLiteral("opis"));
+        QCOMPARE(f.list("bannerCombo")->currentIndex(), 3);
         QCOMPARE(f.form->statusText(), QStringLiteral("Przywrócono formularz z ostatni.dk."));
         QVERIFY(scripted_.messages.empty());
 
         // The close box ends the same way.
         f.form->show();
-        f.edit(1003)->setText(QStringLiteral("drugi"));
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("drugi"));
         f.form->close();
         QVERIFY(readBytes(kept).find("drugi") != std::string::npos);
 
@@ -173,7 +175,7 @@ private slots:
     void statusLineConfirmsTheCommands() {
         FormFixture f;
         QVERIFY(f.form->statusText().isEmpty());
-        f.click(1);
+        f.click("generateButton");
         const QRegularExpression generated(
             QStringLiteral(R"(^Kod aukcji \((\d{1,3}(?: \d{3})*) znaków\) jest w schowku\.$)"));
         const QRegularExpressionMatch match = generated.match(f.form->statusText());
@@ -181,21 +183,21 @@ private slots:
         QCOMPARE(match.captured(1).remove(u' ').toULongLong(),
                  static_cast<qulonglong>(f.form->generatedHtml().size()));
 
-        f.click(1250);
+        f.click("saveSnapshotButton");
         QCOMPARE(f.form->statusText(), QStringLiteral("Zapisano formularz w schowek.dk."));
-        f.click(1251);
+        f.click("restoreSnapshotButton");
         QCOMPARE(f.form->statusText(), QStringLiteral("Przywrócono formularz z schowek.dk."));
 
         // No browser can be started here (the test platform has none).
-        f.click(1249);
+        f.click("previewButton");
         const QString preview = QString::fromStdU16String(f.file("podglad.html").u16string());
         QCOMPARE(f.form->statusText(),
                  QStringLiteral("Nie udało się otworzyć przeglądarki; plik: %1")
                      .arg(QDir::toNativeSeparators(preview)));
 
         // A refused page leaves no claim about the clipboard.
-        f.edit(1003)->clear();
-        f.click(1);
+        f.edit("mainHeaderEdit")->clear();
+        f.click("generateButton");
         QVERIFY(f.form->statusText().isEmpty());
     }
 
@@ -210,22 +212,22 @@ private slots:
         loaded.tableFillColor = longColour;
         loaded.backgroundColor = "<b>red</b>";
         writeBytes(f.file("schowek.dk"), buildSnapshot(loaded));
-        f.click(1251);
+        f.click("restoreSnapshotButton");
         settle();
         QCOMPARE(f.form->size(), size);
-        QLabel* label = f.label(1046);
+        QLabel* label = f.label("tableFillColorLabel");
         QCOMPARE(label->text(), toQString(longColour));
         QCOMPARE(label->textFormat(), Qt::PlainText);
         label->grab(); // painted, so the tool tip follows what is shown
         QCOMPARE(label->toolTip(), toQString(longColour));
-        QLabel* shortLabel = f.label(1038);
+        QLabel* shortLabel = f.label("backgroundColorLabel");
         shortLabel->grab();
         QVERIFY(shortLabel->toolTip().isEmpty());
-        QCOMPARE(f.label(1038)->textFormat(), Qt::PlainText);
+        QCOMPARE(f.label("backgroundColorLabel")->textFormat(), Qt::PlainText);
     }
 
 private:
-    ScriptedInteraction scripted_;
+    ScriptedScope scripted_;
     QFont font_;
 };
 

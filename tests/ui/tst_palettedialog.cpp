@@ -1,4 +1,5 @@
 #include "support/DialogDriver.h"
+#include "support/ScriptedInteraction.h"
 #include "tools/Palette.h"
 #include "ui/ColorPaletteDialog.h"
 #include "ui/Interaction.h"
@@ -10,6 +11,7 @@
 using namespace targomat;
 using targomat::testing::control;
 using targomat::testing::DialogDriver;
+using targomat::testing::ScriptedScope;
 
 namespace {
 
@@ -35,8 +37,9 @@ template <class Step> bool pickWith(ColorPaletteDialog& palette, HtmlColor& fiel
     driver.onShown<ColorPaletteDialog>(step);
     const bool written =
         pickColor(field, [&](HtmlColor& selected) { return palette.pick(selected); });
+    // A round whose steps never ran proves nothing: the test fails.
     if (!driver.finished())
-        qWarning("the palette was not driven to its end");
+        QTest::qFail("the palette was not driven to its end", __FILE__, __LINE__);
     return written;
 }
 
@@ -46,11 +49,7 @@ class PaletteDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { setInteraction(&scripted_); }
-    void cleanup() {
-        setInteraction(nullptr);
-        scripted_ = {};
-    }
+    void cleanup() { scripted_.clear(); }
 
     // The swatches are made on the first opening, once for the object's lifetime.
     void swatchesFollowTheTable() {
@@ -243,7 +242,8 @@ private slots:
     }
 
 private:
-    ScriptedInteraction scripted_;
+    // Installed for the test object's life: no test reaches a real dialog by mistake.
+    ScriptedScope scripted_;
 };
 
 QTEST_MAIN(PaletteDialogTest)

@@ -1,6 +1,8 @@
 #include "model/Cp1250.h"
 #include "storage/AppFiles.h"
+#include "storage/RunState.h"
 #include "support/DialogDriver.h"
+#include "support/ScriptedInteraction.h"
 #include "ui/AboutDialog.h"
 #include "ui/ColorPaletteDialog.h"
 #include "ui/ImageDialog.h"
@@ -31,6 +33,8 @@
 using namespace targomat;
 using targomat::testing::control;
 using targomat::testing::DialogDriver;
+using targomat::testing::InteractionScope;
+using targomat::testing::ScriptedScope;
 
 namespace {
 
@@ -66,6 +70,55 @@ bool runWith(Dialog& dialog, Step step, bool* driven = nullptr) {
     return confirmed;
 }
 
+// Drives the dialog's modal run `run` (a call of its run(value, confirm)) with `step`.
+template <class Dialog, class Step, class Run> auto driveWith(Step step, Run run, bool* driven) {
+    DialogDriver driver;
+    driver.onShown<Dialog>(step);
+    auto result = run();
+    *driven = driver.finished();
+    return result;
+}
+
+// Confirms as the main form does: the run state stores the value, a failure is shown over the
+// dialog and keeps it open.
+template <class Value, class Save> Confirm<Value> storing(QWidget* dialog, Save save) {
+    return [dialog, save](const Value& value) {
+        const FileStatus status = save(value);
+        showFileError(dialog, status);
+        return status.ok();
+    };
+}
+
+// A run in `directory`; its start-up's file errors are not the tests' business.
+RunState startedIn(const std::filesystem::path& directory) {
+    RunState run;
+    (void)run.start(directory);
+    return run;
+}
+
+// Opens the keywords dialog as the form does: the list read from its file, saved on confirming.
+std::optional<std::vector<std::string>> runKeywords(KeywordsDialog& dialog, RunState& run) {
+    std::vector<std::string> entries;
+    showFileError(&dialog, run.readKeywordList(entries));
+    return dialog.run(entries,
+                      storing<std::vector<std::string>>(&dialog, [&run](const auto& edited) {
+                          return run.saveKeywordList(edited);
+                      }));
+}
+
+std::optional<std::string> runRightClick(RightClickTextDialog& dialog, RunState& run) {
+    return dialog.run(run.rightClickText(),
+                      storing<std::string>(&dialog, [&run](const std::string& text) {
+                          return run.saveRightClickText(text);
+                      }));
+}
+
+std::optional<std::int32_t> runSellerId(SellerIdDialog& dialog, RunState& run, std::int32_t shown) {
+    return dialog.run(shown, storing<std::int32_t>(&dialog, [&run](std::int32_t id) {
+                          return run.saveSellerId(id);
+                      }));
+}
+
 } // namespace
 
 class SmallDialogsTest : public QObject {
@@ -73,14 +126,12 @@ class SmallDialogsTest : public QObject {
 
 private slots:
     void init() {
-        setInteraction(&scripted_);
         directory_.emplace();
         QVERIFY(directory_->isValid());
         appDirectory_ = std::filesystem::path(directory_->path().toStdString());
     }
     void cleanup() {
-        setInteraction(nullptr);
-        scripted_ = {};
+        scripted_.clear();
         directory_.reset();
     }
 
@@ -174,36 +225,44 @@ private slots:
     void keywordsEditAndConfirm() {
         const auto file = appDirectory_ / files::Keywords;
         writeBytes(file, utf8ToCp1250("żółw\r\n\r\ndwa\n"));
+        RunState run = startedIn(appDirectory_);
         KeywordsDialog dialog;
-        dialog.setAppDirectory(appDirectory_);
         QStringList shown;
-        QVERIFY(runWith(dialog, [&](KeywordsDialog* d) {
-            auto* list = control<QListWidget>(d, "keywordList");
-            for (int row = 0; row < list->count(); ++row)
-                shown << list->item(row)->text();
-            // Double click on the middle, empty entry removes it.
-            list->setCurrentRow(1);
-            emit list->itemDoubleClicked(list->item(1));
-            edit(d, "newWordEdit")->setText(QStringLiteral("dwa"));
-            click(d, "addButton"); // a repeated word is added again
-            QTest::keyClick(edit(d, "newWordEdit"), Qt::Key_Return); // Enter adds an empty entry
-            edit(d, "newWordEdit")->setText(QStringLiteral("nie dodane"));
-            click(d, "useKeywordsButton");
-        }));
+        bool driven = false;
+        const auto confirmed = driveWith<KeywordsDialog>(
+            [&](KeywordsDialog* d) {
+                auto* list = control<QListWidget>(d, "keywordList");
+                for (int row = 0; row < list->count(); ++row)
+                    shown << list->item(row)->text();
+                // Double click on the middle, empty entry removes it.
+                list->setCurrentRow(1);
+                emit list->itemDoubleClicked(list->item(1));
+                edit(d, "newWordEdit")->setText(QStringLiteral("dwa"));
+                click(d, "addButton"); // a repeated word is added again
+                QTest::keyClick(edit(d, "newWordEdit"), Qt::Key_Return); // Enter adds an empty one
+                edit(d, "newWordEdit")->setText(QStringLiteral("nie dodane"));
+                click(d, "useKeywordsButton");
+            },
+            [&] { return runKeywords(dialog, run); }, &driven);
+        QVERIFY(driven);
+        QVERIFY(confirmed);
         QCOMPARE(shown, (QStringList{QStringLiteral("żółw"), QString(), QStringLiteral("dwa")}));
         QCOMPARE(fileBytes(file), utf8ToCp1250("żółw\r\ndwa\r\ndwa\r\n\r\n"));
-        QCOMPARE(dialog.resultText(), utf8ToCp1250("żółw dwa dwa  "));
+        QCOMPARE(joinKeywords(*confirmed), utf8ToCp1250("żółw dwa dwa  "));
 
         // The next opening shows the confirmed entries and the word left in the edit.
         QStringList again;
         QString word;
-        QVERIFY(!runWith(dialog, [&](KeywordsDialog* d) {
-            auto* list = control<QListWidget>(d, "keywordList");
-            for (int row = 0; row < list->count(); ++row)
-                again << list->item(row)->text();
-            word = edit(d, "newWordEdit")->text();
-            pressEscape(d);
-        }));
+        QVERIFY(!driveWith<KeywordsDialog>(
+            [&](KeywordsDialog* d) {
+                auto* list = control<QListWidget>(d, "keywordList");
+                for (int row = 0; row < list->count(); ++row)
+                    again << list->item(row)->text();
+                word = edit(d, "newWordEdit")->text();
+                pressEscape(d);
+            },
+            [&] { return runKeywords(dialog, run); }, &driven));
+        QVERIFY(driven);
         QCOMPARE(again, (QStringList{QStringLiteral("żółw"), QStringLiteral("dwa"),
                                      QStringLiteral("dwa"), QString()}));
         QCOMPARE(word, QStringLiteral("nie dodane"));
@@ -211,53 +270,67 @@ private slots:
 
     void keywordsMissingFileIsCreatedAndEmptyListWritesEmptyFile() {
         const auto file = appDirectory_ / files::Keywords;
+        RunState run = startedIn(appDirectory_);
+        QVERIFY(!std::filesystem::exists(file)); // start-up does not create it
         KeywordsDialog dialog;
-        dialog.setAppDirectory(appDirectory_);
         int entries = -1;
         bool existedWhileOpen = false;
-        QVERIFY(runWith(dialog, [&](KeywordsDialog* d) {
-            entries = control<QListWidget>(d, "keywordList")->count();
-            existedWhileOpen = std::filesystem::exists(file);
-            click(d, "useKeywordsButton");
-        }));
+        bool driven = false;
+        const auto confirmed = driveWith<KeywordsDialog>(
+            [&](KeywordsDialog* d) {
+                entries = control<QListWidget>(d, "keywordList")->count();
+                existedWhileOpen = std::filesystem::exists(file);
+                click(d, "useKeywordsButton");
+            },
+            [&] { return runKeywords(dialog, run); }, &driven);
+        QVERIFY(driven);
+        QVERIFY(confirmed);
         QCOMPARE(entries, 0);
         QVERIFY(existedWhileOpen);
         QCOMPARE(fileBytes(file), std::string());
-        QCOMPARE(dialog.resultText(), std::string());
+        QCOMPARE(joinKeywords(*confirmed), std::string());
         QVERIFY(scripted_.messages.empty());
     }
 
     void keywordsCancelWritesNothing() {
         const auto file = appDirectory_ / files::Keywords;
         writeBytes(file, "raz\r\ndwa\r\n");
+        RunState run = startedIn(appDirectory_);
         KeywordsDialog dialog;
-        dialog.setAppDirectory(appDirectory_);
-        QVERIFY(!runWith(dialog, [](KeywordsDialog* d) {
-            auto* list = control<QListWidget>(d, "keywordList");
-            list->setCurrentRow(0);
-            emit list->itemDoubleClicked(list->item(0));
-            click(d, "addButton");
-            pressEscape(d);
-        }));
+        bool driven = false;
+        QVERIFY(!driveWith<KeywordsDialog>(
+            [](KeywordsDialog* d) {
+                auto* list = control<QListWidget>(d, "keywordList");
+                list->setCurrentRow(0);
+                emit list->itemDoubleClicked(list->item(0));
+                click(d, "addButton");
+                pressEscape(d);
+            },
+            [&] { return runKeywords(dialog, run); }, &driven));
+        QVERIFY(driven);
         QCOMPARE(fileBytes(file), std::string("raz\r\ndwa\r\n"));
-        QCOMPARE(dialog.resultText(), std::string());
         int entries = 0;
-        QVERIFY(!runWith(dialog, [&](KeywordsDialog* d) {
-            entries = control<QListWidget>(d, "keywordList")->count();
-            d->reject();
-        }));
+        QVERIFY(!driveWith<KeywordsDialog>(
+            [&](KeywordsDialog* d) {
+                entries = control<QListWidget>(d, "keywordList")->count();
+                d->reject();
+            },
+            [&] { return runKeywords(dialog, run); }, &driven));
         QCOMPARE(entries, 2);
     }
 
     void keywordsFileFailuresAreShown() {
+        RunState run = startedIn(appDirectory_ / "missing");
         KeywordsDialog dialog;
-        dialog.setAppDirectory(appDirectory_ / "missing");
         bool stayedOpen = false;
-        QVERIFY(!runWith(dialog, [&](KeywordsDialog* d) {
-            click(d, "useKeywordsButton");
-            stayedOpen = d->isVisible();
-            d->reject();
-        }));
+        bool driven = false;
+        QVERIFY(!driveWith<KeywordsDialog>(
+            [&](KeywordsDialog* d) {
+                click(d, "useKeywordsButton");
+                stayedOpen = d->isVisible();
+                d->reject();
+            },
+            [&] { return runKeywords(dialog, run); }, &driven));
         QVERIFY(stayedOpen);
         QCOMPARE(scripted_.messages.size(), std::size_t{2}); // opening, then confirming
         for (const auto& message : scripted_.messages) {
@@ -271,50 +344,63 @@ private slots:
 
     void rightClickConfirmWritesTheFileExactly() {
         const auto file = appDirectory_ / files::RightClickText;
+        writeBytes(file, utf8ToCp1250("stary"));
+        RunState run = startedIn(appDirectory_);
         RightClickTextDialog dialog;
-        dialog.setAppDirectory(appDirectory_);
-        dialog.setText(utf8ToCp1250("stary"));
         QString shown;
-        QVERIFY(runWith(dialog, [&](RightClickTextDialog* d) {
-            shown = edit(d, "alertTextEdit")->text();
-            edit(d, "alertTextEdit")->setText(QStringLiteral("Nie kopiuj zdjęć!"));
-            click(d, "confirmButton");
-        }));
+        bool driven = false;
+        const auto confirmed = driveWith<RightClickTextDialog>(
+            [&](RightClickTextDialog* d) {
+                shown = edit(d, "alertTextEdit")->text();
+                edit(d, "alertTextEdit")->setText(QStringLiteral("Nie kopiuj zdjęć!"));
+                click(d, "confirmButton");
+            },
+            [&] { return runRightClick(dialog, run); }, &driven);
+        QVERIFY(driven);
         QCOMPARE(shown, QStringLiteral("stary"));
+        QCOMPARE(confirmed, std::optional(utf8ToCp1250("Nie kopiuj zdjęć!")));
         QCOMPARE(fileBytes(file), utf8ToCp1250("Nie kopiuj zdjęć!"));
-        QCOMPARE(dialog.text(), utf8ToCp1250("Nie kopiuj zdjęć!"));
+        QCOMPARE(run.rightClickText(), utf8ToCp1250("Nie kopiuj zdjęć!"));
 
         // Cancelled: neither the text nor the file changes.
-        QVERIFY(!runWith(dialog, [](RightClickTextDialog* d) {
-            edit(d, "alertTextEdit")->setText(QStringLiteral("inny"));
-            pressEscape(d);
-        }));
-        QCOMPARE(dialog.text(), utf8ToCp1250("Nie kopiuj zdjęć!"));
+        QVERIFY(!driveWith<RightClickTextDialog>(
+            [](RightClickTextDialog* d) {
+                edit(d, "alertTextEdit")->setText(QStringLiteral("inny"));
+                pressEscape(d);
+            },
+            [&] { return runRightClick(dialog, run); }, &driven));
+        QCOMPARE(run.rightClickText(), utf8ToCp1250("Nie kopiuj zdjęć!"));
         QCOMPARE(fileBytes(file), utf8ToCp1250("Nie kopiuj zdjęć!"));
 
         // An empty text is accepted.
-        QVERIFY(runWith(dialog, [](RightClickTextDialog* d) {
-            edit(d, "alertTextEdit")->clear();
-            QTest::keyClick(edit(d, "alertTextEdit"), Qt::Key_Return);
-        }));
-        QCOMPARE(dialog.text(), std::string());
+        QVERIFY(driveWith<RightClickTextDialog>(
+            [](RightClickTextDialog* d) {
+                edit(d, "alertTextEdit")->clear();
+                QTest::keyClick(edit(d, "alertTextEdit"), Qt::Key_Return);
+            },
+            [&] { return runRightClick(dialog, run); }, &driven));
+        QCOMPARE(run.rightClickText(), std::string());
         QCOMPARE(fileBytes(file), std::string());
     }
 
     void rightClickWriteFailureKeepsTheDialogOpen() {
-        RightClickTextDialog dialog;
         // A folder name outside Windows-1250: the message must still name it exactly.
-        dialog.setAppDirectory(appDirectory_ / std::filesystem::path(u8"brak 日本"));
-        dialog.setText("stary");
+        RunState run = startedIn(appDirectory_ / std::filesystem::path(u8"brak 日本"));
+        scripted_.clear(); // start-up's own errors are the window's to show
+        const std::string before = run.rightClickText();
+        RightClickTextDialog dialog;
         bool stayedOpen = false;
-        QVERIFY(!runWith(dialog, [&](RightClickTextDialog* d) {
-            edit(d, "alertTextEdit")->setText(QStringLiteral("nowy"));
-            click(d, "confirmButton");
-            stayedOpen = d->isVisible();
-            d->reject();
-        }));
+        bool driven = false;
+        QVERIFY(!driveWith<RightClickTextDialog>(
+            [&](RightClickTextDialog* d) {
+                edit(d, "alertTextEdit")->setText(QStringLiteral("nowy"));
+                click(d, "confirmButton");
+                stayedOpen = d->isVisible();
+                d->reject();
+            },
+            [&] { return runRightClick(dialog, run); }, &driven));
         QVERIFY(stayedOpen);
-        QCOMPARE(dialog.text(), std::string("stary"));
+        QCOMPARE(run.rightClickText(), before);
         QCOMPARE(scripted_.messages.size(), std::size_t{1});
         QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));
         QVERIFY(scripted_.messages[0].text.contains(QStringLiteral("brak 日本/blokada.dk")));
@@ -325,31 +411,36 @@ private slots:
     void objectAddressesCancelKeepsOldValues() {
         ObjectAddressesDialog dialog;
         const GeneratorSettings old{"http://a.pl/", "http://a.pl/b.swf", "http://a.pl/t.gif"};
-        dialog.setSettings(old);
         QStringList shown;
-        QVERIFY(!runWith(dialog, [&](ObjectAddressesDialog* d) {
-            for (const char* name : {"objectsBaseAddressEdit", "customBannerAddressEdit",
-                                     "customBackgroundAddressEdit"}) {
-                shown << edit(d, name)->text();
-                edit(d, name)->setText(QStringLiteral("zmienione"));
-            }
-            click(d, "cancelButton");
-        }));
+        bool driven = false;
+        QVERIFY(!driveWith<ObjectAddressesDialog>(
+            [&](ObjectAddressesDialog* d) {
+                for (const char* name : {"objectsBaseAddressEdit", "customBannerAddressEdit",
+                                         "customBackgroundAddressEdit"}) {
+                    shown << edit(d, name)->text();
+                    edit(d, name)->setText(QStringLiteral("zmienione"));
+                }
+                click(d, "cancelButton");
+            },
+            [&] { return dialog.run(old); }, &driven));
+        QVERIFY(driven);
         QCOMPARE(shown,
                  (QStringList{QStringLiteral("http://a.pl/"), QStringLiteral("http://a.pl/b.swf"),
                               QStringLiteral("http://a.pl/t.gif")}));
-        QCOMPARE(dialog.settings(), old);
 
+        // The next opening shows what it is given again, not the cancelled edits.
         QString baseShown;
-        QVERIFY(runWith(dialog, [&](ObjectAddressesDialog* d) {
-            baseShown = edit(d, "objectsBaseAddressEdit")->text();
-            edit(d, "customBannerAddressEdit")->setText(QStringLiteral("własny.swf"));
-            click(d, "saveButton");
-        }));
+        const auto saved = driveWith<ObjectAddressesDialog>(
+            [&](ObjectAddressesDialog* d) {
+                baseShown = edit(d, "objectsBaseAddressEdit")->text();
+                edit(d, "customBannerAddressEdit")->setText(QStringLiteral("własny.swf"));
+                click(d, "saveButton");
+            },
+            [&] { return dialog.run(old); }, &driven);
         QCOMPARE(baseShown, QStringLiteral("http://a.pl/"));
-        const GeneratorSettings saved{"http://a.pl/", utf8ToCp1250("własny.swf"),
-                                      "http://a.pl/t.gif"};
-        QCOMPARE(dialog.settings(), saved);
+        const GeneratorSettings expected{"http://a.pl/", utf8ToCp1250("własny.swf"),
+                                         "http://a.pl/t.gif"};
+        QCOMPARE(saved, std::optional(expected));
     }
 
     // --- seller id dialog --------------------------------------------------------------------
@@ -362,18 +453,20 @@ private slots:
     }
     void sellerIdRefusesAnythingButAWholeNumber() {
         QFETCH(QString, typed);
+        RunState run = startedIn(appDirectory_);
         SellerIdDialog dialog;
-        dialog.setAppDirectory(appDirectory_);
-        dialog.setSellerId(77);
         bool stayedOpen = false;
-        QVERIFY(!runWith(dialog, [&](SellerIdDialog* d) {
-            edit(d, "sellerIdEdit")->setText(typed);
-            click(d, "okButton");
-            stayedOpen = d->isVisible();
-            click(d, "cancelButton");
-        }));
+        bool driven = false;
+        QVERIFY(!driveWith<SellerIdDialog>(
+            [&](SellerIdDialog* d) {
+                edit(d, "sellerIdEdit")->setText(typed);
+                click(d, "okButton");
+                stayedOpen = d->isVisible();
+                click(d, "cancelButton");
+            },
+            [&] { return runSellerId(dialog, run, 77); }, &driven));
         QVERIFY(stayedOpen);
-        QCOMPARE(dialog.sellerId(), 77);
+        QCOMPARE(run.sellerId(), 0);
         QVERIFY(!std::filesystem::exists(appDirectory_ / files::SellerId));
         QCOMPARE(scripted_.messages.size(), std::size_t{1});
         QCOMPARE(scripted_.messages[0].title, QStringLiteral("Informacja"));
@@ -390,17 +483,21 @@ private slots:
     void sellerIdAcceptsTheWholeRange() {
         QFETCH(QString, typed);
         QFETCH(int, expected);
+        RunState run = startedIn(appDirectory_);
         SellerIdDialog dialog;
-        dialog.setAppDirectory(appDirectory_);
-        dialog.setSellerId(77);
         QString shown;
-        QVERIFY(runWith(dialog, [&](SellerIdDialog* d) {
-            shown = edit(d, "sellerIdEdit")->text();
-            edit(d, "sellerIdEdit")->setText(typed);
-            click(d, "okButton");
-        }));
+        bool driven = false;
+        const auto confirmed = driveWith<SellerIdDialog>(
+            [&](SellerIdDialog* d) {
+                shown = edit(d, "sellerIdEdit")->text();
+                edit(d, "sellerIdEdit")->setText(typed);
+                click(d, "okButton");
+            },
+            [&] { return runSellerId(dialog, run, 77); }, &driven);
+        QVERIFY(driven);
         QCOMPARE(shown, QStringLiteral("77"));
-        QCOMPARE(dialog.sellerId(), expected);
+        QCOMPARE(confirmed, std::optional<std::int32_t>(expected));
+        QCOMPARE(run.sellerId(), expected);
         std::int32_t stored = -1;
         QVERIFY(readSellerId(appDirectory_ / files::SellerId, stored).ok());
         QCOMPARE(stored, expected);
@@ -522,8 +619,8 @@ private slots:
 
     // The real message boxes: the caption, the text, one OK button; an icon only for errors.
     void realMessageBoxes() {
+        const InteractionScope real(nullptr);
         for (const bool error : {false, true}) {
-            setInteraction(nullptr);
             DialogDriver driver;
             driver.onShown<QMessageBox>([error](QMessageBox* box) {
                 QCOMPARE(box->windowTitle(),
@@ -540,7 +637,6 @@ private slots:
                 showInformation(nullptr, QStringLiteral("tekst"));
             QVERIFY(driver.finished());
         }
-        setInteraction(&scripted_);
     }
 
     // Captions, fixed sizes and accessible names of every control.
@@ -585,7 +681,8 @@ private slots:
     }
 
 private:
-    ScriptedInteraction scripted_;
+    // Installed for the test object's life: no test reaches a real dialog by mistake.
+    ScriptedScope scripted_;
     std::optional<QTemporaryDir> directory_;
     std::filesystem::path appDirectory_;
 };

@@ -2,6 +2,7 @@
 #include "model/AuctionProject.h"
 #include "model/Cp1250.h"
 #include "support/DialogDriver.h"
+#include "support/ScriptedInteraction.h"
 #include "tools/InsertCommands.h"
 #include "ui/ColorPaletteDialog.h"
 #include "ui/ImageDialog.h"
@@ -24,6 +25,7 @@
 using namespace targomat;
 using targomat::testing::control;
 using targomat::testing::DialogDriver;
+using targomat::testing::ScriptedScope;
 
 namespace {
 
@@ -55,8 +57,9 @@ bool openAndCancel(TextEditorDialog& editor, const std::function<void(TextEditor
         closeWithEscape(d);
     });
     const bool accepted = editor.run();
+    // A round whose steps never ran proves nothing: the test fails.
     if (!driver.finished())
-        qWarning("the editor was not driven to the end");
+        QTest::qFail("the editor was not driven to the end", __FILE__, __LINE__);
     return accepted;
 }
 
@@ -69,11 +72,7 @@ class TextEditorDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { setInteraction(&messages_); }
-    void cleanup() {
-        setInteraction(nullptr);
-        messages_ = ScriptedInteraction();
-    }
+    void cleanup() { messages_.clear(); }
 
     void fullRoundHandsTheCollectedTextToTheDescription();
     void formShowsSortedFontsSizesAndTips();
@@ -87,7 +86,8 @@ private slots:
     void badSpeedEntryIsRejectedAndChangesNothing();
 
 private:
-    ScriptedInteraction messages_;
+    // Installed for the test object's life: no test reaches a real dialog by mistake.
+    ScriptedScope messages_;
 };
 
 void TextEditorDialogTest::fullRoundHandsTheCollectedTextToTheDescription() {
@@ -185,36 +185,72 @@ void TextEditorDialogTest::formShowsSortedFontsSizesAndTips() {
     QCOMPARE(sizes->itemText(0), QStringLiteral("1"));
     QCOMPARE(sizes->itemText(99), QStringLiteral("100"));
 
-    const std::pair<int, const char*> tips[] = {
-        {1007, "Wybierz rodzaj czcionki."},
-        {1005, "Wybierz rozmiar czcionki."},
-        {1001, "Wybierz kolor teksu, neonu lub linku."},
-        {1003, "Wpisz tekst."},
-        {1225, "Wstaw galerię w to miejsce w projekcie."},
-        {1015, "Dodaj zdjęcie do strony."},
-        {1016, "Wstaw linię. Nie używaj klawisza \"ENTER\""},
-        {1014, "Zwiń\\Rozwiń okno \"Edytora tekstu\""},
-        {1006, "A oto generowany kod."},
-        {1, "Zapisz i zamknij \"Edytor tekstu\". Możliwe tylko wtedy gdy jest wpisany jakiś "
-            "tekst."},
-        {1017, "Wciskając ten przycisk dodajesz tekst do pamięci programu i możesz wpisywać "
-               "następny tekst."},
-        {1002, "Kolor tla neonu."},
-        {1004, "Podaj link do strony."},
+    const std::pair<const char*, const char*> tips[] = {
+        {"fontNameCombo", "Wybierz rodzaj czcionki."},
+        {"fontSizeCombo", "Wybierz rozmiar czcionki."},
+        {"textColorButton", "Wybierz kolor teksu, neonu lub linku."},
+        {"textEdit", "Wpisz tekst."},
+        {"galleryButton", "Wstaw galerię w to miejsce w projekcie."},
+        {"addImageButton", "Dodaj zdjęcie do strony."},
+        {"lineBreakButton", "Wstaw linię. Nie używaj klawisza \"ENTER\""},
+        {"collapseButton", "Zwiń\\Rozwiń okno \"Edytora tekstu\""},
+        {"generatedCodeEdit", "A oto generowany kod."},
+        {"saveAndCloseButton",
+         "Zapisz i zamknij \"Edytor tekstu\". Możliwe tylko wtedy gdy jest wpisany jakiś "
+         "tekst."},
+        {"addButton", "Wciskając ten przycisk dodajesz tekst do pamięci programu i możesz wpisywać "
+                      "następny tekst."},
+        {"marqueeBackgroundButton", "Kolor tla neonu."},
+        {"linkAddressEdit", "Podaj link do strony."},
     };
-    const QList<QWidget*> widgets = editor.findChildren<QWidget*>();
-    for (const auto& [id, tip] : tips) {
-        QWidget* found = nullptr;
-        for (QWidget* w : widgets) {
-            if (w->property("controlId").toInt() == id)
-                found = w;
-        }
-        QVERIFY2(found, qPrintable(QString::number(id)));
+    for (const auto& [name, tip] : tips) {
+        auto* found = control<QWidget>(&editor, name);
+        QVERIFY2(found, name);
         QCOMPARE(found->toolTip(), QString::fromUtf8(tip));
     }
-    for (QWidget* w : widgets) {
-        if (w->property("controlId").isValid() || qobject_cast<QGroupBox*>(w) ||
-            qobject_cast<QLabel*>(w))
+    // Every control, group box and label has an accessible name.
+    const char* const controls[] = {
+        "textGroup",
+        "textEdit",
+        "colorCaptionLabel",
+        "fontNameCombo",
+        "fontSizeCombo",
+        "textColorButton",
+        "textColorLabel",
+        "boldButton",
+        "italicButton",
+        "underlineButton",
+        "alignLeftButton",
+        "alignRightButton",
+        "alignCenterButton",
+        "alignJustifyButton",
+        "formattedTextRadio",
+        "marqueeRadio",
+        "linkRadio",
+        "directionLeftRadio",
+        "directionRightRadio",
+        "scrollDelayEdit",
+        "scrollAmountEdit",
+        "marqueeBackgroundButton",
+        "marqueeBackgroundLabel",
+        "scrollRadio",
+        "slideRadio",
+        "alternateRadio",
+        "linkAddressEdit",
+        "addImageButton",
+        "galleryButton",
+        "lineBreakButton",
+        "addButton",
+        "saveAndCloseButton",
+        "collapseButton",
+        "generatedCodeEdit",
+    };
+    for (const char* name : controls) {
+        auto* found = control<QWidget>(&editor, name);
+        QVERIFY2(found && !found->accessibleName().isEmpty(), name);
+    }
+    for (QWidget* w : editor.findChildren<QWidget*>()) {
+        if (qobject_cast<QGroupBox*>(w) || qobject_cast<QLabel*>(w))
             QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
     }
 }

@@ -1,0 +1,38 @@
+#include "support/ScriptedInteraction.h"
+
+namespace targomat::testing {
+namespace {
+
+QString nextAnswer(std::deque<QString>& answers) {
+    if (answers.empty())
+        return {};
+    QString answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+} // namespace
+
+void ScriptedInteraction::showMessage(QWidget*, const QString& text, const QString& title,
+                                      bool error) {
+    messages.push_back({text, title, error});
+}
+
+QString ScriptedInteraction::openFileName(QWidget*, const QString& filter) {
+    filters << filter;
+    return nextAnswer(openAnswers);
+}
+
+QString ScriptedInteraction::saveFileName(QWidget*, const QString& filter) {
+    filters << filter;
+    return nextAnswer(saveAnswers);
+}
+
+void ScriptedInteraction::clear() {
+    openAnswers.clear();
+    saveAnswers.clear();
+    messages.clear();
+    filters.clear();
+}
+
+} // namespace targomat::testing
