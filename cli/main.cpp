@@ -1,19 +1,17 @@
 // targomat-cli: the page the program would put on the clipboard after restoring a snapshot,
-// without opening the window. It only reads; the one file it may write is --output.
+// without opening the window, and the check of that page against the marketplaces' rules. It
+// only reads; the one file it may write is --output.
 
 #include "cli/AllegroCommand.h"
+#include "cli/CheckCommand.h"
 #include "cli/CliStartup.h"
+#include "cli/CliSupport.h"
 #include "generator/PageGenerator.h"
+#include "marketplace/EbayPage.h"
 #include "model/AuctionProject.h"
-#include "model/ColorScheme.h"
 #include "model/Cp1250.h"
-#include "storage/AppFiles.h"
-#include "storage/AtomicFile.h"
-#include "storage/FileStatus.h"
 #include "targomat/BuildConfig.h"
 
-#include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -35,15 +33,13 @@
 namespace {
 
 using namespace targomat;
+using namespace targomat::cli;
 namespace fs = std::filesystem;
-
-constexpr int ExitGenerated = 0;
-constexpr int ExitRefused = 1;
-constexpr int ExitFailure = 2;
 
 constexpr std::string_view HelpText =
     R"(Użycie: targomat-cli generate [--app-dir KATALOG] [--snapshot PLIK] [--seller-id N]
-                             [--output PLIK] [--utf8]
+                             [--site ebay] [--output PLIK] [--utf8]
+       targomat-cli check [--site allegro|ebay] [--app-dir KATALOG] [--snapshot PLIK]
 
 Tworzy kod strony aukcji tak, jak przycisk "Utwórz aukcję!" programu Targomat po
 odczytaniu zapisanych danych (schowek.dk), i wypisuje go na standardowe wyjście
@@ -59,6 +55,9 @@ Opcje:
   --snapshot PLIK    plik z zapisanymi danymi (domyślnie KATALOG/schowek.dk)
   --seller-id N      numer sprzedawcy (liczba od 0 do 2147483647) zamiast
                      zapisanego w sprzedawca.dk
+  --site ebay        wersja dla eBay: ten sam wygląd bez tego, co eBay odrzuca
+                     lub ukrywa; pominięte elementy są wypisywane na standardowe
+                     wyjście błędów
   --output PLIK      zapisuje kod do pliku zamiast na standardowe wyjście
   --utf8             kod w UTF-8 zamiast Windows-1250
   --help             wyświetla ten opis
@@ -74,129 +73,89 @@ Kody wyjścia:
   2  błędne argumenty albo błąd odczytu lub zapisu pliku
 
 Opis sekcyjny dla Allegro: targomat-cli allegro --help
+Zgodność strony z zasadami Allegro i eBay: targomat-cli check --help
 )";
 
-using cli::pathArgument;
-using cli::printUtf8;
-
-void printCp1250(std::string_view text) {
-    printUtf8(cp1250ToUtf8(text));
-}
-
-int argumentError(std::string_view utf8) {
-    printUtf8("targomat-cli: " + std::string(utf8));
-    printUtf8("Opis użycia: targomat-cli --help");
-    return ExitFailure;
-}
-
-struct Options {
-    std::optional<fs::path> appDirectory;
-    std::optional<fs::path> snapshot;
-    std::optional<std::int32_t> sellerId;
+struct GenerateOptions {
+    StartOptions start;
     std::optional<fs::path> output;
     bool utf8 = false;
+    bool ebay = false;
 };
 
-// Returns the exit status when the arguments end the run (help or an error).
-std::optional<int> parseArguments(const std::vector<std::string_view>& args, Options& options) {
-    if (args.empty())
-        return argumentError("brak polecenia; dostępne polecenia: generate, allegro");
-    if (args[0] == "--help" || args[0] == "-h") {
-        std::fwrite(HelpText.data(), 1, HelpText.size(), stdout);
-        return ExitGenerated;
-    }
-    if (args[0] == "--version") {
-        std::printf("targomat-cli %s\n", build::Version);
-        return ExitGenerated;
-    }
-    if (args[0] != "generate")
-        return argumentError("nieznane polecenie \"" + std::string(args[0]) +
-                             "\"; dostępne polecenia: generate, allegro");
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        std::string_view name = args[i];
-        std::optional<std::string_view> value;
-        if (const std::size_t equals = name.find('=');
-            name.starts_with("--") && equals != name.npos) {
-            value = name.substr(equals + 1);
-            name = name.substr(0, equals);
-        }
-        if (name == "--help" || name == "-h") {
-            std::fwrite(HelpText.data(), 1, HelpText.size(), stdout);
-            return ExitGenerated;
-        }
-        if (name == "--utf8") {
-            if (value)
-                return argumentError("opcja --utf8 nie przyjmuje wartości");
-            options.utf8 = true;
-            continue;
-        }
-        const bool known = name == "--app-dir" || name == "--snapshot" || name == "--seller-id" ||
-                           name == "--output";
-        if (!known && !name.starts_with("-"))
-            return argumentError("nieoczekiwany argument \"" + std::string(args[i]) + "\"");
-        if (!known)
-            return argumentError("nieznana opcja \"" + std::string(args[i]) + "\"");
-        if (!value) {
-            // "--snapshot --utf8": the next option is not the missing value (a file whose name
-            // starts with "--" can still be given as --snapshot=--name).
-            if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
-                return argumentError("brak wartości opcji " + std::string(name));
-            value = args[++i];
-        }
-        if (value->empty())
-            return argumentError("pusta wartość opcji " + std::string(name));
-        if (name == "--app-dir") {
-            options.appDirectory = pathArgument(*value);
-        } else if (name == "--snapshot") {
-            options.snapshot = pathArgument(*value);
-        } else if (name == "--output") {
-            options.output = pathArgument(*value);
-        } else {
-            std::int32_t id = 0;
-            if (!parseSellerId(*value, id))
-                return argumentError("niepoprawny numer sprzedawcy \"" + std::string(*value) +
-                                     "\": oczekiwano liczby całkowitej od 0 do 2147483647");
-            options.sellerId = id;
-        }
-    }
-    return std::nullopt;
+std::optional<int> parseGenerate(const std::vector<std::string_view>& args,
+                                 GenerateOptions& options) {
+    return parseOptions(
+        args, {"--app-dir", "--snapshot", "--seller-id", "--output", "--site"}, {"--utf8"},
+        HelpText, [&](std::string_view name, std::optional<std::string_view> value) {
+            if (name == "--utf8")
+                options.utf8 = true;
+            else if (name == "--output")
+                options.output = pathArgument(*value);
+            else if (name == "--site" && *value == "ebay")
+                options.ebay = true;
+            else if (name == "--site")
+                return std::optional<int>(argumentError(
+                    "nieznana witryna \"" + std::string(*value) + "\"; dostępna: ebay"));
+            else
+                return takeStartOption(options.start, name, *value);
+            return std::optional<int>();
+        });
 }
 
-int run(const std::vector<std::string_view>& args, const char* argv0) {
-    if (!args.empty() && args[0] == "allegro")
-        return cli::runAllegro({args.begin() + 1, args.end()}, argv0);
-    Options options;
-    if (const std::optional<int> done = parseArguments(args, options))
-        return *done;
+// The lines about what the page for eBay leaves out.
+void printLeftOut(const std::vector<LeftOut>& leftOut) {
+    for (const LeftOut& left : leftOut)
+        printCp1250(utf8ToCp1250("Pominięto (") + fieldCaption(left.field) + "): " + left.what +
+                    (left.count > 1 ? " (" + std::to_string(left.count) + "\xD7)" : ""));
+}
 
-    const std::optional<cli::StartupProject> loaded =
-        cli::loadStartupProject(options.appDirectory, options.snapshot, options.sellerId, argv0);
+int generate(const std::vector<std::string_view>& args, const char* argv0) {
+    GenerateOptions options;
+    if (const std::optional<int> done = parseGenerate(args, options))
+        return *done;
+    const std::optional<StartupProject> loaded = loadStartupProject(
+        options.start.appDirectory, options.start.snapshot, options.start.sellerId, argv0);
     if (!loaded)
         return ExitFailure;
     const AuctionProject& project = loaded->project;
     const GeneratorSettings& settings = loaded->settings;
 
-    static const std::string errorTitle = utf8ToCp1250("Błąd");
-    const std::optional<std::string> page =
-        generatePage(project, settings, [](const std::string& text, const std::string& title) {
-            printCp1250(title == errorTitle ? title + ": " + text : text);
-        });
+    std::optional<std::string> page;
+    if (options.ebay) {
+        EbayPage ebay = generateEbayPage(project, settings);
+        printMessages(ebay.messages);
+        printLeftOut(ebay.leftOut);
+        page = std::move(ebay.page);
+    } else {
+        GeneratedPage run = generatePage(project, settings);
+        printMessages(run.messages);
+        page = std::move(run.page);
+    }
     if (!page)
         return ExitRefused;
+    return writeResult(options.utf8 ? cp1250ToUtf8(*page) : *page, options.output);
+}
 
-    const std::string bytes = options.utf8 ? cp1250ToUtf8(*page) : *page;
-    if (options.output) {
-        // --output /dev/stdout, /dev/null or a pipe is written straight into.
-        if (FileStatus written = writeFileAtomically(*options.output, bytes, FileKind::AnyFile);
-            !written) {
-            printUtf8("targomat-cli: " + written.messageUtf8());
-            return ExitFailure;
-        }
-        return ExitGenerated;
+int run(const std::vector<std::string_view>& args, const char* argv0) {
+    if (args.empty())
+        return argumentError("brak polecenia; dostępne polecenia: generate, allegro, check");
+    if (args[0] == "--help" || args[0] == "-h") {
+        std::fwrite(HelpText.data(), 1, HelpText.size(), stdout);
+        return ExitDone;
     }
-    if (!cli::writeStdout(bytes))
-        return ExitFailure;
-    return ExitGenerated;
+    if (args[0] == "--version") {
+        std::printf("targomat-cli %s\n", build::Version);
+        return ExitDone;
+    }
+    if (args[0] == "generate")
+        return generate(args, argv0);
+    if (args[0] == "allegro")
+        return runAllegro({args.begin() + 1, args.end()}, argv0);
+    if (args[0] == "check")
+        return runCheck(args, argv0);
+    return argumentError("nieznane polecenie \"" + std::string(args[0]) +
+                         "\"; dostępne polecenia: generate, allegro, check");
 }
 
 } // namespace

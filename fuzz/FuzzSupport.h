@@ -6,6 +6,7 @@
 
 #include "model/AuctionProject.h"
 #include "model/Enumerations.h"
+#include "storage/ProjectFiles.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -226,6 +227,20 @@ targomat::AuctionProject withFields(targomat::AuctionProject project, const Fiel
                                     const targomat::AuctionProject& source, std::size_t lines = N) {
     for (std::size_t i = 0; i < lines && i < N; ++i)
         fields[i](source, project);
+    return project;
+}
+
+// A project from the input: the first 38 lines are a snapshot (every field of the form),
+// everything after them is free HTML added to the description, line breaks included.
+inline targomat::AuctionProject snapshotWithHtml(std::string_view content) {
+    std::size_t restStart = 0;
+    for (int i = 0; i < 38 && restStart < content.size(); ++i) {
+        const std::size_t lf = content.find('\n', restStart);
+        restStart = lf == content.npos ? content.size() : lf + 1;
+    }
+    targomat::AuctionProject project = targomat::startupProject();
+    targomat::parseSnapshot(content.substr(0, restStart), project);
+    project.description += content.substr(restStart);
     return project;
 }
 

@@ -16,15 +16,7 @@ using namespace targomat::allegro;
 using namespace fuzzsupport;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view content = asText(data, size);
-    std::size_t restStart = 0;
-    for (int i = 0; i < 38 && restStart < content.size(); ++i) {
-        const std::size_t lf = content.find('\n', restStart);
-        restStart = lf == content.npos ? content.size() : lf + 1;
-    }
-    AuctionProject project = startupProject();
-    parseSnapshot(content.substr(0, restStart), project);
-    project.description += content.substr(restStart);
+    const AuctionProject project = snapshotWithHtml(asText(data, size));
 
     const Conversion conversion = convertProject(project, {});
     const Conversion again = convertProject(project, {});

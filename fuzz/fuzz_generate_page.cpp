@@ -23,8 +23,6 @@ using namespace fuzzsupport;
 
 namespace {
 
-using Messages = std::vector<std::pair<std::string, std::string>>;
-
 template <typename Number> bool parseNumber(std::string_view text, Number& value) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
@@ -77,20 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const AuctionProject projectBefore = project;
     const GeneratorSettings settingsBefore = settings;
 
-    Messages first;
-    const std::optional<std::string> page =
-        generatePage(project, settings,
-                     [&](const std::string& t, const std::string& c) { first.emplace_back(t, c); });
+    GeneratedPage firstRun = generatePage(project, settings);
+    const std::optional<std::string>& page = firstRun.page;
+    const Messages& first = firstRun.messages;
     FUZZ_CHECK(project == projectBefore);
     FUZZ_CHECK(settings == settingsBefore);
 
-    Messages second;
-    const std::optional<std::string> again =
-        generatePage(project, settings, [&](const std::string& t, const std::string& c) {
-            second.emplace_back(t, c);
-        });
-    FUZZ_CHECK(page == again);
-    FUZZ_CHECK(first == second);
+    const GeneratedPage again = generatePage(project, settings);
+    FUZZ_CHECK(page == again.page);
+    FUZZ_CHECK(first == again.messages);
 
     if (project.mainHeader.empty()) {
         FUZZ_CHECK(!page.has_value());

@@ -82,6 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(std::filesystem::is_regular_file(directory / names[i]));
 
     AuctionProject project = window.project;
-    (void)generatePage(project, window.settings, [](const std::string&, const std::string&) {});
+    (void)generatePage(project, window.settings);
     return 0;
 }

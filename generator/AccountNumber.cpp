@@ -15,13 +15,13 @@ std::string_view characters(std::string_view text, std::size_t first, std::size_
 
 } // namespace
 
-FormattedAccount formatAccountNumber(std::string_view accountNumber,
-                                     const ShowMessage& showMessage) {
+FormattedAccount formatAccountNumber(std::string_view accountNumber) {
     if (accountNumber.empty())
         return {};
     if (accountNumber.size() < 20 || accountNumber.size() > 35) {
-        showMessage(templates::badAccountNumberMessage(), templates::errorTitle());
-        return {AccountOutcome::Refused, {}};
+        return {AccountOutcome::Refused,
+                {},
+                {{templates::badAccountNumberMessage(), templates::errorTitle()}}};
     }
     std::string digits;
     for (char c : accountNumber)
@@ -38,7 +38,7 @@ FormattedAccount formatAccountNumber(std::string_view accountNumber,
     number.append(characters(d, 11, 14));
     number.push_back(' ');
     number.append(characters(d, 15, d.size()));
-    return {AccountOutcome::Formatted, number};
+    return {AccountOutcome::Formatted, number, {}};
 }
 
 } // namespace targomat

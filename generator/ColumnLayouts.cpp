@@ -4,6 +4,7 @@
 #include "generator/Templates.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace targomat::pieces {
 
@@ -24,36 +25,38 @@ const std::string& contactStripe(const AuctionProject& project) {
 
 } // namespace
 
-void appendLeftColumnBody(std::string& out, const AuctionProject& project,
-                          const ShowMessage& showMessage) {
+void appendLeftColumnBody(PageOutput& out, const AuctionProject& project) {
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out, templates::leftColumnTop(), {B, B});
+    append(out, templates::leftColumnTop(), {B, B});
     appendAboutSellerColumn(out, project);
     appendContactColumn(out, project);
-    appendAccountColumn(out, project, showMessage);
+    appendAccountColumn(out, project);
     appendTermsColumn(out, project);
     appendShippingColumn(out, project);
-    appendTemplate(
-        out, templates::leftDescriptionTitle(),
-        {B, project.tableFillColor, B, project.headerTextColor, project.descriptionHeader});
-    appendDescriptionSection(out, project);
-    out += templates::leftColumnClose();
+    {
+        // The title bar belongs to the description box, drawn by the column's frame.
+        const FieldScope scope(out, PageField::Description);
+        append(out, templates::leftDescriptionTitle(),
+               {B, project.tableFillColor, B, project.headerTextColor,
+                from(PageField::DescriptionHeader, project.descriptionHeader)});
+        appendDescriptionSection(out, project);
+    }
+    out.text += templates::leftColumnClose();
 }
 
-void appendRightColumnBody(std::string& out, const AuctionProject& project,
-                           const ShowMessage& showMessage) {
+void appendRightColumnBody(PageOutput& out, const AuctionProject& project) {
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out, templates::rightColumnTop(), {B, B});
+    append(out, templates::rightColumnTop(), {B, B});
     appendDescriptionSection(out, project);
     appendAboutSellerColumn(out, project);
     appendContactColumn(out, project);
-    appendAccountColumn(out, project, showMessage);
+    appendAccountColumn(out, project);
     appendTermsColumn(out, project);
     appendShippingColumn(out, project);
-    out += templates::rightColumnClose();
+    out.text += templates::rightColumnClose();
 }
 
-void appendAboutSellerColumn(std::string& out, const AuctionProject& project) {
+void appendAboutSellerColumn(PageOutput& out, const AuctionProject& project) {
     // Filling the openings turns their "%%" into "%".
     const std::string opening =
         fillTemplate(columnOnLeft(project) ? templates::aboutSellerLeftOpening()
@@ -61,63 +64,72 @@ void appendAboutSellerColumn(std::string& out, const AuctionProject& project) {
                      {});
     const std::string& B = project.tableBorderColor;
     const int id = project.sellerId;
-    appendTemplate(
-        out, templates::aboutSellerColumn(),
-        {opening, B, project.tableFillColor, B, project.headerTextColor, id, id, id, id});
+    const FieldScope scope(out, PageField::SellerId);
+    append(out, templates::aboutSellerColumn(),
+           {opening, B, project.tableFillColor, B, project.headerTextColor, id, id, id, id});
 }
 
-void appendContactColumn(std::string& out, const AuctionProject& project) {
+void appendContactColumn(PageOutput& out, const AuctionProject& project) {
     if (!project.askSellerLink && project.messengerNumber.empty() && project.phone.empty()) {
-        out += templates::contactColumnEmpty();
+        out.text += templates::contactColumnEmpty();
         return;
     }
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out, contactStripe(project), {B});
-    appendTemplate(out, templates::contactColumnTitle(),
-                   {B, project.tableFillColor, B, project.headerTextColor});
-    if (project.askSellerLink)
-        appendTemplate(out, templates::contactColumnAsk(), {project.sellerId});
-    if (!project.messengerNumber.empty())
-        appendTemplate(out, templates::contactColumnMessenger(),
-                       {project.messengerNumber, project.messengerNumber});
-    if (!project.phone.empty())
-        appendTemplate(out, templates::contactColumnPhone(),
-                       {project.tableTextColor, project.phone});
-    out += templates::contactColumnClose();
+    append(out, contactStripe(project), {B});
+    append(out, templates::contactColumnTitle(),
+           {B, project.tableFillColor, B, project.headerTextColor});
+    if (project.askSellerLink) {
+        const FieldScope scope(out, PageField::AskSellerLink);
+        append(out, templates::contactColumnAsk(), {project.sellerId});
+    }
+    if (!project.messengerNumber.empty()) {
+        const FieldScope scope(out, PageField::MessengerNumber);
+        append(out, templates::contactColumnMessenger(),
+               {project.messengerNumber, project.messengerNumber});
+    }
+    if (!project.phone.empty()) {
+        const FieldScope scope(out, PageField::Phone);
+        append(out, templates::contactColumnPhone(), {project.tableTextColor, project.phone});
+    }
+    out.text += templates::contactColumnClose();
 }
 
-void appendAccountColumn(std::string& out, const AuctionProject& project,
-                         const ShowMessage& showMessage) {
-    const FormattedAccount account = formatAccountNumber(project.accountNumber, showMessage);
+void appendAccountColumn(PageOutput& out, const AuctionProject& project) {
+    FormattedAccount account = formatAccountNumber(project.accountNumber);
+    std::move(account.messages.begin(), account.messages.end(), std::back_inserter(out.messages));
     if (account.outcome != AccountOutcome::Formatted)
         return;
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out, templates::accountColumn(),
-                   {fillTemplate(stripe(project), {B}), B, project.tableFillColor, B,
-                    project.headerTextColor, project.tableTextColor, account.number});
+    const FieldScope scope(out, PageField::AccountNumber);
+    append(out, templates::accountColumn(),
+           {fillTemplate(stripe(project), {B}), B, project.tableFillColor, B,
+            project.headerTextColor, project.tableTextColor, account.number});
 }
 
-void appendTermsColumn(std::string& out, const AuctionProject& project) {
+void appendTermsColumn(PageOutput& out, const AuctionProject& project) {
     if (project.terms.empty())
         return;
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out, templates::termsColumn(),
-                   {fillTemplate(stripe(project), {B}), B, project.tableFillColor, B,
-                    project.headerTextColor, project.tableTextColor, project.terms});
+    const FieldScope scope(out, PageField::Terms);
+    append(out, templates::termsColumn(),
+           {fillTemplate(stripe(project), {B}), B, project.tableFillColor, B,
+            project.headerTextColor, project.tableTextColor,
+            from(PageField::Terms, project.terms)});
 }
 
-void appendShippingColumn(std::string& out, const AuctionProject& project) {
+void appendShippingColumn(PageOutput& out, const AuctionProject& project) {
     const auto& lines = project.shippingCosts;
     if (std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return l.empty(); }))
         return;
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out, stripe(project), {B});
-    appendTemplate(out, templates::shippingColumnTitle(),
-                   {B, project.tableFillColor, B, project.headerTextColor});
+    const FieldScope scope(out, PageField::ShippingCosts);
+    append(out, stripe(project), {B});
+    append(out, templates::shippingColumnTitle(),
+           {B, project.tableFillColor, B, project.headerTextColor});
     for (const std::string& line : lines)
         if (!line.empty())
-            appendTemplate(out, templates::shippingColumnRow(), {project.tableTextColor, line});
-    out += templates::shippingColumnClose();
+            append(out, templates::shippingColumnRow(), {project.tableTextColor, line});
+    out.text += templates::shippingColumnClose();
 }
 
 } // namespace targomat::pieces

@@ -8,27 +8,34 @@
 
 namespace targomat::pieces {
 
-void appendTransitions(std::string& out, const AuctionProject& project) {
-    const std::array<std::pair<const char*, const Transition*>, 4> transitions = {{
-        {"Page-Enter", &project.pageEnterTransition},
-        {"Page-Exit", &project.pageExitTransition},
-        {"Site-Enter", &project.siteEnterTransition},
-        {"Site-Exit", &project.siteExitTransition},
+void appendTransitions(PageOutput& out, const AuctionProject& project) {
+    struct Entry {
+        const char* httpEquiv;
+        const Transition* transition;
+        PageField field;
+    };
+    const std::array<Entry, 4> transitions = {{
+        {"Page-Enter", &project.pageEnterTransition, PageField::PageEnterTransition},
+        {"Page-Exit", &project.pageExitTransition, PageField::PageExitTransition},
+        {"Site-Enter", &project.siteEnterTransition, PageField::SiteEnterTransition},
+        {"Site-Exit", &project.siteExitTransition, PageField::SiteExitTransition},
     }};
-    for (const auto& [httpEquiv, transition] : transitions) {
-        out.push_back(' '); // also before "bez efektu", which adds no element
+    for (const auto& [httpEquiv, transition, field] : transitions) {
+        out.text.push_back(' '); // also before "bez efektu", which adds no element
         if (transition->effect == NoTransition)
             continue;
+        const FieldScope scope(out, field);
         if (transition->effect == BlendTransition)
-            appendTemplate(out, templates::blendTransition(), {httpEquiv, transition->duration});
+            append(out, templates::blendTransition(), {httpEquiv, transition->duration});
         else
-            appendTemplate(out, templates::revealTransition(),
-                           {httpEquiv, transition->duration, transition->effect - 2});
+            append(out, templates::revealTransition(),
+                   {httpEquiv, transition->duration, transition->effect - 2});
     }
 }
 
-void appendDisplayScript(std::string& out) {
-    out += templates::displayScript();
+void appendDisplayScript(PageOutput& out) {
+    const FieldScope scope(out, PageField::Layout); // only the centred layout has it
+    out.text += templates::displayScript();
 }
 
 std::string quotedAttributeValue(std::string_view text) {
@@ -43,8 +50,9 @@ std::string quotedAttributeValue(std::string_view text) {
     return quoted;
 }
 
-void appendKeywords(std::string& out, const AuctionProject& project) {
-    appendTemplate(out, templates::keywords(), {quotedAttributeValue(project.keywords)});
+void appendKeywords(PageOutput& out, const AuctionProject& project) {
+    const FieldScope scope(out, PageField::UseKeywords);
+    append(out, templates::keywords(), {quotedAttributeValue(project.keywords)});
 }
 
 std::string javaScriptStringBody(std::string_view text) {
@@ -77,11 +85,12 @@ std::string javaScriptStringBody(std::string_view text) {
     return body;
 }
 
-void appendRightClick(std::string& out, const AuctionProject& project) {
-    appendTemplate(out, templates::rightClick(), {javaScriptStringBody(project.rightClickMessage)});
+void appendRightClick(PageOutput& out, const AuctionProject& project) {
+    const FieldScope scope(out, PageField::BlockRightClick);
+    append(out, templates::rightClick(), {javaScriptStringBody(project.rightClickMessage)});
 }
 
-void appendBackground(std::string& out, const AuctionProject& project,
+void appendBackground(PageOutput& out, const AuctionProject& project,
                       const GeneratorSettings& settings) {
     if (project.backgroundImage == NoBackgroundPicture)
         return;
@@ -90,10 +99,11 @@ void appendBackground(std::string& out, const AuctionProject& project,
             ? settings.customBackgroundAddress
             : fillTemplate(templates::backgroundAddress(),
                            {settings.objectsBaseAddress, project.backgroundImage});
-    appendTemplate(out, templates::backgroundPiece(), {address});
+    const FieldScope scope(out, PageField::BackgroundImage);
+    append(out, templates::backgroundPiece(), {address});
 }
 
-void appendStyle(std::string& out, const AuctionProject& project) {
+void appendStyle(PageOutput& out, const AuctionProject& project) {
     const std::string& T = project.tableTextColor;
     const std::string& F = project.tableFillColor;
     const std::string& B = project.tableBorderColor;
@@ -106,41 +116,43 @@ void appendStyle(std::string& out, const AuctionProject& project) {
         g2 = fillTemplate(templates::gradientFooter(), {B});
     }
     const std::string s = fillTemplate(templates::scrollbarRules(), {B, B, B, H, H, H, H});
+    const TemplateArg gradient = from(PageField::Gradient, g1);
+    const FieldScope scope(out, PageField::Colors);
     // clang-format off
-    appendTemplate(out, templates::style(), {
-        T, F, B, g1,             // .table_info
+    append(out, templates::style(), {
+        T, F, B, gradient,       // .table_info
         T,                       // .li_mini
-        T, g1,                   // .white
+        T, gradient,             // .white
         H, B,                    // .headcolor-f
         T,                       // .small
-        B, B, g1,                // .navbar-background
+        B, B, gradient,          // .navbar-background
         B,                       // .small-bold
         T,                       // .bold10
         B,                       // .normal10
         H, B, B,                 // .it-main
-        T, F, g1,                // .it-td
+        T, F, gradient,          // .it-td
         T, F,                    // .it-td-r
         H, B,                    // .item-page
         B,                       // .bid-info-vdot
         T, F, B,                 // .form-submit
         K,                       // .nocolor-ltb-f
-        K, s,                    // BODY
-        project.visitedLinkColor, // A:VISITED
+        from(PageField::BackgroundColor, K), s, // BODY
+        from(PageField::VisitedLinkColor, project.visitedLinkColor), // A:VISITED
         K,                       // .header-td-img
-        project.activeLinkColor, // A:LINK
+        from(PageField::ActiveLinkColor, project.activeLinkColor), // A:LINK
         H, B,                    // .bid-win
         B,                       // .bid-info-hdot
-        B, g2,                   // .footer-background
+        B, from(PageField::Gradient, g2), // .footer-background
         T, B, F,                 // bid-hist
     });
     // clang-format on
 }
 
-void appendTopSpacer(std::string& out) {
-    out += templates::topSpacer();
+void appendTopSpacer(PageOutput& out) {
+    out.text += templates::topSpacer();
 }
 
-void appendBanner(std::string& out, const AuctionProject& project,
+void appendBanner(PageOutput& out, const AuctionProject& project,
                   const GeneratorSettings& settings) {
     if (project.banner == NoBanner)
         return;
@@ -148,13 +160,16 @@ void appendBanner(std::string& out, const AuctionProject& project,
                                     ? settings.customBannerAddress
                                     : fillTemplate(templates::bannerAddress(),
                                                    {settings.objectsBaseAddress, project.banner});
-    appendTemplate(out, templates::bannerPiece(), {address});
+    const FieldScope scope(out, PageField::Banner);
+    append(out, templates::bannerPiece(), {address});
 }
 
-void appendMainHeader(std::string& out, const AuctionProject& project) {
-    appendTemplate(out, templates::mainHeader(),
-                   {project.mainHeaderBackgroundColor, project.mainHeaderTextColor,
-                    project.mainHeader, project.mainHeaderBackgroundColor});
+void appendMainHeader(PageOutput& out, const AuctionProject& project) {
+    // The credit line at its end is part of the header's box.
+    const FieldScope scope(out, PageField::MainHeader);
+    append(out, templates::mainHeader(),
+           {project.mainHeaderBackgroundColor, project.mainHeaderTextColor, project.mainHeader,
+            project.mainHeaderBackgroundColor});
 }
 
 } // namespace targomat::pieces

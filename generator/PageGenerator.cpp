@@ -3,6 +3,8 @@
 #include "generator/Pieces.h"
 #include "generator/Templates.h"
 
+#include <utility>
+
 namespace targomat {
 
 namespace {
@@ -22,41 +24,43 @@ std::size_t expectedSize(const AuctionProject& p, const GeneratorSettings& s) {
 
 } // namespace
 
-std::optional<std::string> generatePage(const AuctionProject& project,
-                                        const GeneratorSettings& settings,
-                                        const ShowMessage& showMessage) {
-    if (project.mainHeader.empty()) { // a header of blanks is accepted
-        showMessage(templates::emptyMainHeaderMessage(), templates::informationTitle());
-        return std::nullopt;
+GeneratedPage generatePage(const AuctionProject& project, const GeneratorSettings& settings) {
+    if (project.mainHeader.empty()) // a header of blanks is accepted
+        return {std::nullopt,
+                {{templates::emptyMainHeaderMessage(), templates::informationTitle()}},
+                {}};
+
+    pieces::PageOutput out;
+    out.text.reserve(expectedSize(project, settings));
+    out.sources.reserve(64); // about 40 for a page with every box
+
+    pieces::appendTransitions(out, project);
+    if (project.layout == CentredLayout)
+        pieces::appendDisplayScript(out);
+    pieces::appendKeywords(out, project);
+    if (project.blockRightClick)
+        pieces::appendRightClick(out, project);
+    pieces::appendBackground(out, project, settings);
+    pieces::appendStyle(out, project);
+
+    pieces::appendTopSpacer(out);
+    pieces::appendBanner(out, project, settings);
+    pieces::appendMainHeader(out, project);
+
+    {
+        // Tested in this order; any other value gives no body.
+        const pieces::FieldScope body(out, PageField::Layout);
+        if (project.layout == LeftColumnLayout)
+            pieces::appendLeftColumnBody(out, project);
+        else if (project.layout == RightColumnLayout)
+            pieces::appendRightColumnBody(out, project);
+        else if (project.layout == RowLayout)
+            pieces::appendRowBody(out, project);
+        else if (project.layout == CentredLayout)
+            pieces::appendCentredBody(out, project);
     }
 
-    std::string page;
-    page.reserve(expectedSize(project, settings));
-
-    pieces::appendTransitions(page, project);
-    if (project.layout == CentredLayout)
-        pieces::appendDisplayScript(page);
-    pieces::appendKeywords(page, project);
-    if (project.blockRightClick)
-        pieces::appendRightClick(page, project);
-    pieces::appendBackground(page, project, settings);
-    pieces::appendStyle(page, project);
-
-    pieces::appendTopSpacer(page);
-    pieces::appendBanner(page, project, settings);
-    pieces::appendMainHeader(page, project);
-
-    // Tested in this order; any other value gives no body.
-    if (project.layout == LeftColumnLayout)
-        pieces::appendLeftColumnBody(page, project, showMessage);
-    else if (project.layout == RightColumnLayout)
-        pieces::appendRightColumnBody(page, project, showMessage);
-    else if (project.layout == RowLayout)
-        pieces::appendRowBody(page, project, showMessage);
-    else if (project.layout == CentredLayout)
-        pieces::appendCentredBody(page, project, showMessage);
-
-    return page;
+    return {std::move(out.text), std::move(out.messages), std::move(out.sources)};
 }
 
 } // namespace targomat

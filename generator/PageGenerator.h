@@ -1,21 +1,35 @@
 #pragma once
 
+#include "generator/PageSource.h"
 #include "model/AuctionProject.h"
 
-#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace targomat {
 
-// Shows a modal message with one OK button (text and title are Windows-1250); the generator
-// carries on when it returns.
-using ShowMessage = std::function<void(const std::string& text, const std::string& title)>;
+// A message for the user, to be shown in a box with one OK button (text and title are
+// Windows-1250).
+struct Message {
+    std::string text;
+    std::string title;
 
-// The HTML fragment for the project, or nullopt when the page is refused (empty main header; the
-// message has then been shown). Never changes the project or the settings.
-std::optional<std::string> generatePage(const AuctionProject& project,
-                                        const GeneratorSettings& settings,
-                                        const ShowMessage& showMessage);
+    bool operator==(const Message&) const = default;
+};
+using Messages = std::vector<Message>;
+
+// One run of the generator: the page, or nullopt when it is refused (empty main header), the
+// messages of the run in the order the user is to see them, and which field each range of the
+// page comes from.
+struct GeneratedPage {
+    std::optional<std::string> page;
+    Messages messages;
+    PageSources sources;
+};
+
+// The HTML fragment for the project. Never changes the project or the settings and shows
+// nothing: the caller shows the messages.
+GeneratedPage generatePage(const AuctionProject& project, const GeneratorSettings& settings);
 
 } // namespace targomat

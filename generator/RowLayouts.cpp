@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace targomat::pieces {
 
@@ -40,12 +41,14 @@ bool hasShipping(const AuctionProject& project) {
     return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return !l.empty(); });
 }
 
-// The formatted number, or the empty text after the warning for a bad length.
-std::string accountValue(const AuctionProject& project, const ShowMessage& showMessage) {
-    return formatAccountNumber(project.accountNumber, showMessage).number;
+// The formatted number, or the empty text with the warning for a bad length.
+std::string accountValue(const AuctionProject& project, PageOutput& out) {
+    FormattedAccount account = formatAccountNumber(project.accountNumber);
+    std::move(account.messages.begin(), account.messages.end(), std::back_inserter(out.messages));
+    return account.number;
 }
 
-void appendRowContact(std::string& out, const AuctionProject& project, const std::string& S) {
+void appendRowContact(PageOutput& out, const AuctionProject& project, const std::string& S) {
     const bool ask = project.askSellerLink;
     const bool messenger = !project.messengerNumber.empty();
     const bool phone = !project.phone.empty();
@@ -65,11 +68,13 @@ void appendRowContact(std::string& out, const AuctionProject& project, const std
         p = fillTemplate(templates::rowPhoneCell(),
                          {row->phoneWidth, project.tableTextColor, project.phone});
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out, templates::rowContactBox(),
-                   {S, B, B, project.headerTextColor, project.tableFillColor, a, g, p});
+    append(out, templates::rowContactBox(),
+           {S, B, B, project.headerTextColor, project.tableFillColor,
+            from(PageField::AskSellerLink, a), from(PageField::MessengerNumber, g),
+            from(PageField::Phone, p)});
 }
 
-void appendRowShipping(std::string& out, const AuctionProject& project, const std::string& S) {
+void appendRowShipping(PageOutput& out, const AuctionProject& project, const std::string& S) {
     static constexpr std::array<const char*, 5> widthByCount = {"", "100", "50", "33", "25"};
     const auto& lines = project.shippingCosts;
     const auto count =
@@ -80,16 +85,16 @@ void appendRowShipping(std::string& out, const AuctionProject& project, const st
         if (!line.empty())
             appendTemplate(cells, templates::rowShippingCell(),
                            {width, project.tableTextColor, line});
-    out += S;
+    const FieldScope scope(out, PageField::ShippingCosts);
+    out.text += S;
     const std::string& B = project.tableBorderColor;
-    appendTemplate(out, templates::rowShippingBox(),
-                   {B, B, project.headerTextColor, project.tableFillColor, cells});
+    append(out, templates::rowShippingBox(),
+           {B, B, project.headerTextColor, project.tableFillColor, cells});
 }
 
 } // namespace
 
-void appendRowBody(std::string& out, const AuctionProject& project,
-                   const ShowMessage& showMessage) {
+void appendRowBody(PageOutput& out, const AuctionProject& project) {
     const std::string& B = project.tableBorderColor;
     const std::string& H = project.headerTextColor;
     const std::string& F = project.tableFillColor;
@@ -97,27 +102,32 @@ void appendRowBody(std::string& out, const AuctionProject& project,
     const int id = project.sellerId;
     const std::string S = fillTemplate(templates::rowSpacer(), {B});
 
-    out += S;
-    out += S;
-    appendTemplate(out, templates::rowAboutSeller(), {B, B, H, F, id, id, id, id});
+    out.text += S;
+    out.text += S;
+    {
+        const FieldScope scope(out, PageField::SellerId);
+        append(out, templates::rowAboutSeller(), {B, B, H, F, id, id, id, id});
+    }
     if (hasContact(project))
         appendRowContact(out, project, S);
-    if (!project.accountNumber.empty())
-        appendTemplate(out, templates::rowAccountBox(),
-                       {S, B, B, H, F, T, accountValue(project, showMessage)});
+    if (!project.accountNumber.empty()) {
+        const FieldScope scope(out, PageField::AccountNumber);
+        append(out, templates::rowAccountBox(), {S, B, B, H, F, T, accountValue(project, out)});
+    }
     if (hasShipping(project))
         appendRowShipping(out, project, S);
     if (!project.terms.empty()) {
-        out += S;
-        appendTemplate(out, templates::rowTermsBox(), {B, B, H, F, T, project.terms});
+        const FieldScope scope(out, PageField::Terms);
+        out.text += S;
+        append(out, templates::rowTermsBox(),
+               {B, B, H, F, T, from(PageField::Terms, project.terms)});
     }
-    out += S;
-    out += S;
+    out.text += S;
+    out.text += S;
     appendDescriptionSection(out, project);
 }
 
-void appendCentredBody(std::string& out, const AuctionProject& project,
-                       const ShowMessage& showMessage) {
+void appendCentredBody(PageOutput& out, const AuctionProject& project) {
     const std::string& B = project.tableBorderColor;
     const std::string& H = project.headerTextColor;
     const std::string& F = project.tableFillColor;
@@ -126,8 +136,11 @@ void appendCentredBody(std::string& out, const AuctionProject& project,
     // Filling turns the spacer's "%%" into "%".
     const std::string Z = fillTemplate(templates::centredSpacer(), {});
 
-    out += Z;
-    appendTemplate(out, templates::centredAboutSeller(), {B, H, B, F, id, id, id, id});
+    out.text += Z;
+    {
+        const FieldScope scope(out, PageField::SellerId);
+        append(out, templates::centredAboutSeller(), {B, H, B, F, id, id, id, id});
+    }
     if (hasContact(project)) {
         std::string a;
         std::string g;
@@ -139,12 +152,16 @@ void appendCentredBody(std::string& out, const AuctionProject& project,
                              {project.messengerNumber, project.messengerNumber});
         if (!project.phone.empty())
             p = fillTemplate(templates::centredPhoneCell(), {T, project.phone});
-        appendTemplate(out, templates::centredContactBox(), {B, H, B, F, a, g, p});
+        append(out, templates::centredContactBox(),
+               {B, H, B, F, from(PageField::AskSellerLink, a), from(PageField::MessengerNumber, g),
+                from(PageField::Phone, p)});
     }
-    if (!project.accountNumber.empty())
-        appendTemplate(out, templates::centredAccountBox(),
-                       {B, H, B, F, T, accountValue(project, showMessage)});
+    if (!project.accountNumber.empty()) {
+        const FieldScope scope(out, PageField::AccountNumber);
+        append(out, templates::centredAccountBox(), {B, H, B, F, T, accountValue(project, out)});
+    }
     if (hasShipping(project)) {
+        const FieldScope scope(out, PageField::ShippingCosts);
         std::array<std::string, 4> cells;
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const std::string& line = project.shippingCosts[i];
@@ -153,12 +170,15 @@ void appendCentredBody(std::string& out, const AuctionProject& project,
                                                : templates::centredShippingCell(),
                                         {T, line});
         }
-        appendTemplate(out, templates::centredShippingBox(),
-                       {B, H, B, F, cells[0], cells[1], cells[2], cells[3]});
+        append(out, templates::centredShippingBox(),
+               {B, H, B, F, cells[0], cells[1], cells[2], cells[3]});
     }
-    if (!project.terms.empty())
-        appendTemplate(out, templates::centredTermsBox(), {B, H, B, F, T, project.terms});
-    out += Z;
+    if (!project.terms.empty()) {
+        const FieldScope scope(out, PageField::Terms);
+        append(out, templates::centredTermsBox(),
+               {B, H, B, F, T, from(PageField::Terms, project.terms)});
+    }
+    out.text += Z;
     appendDescriptionSection(out, project);
 }
 

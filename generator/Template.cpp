@@ -7,7 +7,7 @@
 namespace targomat {
 
 void appendTemplate(std::string& out, std::string_view tmpl,
-                    std::initializer_list<TemplateArg> args) {
+                    std::initializer_list<TemplateArg> args, std::vector<TaggedRange>* tagged) {
     std::size_t extra = 0;
     for (const TemplateArg& arg : args)
         extra += arg.isText() ? arg.text().size() : 20;
@@ -33,6 +33,7 @@ void appendTemplate(std::string& out, std::string_view tmpl,
                 throw std::logic_error("template has more placeholders than values");
             if (next->isText() != (kind == 's'))
                 throw std::logic_error("template value of the wrong kind");
+            const std::size_t begin = out.size();
             if (kind == 's') {
                 out.append(next->text());
             } else {
@@ -40,6 +41,8 @@ void appendTemplate(std::string& out, std::string_view tmpl,
                 const auto result = std::to_chars(buffer, buffer + sizeof buffer, next->number());
                 out.append(buffer, result.ptr);
             }
+            if (tagged != nullptr && next->tag() >= 0)
+                tagged->push_back({begin, out.size(), next->tag()});
             ++next;
         } else {
             out.append(tmpl.substr(percent, 2));

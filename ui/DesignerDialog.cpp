@@ -1,6 +1,8 @@
 #include "ui/DesignerDialog.h"
 
 #include "generator/PageGenerator.h"
+#include "marketplace/Compliance.h"
+#include "marketplace/EbayPage.h"
 #include "model/ColorScheme.h"
 #include "model/Enumerations.h"
 #include "storage/AppFiles.h"
@@ -9,7 +11,9 @@
 #include "tools/Palette.h"
 #include "ui/AboutDialog.h"
 #include "ui/AllegroDescriptionDialog.h"
+#include "ui/Clipboard.h"
 #include "ui/ColorLabel.h"
+#include "ui/ComplianceDialog.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui/Resources.h"
@@ -18,7 +22,6 @@
 #include "ui_designerdialog.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGridLayout>
@@ -26,8 +29,8 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -371,6 +374,7 @@ void DesignerDialog::connectCommands() {
     connect(ui_->aboutAction, &QAction::triggered, this, &DesignerDialog::showAbout);
     connect(ui_->allegroDescriptionAction, &QAction::triggered, this,
             &DesignerDialog::showAllegroDescription);
+    connect(ui_->complianceAction, &QAction::triggered, this, &DesignerDialog::checkCompliance);
 }
 
 bool DesignerDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -434,30 +438,74 @@ bool DesignerDialog::command(const std::function<void()>& act) {
 bool DesignerDialog::generate() {
     if (!takeProject())
         return false;
-    std::optional<std::string> page;
-    if (!actGuarded(this, [&] {
-            page = generatePage(project_, run_.generatorSettings(),
-                                [this](const std::string& text, const std::string& title) {
-                                    interaction().showMessage(this, toQString(text),
-                                                              toQString(title), false);
-                                });
-        }))
+    GeneratedPage run;
+    if (!actGuarded(this, [&] { run = generatePage(project_, run_.generatorSettings()); }))
         return false;
-    if (!page) {
+    // In the order of the run, before the clipboard is touched.
+    for (const Message& message : run.messages)
+        interaction().showMessage(this, toQString(message.text), toQString(message.title), false);
+    if (!run.page) {
         statusLine_->clearMessage();
         return true;
     }
-    generatedHtml_ = std::move(*page);
+    generatedHtml_ = std::move(*run.page);
     showProject();
-    // As text, so it pastes right everywhere, and as the exact Windows-1250 bytes.
-    auto* mime = new QMimeData;
-    mime->setText(toQString(generatedHtml_));
-    mime->setData(QStringLiteral("text/plain;charset=windows-1250"),
-                  QByteArray(generatedHtml_.data(), static_cast<qsizetype>(generatedHtml_.size())));
-    QGuiApplication::clipboard()->setMimeData(mime);
+    putPageOnClipboard(generatedHtml_);
     showStatus(QStringLiteral("Kod aukcji (%1) jest w schowku.")
                    .arg(characterCount(generatedHtml_.size())));
     return true;
+}
+
+void DesignerDialog::checkCompliance() {
+    if (!takeProject())
+        return;
+    const GeneratorSettings& settings = run_.generatorSettings();
+    ComplianceReport allegro;
+    std::vector<Finding> ebay;
+    if (!actGuarded(this, [&] {
+            allegro = checkProject(project_, settings, Site::Allegro);
+            if (allegro.generated)
+                ebay = checkProject(project_, settings, Site::Ebay).findings;
+        }))
+        return;
+    for (const Message& message : allegro.messages)
+        interaction().showMessage(this, toQString(message.text), toQString(message.title), false);
+    if (!allegro.generated)
+        return;
+    std::vector<Finding> findings = std::move(allegro.findings);
+    findings.insert(findings.end(), ebay.begin(), ebay.end());
+
+    ComplianceDialog dialog(this, [this](QWidget* over) { return copyEbayPage(over); });
+    dialog.setFindings(findings);
+    dialog.exec();
+    if (const std::optional<PageField> field = dialog.chosenField())
+        focusField(*field);
+}
+
+std::optional<std::vector<LeftOut>> DesignerDialog::copyEbayPage(QWidget* over) {
+    EbayPage ebay;
+    if (!actGuarded(over, [&] { ebay = generateEbayPage(project_, run_.generatorSettings()); }))
+        return std::nullopt;
+    for (const Message& message : ebay.messages)
+        interaction().showMessage(over, toQString(message.text), toQString(message.title), false);
+    if (!ebay.page)
+        return std::nullopt;
+    putPageOnClipboard(*ebay.page);
+    showStatus(QStringLiteral("Wersja dla eBay (%1) jest w schowku.")
+                   .arg(characterCount(ebay.page->size())));
+    return std::move(ebay.leftOut);
+}
+
+void DesignerDialog::focusField(PageField field) {
+    auto* control = findChild<QWidget*>(ComplianceDialog::controlName(field));
+    if (control == nullptr)
+        return;
+    // The layout is the checked one of its buttons.
+    if (qobject_cast<QRadioButton*>(control) != nullptr)
+        for (QRadioButton* radio : ui_->layoutGroup->findChildren<QRadioButton*>())
+            if (radio->isChecked())
+                control = radio;
+    control->setFocus(Qt::OtherFocusReason);
 }
 
 void DesignerDialog::preview() {

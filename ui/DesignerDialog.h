@@ -1,5 +1,6 @@
 #pragma once
 
+#include "marketplace/EbayPage.h"
 #include "model/AuctionProject.h"
 #include "storage/FileStatus.h"
 #include "storage/RunState.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,8 @@ public:
     bool generate(); // false when a bad box stopped the take
     void preview();
     void showAllegroDescription();
+    // What Allegro and eBay do with the page, in a list; a line's box gets the focus.
+    void checkCompliance();
 
     // The line at the bottom of the form that confirms the last command.
     QString statusText() const;
@@ -101,6 +105,8 @@ private:
     void editObjectAddresses();
     void editSellerId();
     void showAbout();
+    std::optional<std::vector<LeftOut>> copyEbayPage(QWidget* over);
+    void focusField(PageField field);
     void disableGalleryBox();
 
     TextEditorDialog& textEditorDialog();

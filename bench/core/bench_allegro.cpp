@@ -13,8 +13,6 @@ namespace {
 
 using namespace benchsupport;
 
-void ignoreMessage(const std::string&, const std::string&) {}
-
 const bool registered = [] {
     auto project = std::make_shared<targomat::AuctionProject>(typicalProject());
     project->description = description(500 << 10);
@@ -33,8 +31,8 @@ const bool registered = [] {
         "generatePage/500kB",
         [project, settings](benchmark::State& state) {
             for (auto _ : state) {
-                std::optional<std::string> page = generatePage(*project, *settings, ignoreMessage);
-                benchmark::DoNotOptimize(page->data());
+                targomat::GeneratedPage run = generatePage(*project, *settings);
+                benchmark::DoNotOptimize(run.page->data());
             }
             state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                                     static_cast<std::int64_t>(project->description.size()));

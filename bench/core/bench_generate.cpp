@@ -12,21 +12,19 @@ namespace {
 
 using namespace benchsupport;
 
-void ignoreMessage(const std::string&, const std::string&) {}
-
 void registerCase(const std::string& label, std::size_t descriptionBytes) {
     auto project = std::make_shared<targomat::AuctionProject>(typicalProject());
     if (descriptionBytes > 0)
         project->description = description(descriptionBytes);
     auto settings = std::make_shared<targomat::GeneratorSettings>(typicalSettings());
-    const std::size_t fragment = generatePage(*project, *settings, ignoreMessage)->size();
+    const std::size_t fragment = generatePage(*project, *settings).page->size();
 
     compare(
         "generatePage/" + label,
         [project, settings, fragment](benchmark::State& state) {
             for (auto _ : state) {
-                std::optional<std::string> page = generatePage(*project, *settings, ignoreMessage);
-                benchmark::DoNotOptimize(page->data());
+                targomat::GeneratedPage run = generatePage(*project, *settings);
+                benchmark::DoNotOptimize(run.page->data());
             }
             state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fragment));
             state.counters["fragment_bytes"] = static_cast<double>(fragment);

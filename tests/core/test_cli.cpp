@@ -1,6 +1,7 @@
 // targomat-cli end to end: the real binary on a temporary directory.
 
 #include "generator/PageGenerator.h"
+#include "marketplace/EbayPage.h"
 #include "model/AuctionProject.h"
 #include "model/ColorScheme.h"
 #include "model/Cp1250.h"
@@ -15,6 +16,8 @@
 
 #include <cstdlib>
 #include <optional>
+#include <sstream>
+#include <utility>
 #include <vector>
 
 #ifndef _WIN32
@@ -48,8 +51,9 @@ struct SellerDirectory {
     }
     void saveSnapshot() { writeBytes(dir / "schowek.dk", buildSnapshot(project)); }
 
-    // The page the window gives for this directory, computed in this process.
-    std::string expectedPage(std::optional<std::int32_t> sellerId = std::nullopt) const {
+    // The project and settings the window has for this directory, read in this process.
+    std::pair<AuctionProject, GeneratorSettings>
+    loaded(std::optional<std::int32_t> sellerId) const {
         AuctionProject p;
         selectStartEntries(p);
         applyColorScheme(p, p.scheme);
@@ -58,8 +62,18 @@ struct SellerDirectory {
         if (sellerId)
             p.sellerId = *sellerId;
         EXPECT_TRUE(restoreSnapshot(dir / "schowek.dk", dir.path(), p, false).status.ok());
-        const std::optional<std::string> page =
-            generatePage(p, settings, [](const std::string&, const std::string&) {});
+        return {p, settings};
+    }
+    // The page the window gives for this directory, computed in this process.
+    std::string expectedPage(std::optional<std::int32_t> sellerId = std::nullopt) const {
+        const auto [p, settings] = loaded(sellerId);
+        const std::optional<std::string> page = generatePage(p, settings).page;
+        EXPECT_TRUE(page.has_value());
+        return page.value_or("");
+    }
+    std::string expectedEbayPage() const {
+        const auto [p, settings] = loaded(std::nullopt);
+        const std::optional<std::string> page = generateEbayPage(p, settings).page;
         EXPECT_TRUE(page.has_value());
         return page.value_or("");
     }
@@ -342,3 +356,108 @@ TEST(Cli, OutOfMemoryEndsTheCommandWithAMessage) {
 #endif
 }
 #endif
+
+// ---- check and the page for eBay ----
+
+namespace {
+
+std::vector<std::vector<std::string>> tabRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');)
+            fields.push_back(cell);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(Cli, CheckPrintsOneFindingALineForBothSites) {
+    SellerDirectory seller; // own banner: a Flash movie, which eBay refuses
+    const auto before = directoryContents(seller.dir.path());
+    const CliRun run = runCli({"check", "--app-dir", seller.path()});
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_EQ(run.err, "");
+    const auto rows = tabRows(run.out);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front(), (std::vector<std::string>{
+                                "allegro", "odrzuca", "cała strona", "HTML",
+                                "Allegro przyjmuje opis tylko w sekcjach, a kod HTML odrzuca: "
+                                "użyj okna „Opis sekcyjny Allegro” (menu Eksport) (Allegro REST "
+                                "API: opis tylko w sekcjach (description.sections), od "
+                                "25.04.2018)"}));
+    bool ebaySeen = false;
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 5u) << run.out;
+        EXPECT_TRUE(row[0] == "allegro" || row[0] == "ebay");
+        EXPECT_TRUE(row[0] == "ebay" || !ebaySeen) << "allegro's lines come first";
+        ebaySeen = ebaySeen || row[0] == "ebay";
+        EXPECT_TRUE(row[1] == "odrzuca" || row[1] == "usuwa" || row[1] == "narusza zasady" ||
+                    row[1] == "bez skutku")
+            << row[1];
+    }
+    const std::vector<std::string> flash = {"ebay", "odrzuca", "Banner", "<OBJECT>"};
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+        return std::equal(flash.begin(), flash.end(), row.begin());
+    })) << run.out;
+
+    const CliRun ebay = runCli({"check", "--site=ebay", "--app-dir", seller.path()});
+    EXPECT_EQ(ebay.exitCode, 4);
+    for (const auto& row : tabRows(ebay.out))
+        EXPECT_EQ(row[0], "ebay");
+
+    // Without anything eBay refuses the check passes.
+    seller.project.banner = 0;
+    seller.project.blockRightClick = false;
+    seller.saveSnapshot();
+    const CliRun clean = runCli({"check", "--site", "ebay", "--app-dir", seller.path()});
+    EXPECT_EQ(clean.exitCode, 0);
+    EXPECT_FALSE(clean.out.empty());
+    EXPECT_EQ(clean.out.find("\todrzuca\t"), std::string::npos);
+    EXPECT_EQ(directoryContents(seller.dir.path()).size(), before.size());
+}
+
+TEST(Cli, CheckErrorsAndRefusal) {
+    SellerDirectory seller;
+    TemporaryDirectory empty;
+    const CliRun site = runCli({"check", "--site", "amazon", "--app-dir", seller.path()});
+    EXPECT_EQ(site.exitCode, 2);
+    EXPECT_NE(site.err.find("\"amazon\""), std::string::npos);
+    const CliRun snapshot = runCli({"check", "--app-dir", empty.path().string()});
+    EXPECT_EQ(snapshot.exitCode, 2);
+    EXPECT_NE(snapshot.err.find("schowek.dk"), std::string::npos);
+    EXPECT_EQ(runCli({"check", "--output", "x"}).exitCode, 2);
+    const CliRun help = runCli({"check", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("Użycie: targomat-cli check"), std::string::npos);
+
+    seller.project.mainHeader.clear();
+    seller.saveSnapshot();
+    const CliRun refused = runCli({"check", "--app-dir", seller.path()});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "Pole \"Nagłówek główny\" nie może być puste!\n");
+}
+
+TEST(Cli, GenerateForEbay) {
+    SellerDirectory seller;
+    const CliRun run = runCli({"generate", "--site", "ebay", "--app-dir", seller.path()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, seller.expectedEbayPage());
+    EXPECT_NE(run.out, seller.expectedPage());
+    // The account warning first, then what the page leaves out.
+    EXPECT_TRUE(run.err.starts_with("Błąd: Błędny format rachunku\n") ||
+                run.err.starts_with("Pominięto ("))
+        << run.err;
+    EXPECT_NE(run.err.find("Pominięto (Banner): <OBJECT>"), std::string::npos) << run.err;
+
+    const CliRun utf8 = runCli({"generate", "--site=ebay", "--utf8", "--app-dir", seller.path()});
+    EXPECT_EQ(utf8.out, cp1250ToUtf8(seller.expectedEbayPage()));
+    const CliRun plain = runCli({"generate", "--app-dir", seller.path()});
+    EXPECT_EQ(plain.out, seller.expectedPage());
+    EXPECT_EQ(runCli({"generate", "--site", "allegro", "--app-dir", seller.path()}).exitCode, 2);
+}

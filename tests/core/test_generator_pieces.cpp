@@ -18,9 +18,6 @@ using namespace targomat::testing;
 
 namespace {
 
-const ShowMessage ignoreMessages = [](const std::string&, const std::string&) {
-};
-
 // A project whose colours are all different, so that a colour in the wrong place shows.
 AuctionProject colouredProject(int layout) {
     AuctionProject p = startupProject();
@@ -41,10 +38,10 @@ AuctionProject colouredProject(int layout) {
     return p;
 }
 
-std::string built(const std::function<void(std::string&)>& append) {
-    std::string out;
+std::string built(const std::function<void(pieces::PageOutput&)>& append) {
+    pieces::PageOutput out;
     append(out);
-    return out;
+    return out.text;
 }
 
 const std::string host = build::AuctionSiteHost;
@@ -75,7 +72,8 @@ TEST(TransitionsPiece, EffectsAndDurations) {
         p.pageExitTransition = c.transitions[1];
         p.siteEnterTransition = c.transitions[2];
         p.siteExitTransition = c.transitions[3];
-        EXPECT_EQ(built([&](std::string& o) { pieces::appendTransitions(o, p); }), c.expected);
+        EXPECT_EQ(built([&](pieces::PageOutput& o) { pieces::appendTransitions(o, p); }),
+                  c.expected);
     }
 }
 
@@ -88,19 +86,19 @@ TEST(KeywordsPiece, ValueIsQuotedWithItsQuotesEscaped) {
     for (const auto& [keywords, expected] : cases) {
         AuctionProject p;
         p.keywords = keywords;
-        EXPECT_EQ(built([&](std::string& o) { pieces::appendKeywords(o, p); }), expected);
+        EXPECT_EQ(built([&](pieces::PageOutput& o) { pieces::appendKeywords(o, p); }), expected);
     }
 }
 
 TEST(RightClickPiece, MessageIsAJavaScriptStringLiteral) {
     AuctionProject p;
     p.rightClickMessage = "zablokowane";
-    EXPECT_EQ(built([&](std::string& o) { pieces::appendRightClick(o, p); }),
+    EXPECT_EQ(built([&](pieces::PageOutput& o) { pieces::appendRightClick(o, p); }),
               "<SCRIPT language=JavaScript> function click() { if (event.button==2) { "
               "alert('zablokowane') } } document.onmousedown=click </SCRIPT>");
     // The piece itself puts the message in as a literal, not as it stands.
     p.rightClickMessage = "Don't </SCRIPT>";
-    EXPECT_EQ(built([&](std::string& o) { pieces::appendRightClick(o, p); }),
+    EXPECT_EQ(built([&](pieces::PageOutput& o) { pieces::appendRightClick(o, p); }),
               "<SCRIPT language=JavaScript> function click() { if (event.button==2) { "
               "alert('Don\\'t \\x3C/SCRIPT>') } } document.onmousedown=click </SCRIPT>");
 
@@ -138,7 +136,7 @@ TEST(BackgroundPiece, PictureAddresses) {
     for (const Case& c : cases) {
         AuctionProject p;
         p.backgroundImage = c.index;
-        EXPECT_EQ(built([&](std::string& o) { pieces::appendBackground(o, p, c.settings); }),
+        EXPECT_EQ(built([&](pieces::PageOutput& o) { pieces::appendBackground(o, p, c.settings); }),
                   c.expected)
             << c.index;
     }
@@ -168,7 +166,7 @@ TEST(BannerPiece, MovieAddresses) {
     for (const Case& c : cases) {
         AuctionProject p;
         p.banner = c.index;
-        EXPECT_EQ(built([&](std::string& o) { pieces::appendBanner(o, p, c.settings); }),
+        EXPECT_EQ(built([&](pieces::PageOutput& o) { pieces::appendBanner(o, p, c.settings); }),
                   c.expected)
             << c.index;
     }
@@ -187,7 +185,7 @@ TEST(StylePiece, GradientOnAndOff) {
         "SCROLLBAR-DARKSHADOW-COLOR: #H00000; ";
 
     p.gradient = true;
-    const std::string on = built([&](std::string& o) { pieces::appendStyle(o, p); });
+    const std::string on = built([&](pieces::PageOutput& o) { pieces::appendStyle(o, p); });
     EXPECT_EQ(count(on, fill), 4u);
     EXPECT_EQ(count(on, footer), 1u);
     EXPECT_TRUE(contains(on, ".table_info {color: #T00000; background-color: #F00000; border: "
@@ -203,7 +201,7 @@ TEST(StylePiece, GradientOnAndOff) {
                              "background-color: #F00000}</style> "));
 
     p.gradient = false;
-    const std::string off = built([&](std::string& o) { pieces::appendStyle(o, p); });
+    const std::string off = built([&](pieces::PageOutput& o) { pieces::appendStyle(o, p); });
     EXPECT_FALSE(contains(off, "filter:"));
     EXPECT_TRUE(contains(off, ".table_info {color: #T00000; background-color: #F00000; border: "
                               "#B00000 1px solid; }"));
@@ -217,7 +215,7 @@ TEST(MainHeaderPiece, HeaderAndColours) {
     AuctionProject p = colouredProject(0);
     p.mainHeader = "<i>Okazja</i>";
     EXPECT_EQ(
-        built([&](std::string& o) { pieces::appendMainHeader(o, p); }),
+        built([&](pieces::PageOutput& o) { pieces::appendMainHeader(o, p); }),
         " <table cellpadding=0 cellspacing=0 align=center width=97% bgcolor=#N00000> <tr> <td "
         "height=10 width=97%> </td> </tr> <tr> <td height=\"110\" width=97% align=center> <table "
         "cellpadding=0 cellspacing=0 width=98% height=100% align=center> <tr> <td align=center "
@@ -253,16 +251,16 @@ TEST(AccountNumber, LengthsAndGrouping) {
         {"1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 ", AccountOutcome::Refused, ""}, // 36
     };
     for (const Case& c : cases) {
-        Messages messages;
-        const FormattedAccount result = formatAccountNumber(c.input, recordInto(messages));
+        const FormattedAccount result = formatAccountNumber(c.input);
+        const Messages& messages = result.messages;
         EXPECT_EQ(result.outcome, c.outcome) << '"' << c.input << '"';
         EXPECT_EQ(result.number, c.number) << '"' << c.input << '"';
         if (c.outcome == AccountOutcome::Refused) {
             ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages[0].first, "B\xB3\xEA"
-                                         "dny format rachunku");
-            EXPECT_EQ(messages[0].second, "B\xB3\xB9"
-                                          "d");
+            EXPECT_EQ(messages[0].text, "B\xB3\xEA"
+                                        "dny format rachunku");
+            EXPECT_EQ(messages[0].title, "B\xB3\xB9"
+                                         "d");
         } else {
             EXPECT_TRUE(messages.empty());
         }
@@ -290,7 +288,7 @@ TEST(ContactColumn, RowsByInputs) {
 
     AuctionProject p = colouredProject(LeftColumnLayout);
     const auto section = [&] {
-        return built([&](std::string& o) { pieces::appendContactColumn(o, p); });
+        return built([&](pieces::PageOutput& o) { pieces::appendContactColumn(o, p); });
     };
     EXPECT_EQ(section(), "<table> </table>");
 
@@ -318,21 +316,20 @@ TEST(ContactColumn, RowsByInputs) {
 TEST(ColumnSections, EmptyInputsGiveNoSection) {
     for (int layout : {LeftColumnLayout, RightColumnLayout}) {
         AuctionProject p = colouredProject(layout);
-        Messages messages;
-        EXPECT_EQ(built([&](std::string& o) {
-                      pieces::appendAccountColumn(o, p, recordInto(messages));
-                      pieces::appendTermsColumn(o, p);
-                      pieces::appendShippingColumn(o, p);
-                  }),
-                  "");
-        EXPECT_TRUE(messages.empty());
+        pieces::PageOutput out;
+        pieces::appendAccountColumn(out, p);
+        pieces::appendTermsColumn(out, p);
+        pieces::appendShippingColumn(out, p);
+        EXPECT_EQ(out.text, "");
+        EXPECT_TRUE(out.messages.empty());
     }
 }
 
 TEST(ShippingColumn, OneRowPerFilledLine) {
     AuctionProject p = colouredProject(LeftColumnLayout);
     p.shippingCosts = {"", "Kurier - 15z\xB3", "", "List"};
-    const std::string section = built([&](std::string& o) { pieces::appendShippingColumn(o, p); });
+    const std::string section =
+        built([&](pieces::PageOutput& o) { pieces::appendShippingColumn(o, p); });
     const std::string row = " <tr> <td style=\"border-top-style: none; border-bottom-style: "
                             "none\">&nbsp;</td> </tr> <tr> <td valign=center align=center "
                             "style=\"border-top-style: none; border-bottom-style: none\"> <font "
@@ -390,8 +387,7 @@ TEST(RowLayout, ContactCellWidths) {
         p.askSellerLink = c.ask;
         p.messengerNumber = c.messenger ? "555" : "";
         p.phone = c.phone ? "601" : "";
-        const std::string body =
-            built([&](std::string& o) { pieces::appendRowBody(o, p, ignoreMessages); });
+        const std::string body = built([&](pieces::PageOutput& o) { pieces::appendRowBody(o, p); });
         EXPECT_EQ(count(body, "<b>Kontakt</b>"), 1u);
         EXPECT_TRUE(contains(body, "bgcolor=#F00000> <tr>" + c.cells + "</tr> </table>"))
             << c.ask << c.messenger << c.phone;
@@ -399,7 +395,7 @@ TEST(RowLayout, ContactCellWidths) {
 
     AuctionProject none = colouredProject(RowLayout);
     EXPECT_FALSE(
-        contains(built([&](std::string& o) { pieces::appendRowBody(o, none, {}); }), "Kontakt"));
+        contains(built([&](pieces::PageOutput& o) { pieces::appendRowBody(o, none); }), "Kontakt"));
 }
 
 TEST(RowLayout, ShippingCellWidths) {
@@ -421,8 +417,7 @@ TEST(RowLayout, ShippingCellWidths) {
     for (const Case& c : cases) {
         AuctionProject p = colouredProject(RowLayout);
         p.shippingCosts = c.lines;
-        const std::string body =
-            built([&](std::string& o) { pieces::appendRowBody(o, p, ignoreMessages); });
+        const std::string body = built([&](pieces::PageOutput& o) { pieces::appendRowBody(o, p); });
         EXPECT_TRUE(contains(body, "<b>Koszty</b> </font> </td> <td width=75% height=20> <table "
                                    "cellpadding=0 cellspacing=0 align=center height=20 width=100% "
                                    "bgcolor=#F00000> <tr> " +
@@ -433,8 +428,7 @@ TEST(RowLayout, ShippingCellWidths) {
 
 TEST(RowLayout, MinimalBodyIsSpacersAboutSellerSpacersDescription) {
     AuctionProject p = colouredProject(RowLayout);
-    const std::string body =
-        built([&](std::string& o) { pieces::appendRowBody(o, p, ignoreMessages); });
+    const std::string body = built([&](pieces::PageOutput& o) { pieces::appendRowBody(o, p); });
     // The spacer, twice, is the only text before the about-seller box.
     const std::string spacer = body.substr(0, body.find(" <table cellpadding=3"));
     ASSERT_EQ(spacer.size() % 2, 0u);
@@ -455,8 +449,7 @@ TEST(CentredLayout, CellsStayInTheirPlaces) {
     AuctionProject p = colouredProject(CentredLayout);
     p.phone = "601";
     p.shippingCosts = {"", "", "trzecia", ""};
-    const std::string body =
-        built([&](std::string& o) { pieces::appendCentredBody(o, p, ignoreMessages); });
+    const std::string body = built([&](pieces::PageOutput& o) { pieces::appendCentredBody(o, p); });
     // Ask and Gadu-Gadu cells empty, then the phone cell with its own closing tags.
     EXPECT_TRUE(contains(body, "bgcolor=#F00000> <tr>    <td width=33% height=20 align=center "
                                "valign=center> <font face=Arial size=2 color=#T00000>Tel. "
@@ -467,15 +460,13 @@ TEST(CentredLayout, CellsStayInTheirPlaces) {
                                "</tr>"));
 
     p.shippingCosts = {"pierwsza", "", "", ""}; // line 1 has a leading blank of its own
-    EXPECT_TRUE(
-        contains(built([&](std::string& o) { pieces::appendCentredBody(o, p, ignoreMessages); }),
-                 "<tr>  <td align=center valign=center height=20> <font face=Arial size=2 "
-                 "color=#T00000>pierwsza</font> </td>     </tr>"));
+    EXPECT_TRUE(contains(built([&](pieces::PageOutput& o) { pieces::appendCentredBody(o, p); }),
+                         "<tr>  <td align=center valign=center height=20> <font face=Arial size=2 "
+                         "color=#T00000>pierwsza</font> </td>     </tr>"));
 
     p.phone.clear();
-    EXPECT_FALSE(
-        contains(built([&](std::string& o) { pieces::appendCentredBody(o, p, ignoreMessages); }),
-                 "Kontakt"));
+    EXPECT_FALSE(contains(built([&](pieces::PageOutput& o) { pieces::appendCentredBody(o, p); }),
+                          "Kontakt"));
 }
 
 // ---- Description section ----
@@ -490,7 +481,7 @@ TEST(DescriptionSection, GalleryPlaceholderAndHiddenKeywords) {
 
         p.insertGallery = false;
         const std::string with =
-            built([&](std::string& o) { pieces::appendDescriptionSection(o, p); });
+            built([&](pieces::PageOutput& o) { pieces::appendDescriptionSection(o, p); });
         EXPECT_TRUE(contains(with, "<font color=#D00000>" + p.description + placeholder + after))
             << layout;
         // The hidden keyword line keeps the keywords as they stand.
@@ -499,7 +490,7 @@ TEST(DescriptionSection, GalleryPlaceholderAndHiddenKeywords) {
         p.insertGallery = true;
         p.keywords.clear();
         const std::string without =
-            built([&](std::string& o) { pieces::appendDescriptionSection(o, p); });
+            built([&](pieces::PageOutput& o) { pieces::appendDescriptionSection(o, p); });
         EXPECT_TRUE(contains(without, "<font color=#D00000>" + p.description + after)) << layout;
         EXPECT_TRUE(contains(without, "color=#F00000></font>")) << layout;
     }
@@ -507,10 +498,10 @@ TEST(DescriptionSection, GalleryPlaceholderAndHiddenKeywords) {
 
 TEST(DescriptionSection, CentredFormDiffersFromRowFormInTwoPlaces) {
     AuctionProject p = colouredProject(RowLayout);
-    std::string row = built([&](std::string& o) { pieces::appendDescriptionSection(o, p); });
+    std::string row = built([&](pieces::PageOutput& o) { pieces::appendDescriptionSection(o, p); });
     p.layout = CentredLayout;
     const std::string centred =
-        built([&](std::string& o) { pieces::appendDescriptionSection(o, p); });
+        built([&](pieces::PageOutput& o) { pieces::appendDescriptionSection(o, p); });
     EXPECT_TRUE(centred.rfind(" <table cellpadding=0 cellspacing=0 align=center width=90% "
                               "height=20> <tr> <td height= 5 align=center width=100% ",
                               0) == 0);

@@ -144,10 +144,9 @@ void TextEditorDialogTest::fullRoundHandsTheCollectedTextToTheDescription() {
     QCOMPARE(project.description, "Opis" + expected);
     QVERIFY(project.insertGallery);
 
-    const std::optional<std::string> page =
-        generatePage(project, GeneratorSettings{}, [](const std::string&, const std::string&) {
-            QFAIL("the generator showed a message");
-        });
+    const GeneratedPage run = generatePage(project, GeneratorSettings{});
+    QVERIFY(run.messages.empty());
+    const std::optional<std::string>& page = run.page;
     QVERIFY(page);
     const auto first = page->find("<GALERIA>");
     QVERIFY(first != std::string::npos);

@@ -1,0 +1,113 @@
+#include "cli/CliSupport.h"
+
+#include "cli/CliStartup.h"
+#include "generator/PageGenerator.h"
+#include "model/Cp1250.h"
+#include "storage/AppFiles.h"
+#include "storage/AtomicFile.h"
+#include "storage/FileStatus.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace targomat::cli {
+
+namespace fs = std::filesystem;
+
+void printCp1250(std::string_view text) {
+    printUtf8(cp1250ToUtf8(text));
+}
+
+int argumentError(std::string_view utf8) {
+    printUtf8("targomat-cli: " + std::string(utf8));
+    printUtf8("Opis użycia: targomat-cli --help");
+    return ExitFailure;
+}
+
+void printMessages(const Messages& messages) {
+    static const std::string errorTitle = utf8ToCp1250("Błąd");
+    for (const Message& message : messages)
+        printCp1250(message.title == errorTitle ? message.title + ": " + message.text
+                                                : message.text);
+}
+
+namespace {
+
+bool listed(std::initializer_list<std::string_view> names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+} // namespace
+
+std::optional<int> parseOptions(const std::vector<std::string_view>& args,
+                                std::initializer_list<std::string_view> valueOptions,
+                                std::initializer_list<std::string_view> flags,
+                                std::string_view help, const TakeOption& take) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        std::string_view name = args[i];
+        std::optional<std::string_view> value;
+        if (const std::size_t equals = name.find('=');
+            name.starts_with("--") && equals != name.npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        if (name == "--help" || name == "-h") {
+            std::fwrite(help.data(), 1, help.size(), stdout);
+            return ExitDone;
+        }
+        if (listed(flags, name)) {
+            if (value)
+                return argumentError("opcja " + std::string(name) + " nie przyjmuje wartości");
+            if (const std::optional<int> done = take(name, std::nullopt))
+                return done;
+            continue;
+        }
+        if (!listed(valueOptions, name))
+            return argumentError(
+                (name.starts_with("-") ? "nieznana opcja \"" : "nieoczekiwany argument \"") +
+                std::string(args[i]) + "\"");
+        if (!value) {
+            // "--snapshot --utf8": the next option is not the missing value (a file whose name
+            // starts with "--" can still be given as --snapshot=--name).
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
+                return argumentError("brak wartości opcji " + std::string(name));
+            value = args[++i];
+        }
+        if (value->empty())
+            return argumentError("pusta wartość opcji " + std::string(name));
+        if (const std::optional<int> done = take(name, value))
+            return done;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> takeStartOption(StartOptions& options, std::string_view name,
+                                   std::string_view value) {
+    if (name == "--app-dir") {
+        options.appDirectory = pathArgument(value);
+    } else if (name == "--snapshot") {
+        options.snapshot = pathArgument(value);
+    } else {
+        std::int32_t id = 0;
+        if (!parseSellerId(value, id))
+            return argumentError("niepoprawny numer sprzedawcy \"" + std::string(value) +
+                                 "\": oczekiwano liczby całkowitej od 0 do 2147483647");
+        options.sellerId = id;
+    }
+    return std::nullopt;
+}
+
+int writeResult(std::string_view bytes, const std::optional<fs::path>& output) {
+    if (output) {
+        // --output /dev/stdout, /dev/null or a pipe is written straight into.
+        if (FileStatus written = writeFileAtomically(*output, bytes, FileKind::AnyFile); !written) {
+            printUtf8("targomat-cli: " + written.messageUtf8());
+            return ExitFailure;
+        }
+        return ExitDone;
+    }
+    return writeStdout(bytes) ? ExitDone : ExitFailure;
+}
+
+} // namespace targomat::cli

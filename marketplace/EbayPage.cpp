@@ -1,0 +1,282 @@
+#include "marketplace/EbayPage.h"
+
+#include "marketplace/ComplianceRules.h"
+#include "marketplace/HtmlTree.h"
+#include "marketplace/PageScan.h"
+#include "model/Cp1250.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+namespace targomat {
+
+namespace {
+
+// Elements whose insides never show on a page of today.
+bool isHeadElement(std::string_view name) {
+    static constexpr std::array<std::string_view, 7> names = {"style", "meta",     "head", "title",
+                                                              "link",  "noscript", "base"};
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool isVoidElement(std::string_view name) {
+    static constexpr std::array<std::string_view, 13> names = {
+        "area",  "base", "br",   "col",   "embed",  "hr", "img",
+        "input", "link", "meta", "param", "source", "wbr"};
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The widest picture eBay takes, from the table of rules.
+std::size_t widestPicture() {
+    for (const ComplianceRule& rule : complianceRules())
+        if (rule.site == Site::Ebay && rule.construct == Construct::WidePicture)
+            return rule.limit;
+    return 0;
+}
+
+// Text for HTML (UTF-8 in, Windows-1250 out), with the characters that would start markup
+// written as references.
+std::string escaped(std::string_view utf8, bool attribute) {
+    std::string text;
+    text.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c == '&')
+            text += "&amp;";
+        else if (c == '<')
+            text += "&lt;";
+        else if (c == '>')
+            text += "&gt;";
+        else if (c == '"' && attribute)
+            text += "&quot;";
+        else if (c == '\xC2' && i + 1 < utf8.size() && utf8[i + 1] == '\xA0') {
+            text += "&nbsp;";
+            ++i;
+        } else
+            text.push_back(c);
+    }
+    return utf8ToCp1250(text);
+}
+
+class EbayWriter {
+public:
+    EbayWriter(const HtmlTree& tree, const PageSources& sources, const AuctionProject& project)
+        : tree_(tree), sources_(sources), project_(project), widest_(widestPicture()) {}
+    EbayPage write(const GumboNode* head, const GumboNode* body) {
+        // The parser puts the page's first META, SCRIPT and STYLE elements in the head; none of
+        // them is written, but each is reported.
+        if (head != nullptr)
+            children(head, PageField::WholePage);
+        out_.clear();
+        sourcesOut_.clear();
+        // The page's background colour and picture, once on the page's own outer element.
+        const std::size_t begin = out_.size();
+        std::string style =
+            "background-color: " + escaped(cp1250ToUtf8(project_.backgroundColor), true) + ";";
+        if (const GumboAttribute* picture = findAttribute(body, "background")) {
+            const std::string_view address = trimAscii(picture->value);
+            if (isInsecureAddress(address) || isScriptAddress(address) || address.empty()) {
+                leave(PageField::BackgroundImage, Construct::BodyBackground, address);
+            } else {
+                std::string quoted(address);
+                for (std::size_t at = quoted.find('\''); at != std::string::npos;
+                     at = quoted.find('\'', at))
+                    quoted.replace(at, 1, "%27"); // the CSS string is in single quotes
+                style += " background-image: url('" + escaped(quoted, true) + "');";
+            }
+        }
+        out_ += "<div style=\"" + style + "\">";
+        sourcesOut_.push_back({begin, out_.size(), PageField::BackgroundColor});
+        children(body, PageField::WholePage);
+        out_ += "</div>";
+        EbayPage page;
+        page.page = std::move(out_);
+        page.sources = std::move(sourcesOut_);
+        page.leftOut = std::move(leftOut_);
+        return page;
+    }
+
+private:
+    PageField fieldOf(const GumboNode* node, PageField parent) const {
+        std::size_t offset = 0;
+        return tree_.nodeOffset(node, offset) ? fieldAt(sources_, offset) : parent;
+    }
+
+    void leave(PageField field, Construct construct, std::string_view utf8What) {
+        for (LeftOut& left : leftOut_)
+            if (left.field == field && left.construct == construct) {
+                ++left.count;
+                return;
+            }
+        leftOut_.push_back({field, construct, shortText(utf8What), 1});
+    }
+
+    void children(const GumboNode* node, PageField field) {
+        const GumboVector& list = node->v.element.children;
+        for (unsigned i = 0; i < list.length; ++i)
+            writeNode(static_cast<const GumboNode*>(list.data[i]), field);
+    }
+
+    void writeNode(const GumboNode* node, PageField parent) {
+        const PageField field = fieldOf(node, parent);
+        const std::size_t begin = out_.size();
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE)
+            out_ += escaped(node->v.text.text, false);
+        else if (node->type == GUMBO_NODE_ELEMENT)
+            element(node, field);
+        if (field != parent && out_.size() > begin)
+            sourcesOut_.push_back({begin, out_.size(), field});
+    }
+
+    void element(const GumboNode* node, PageField field) {
+        const std::string name = tagName(node);
+        const std::string_view tag = pieceText(node->v.element.original_tag);
+        if (const std::optional<Construct> active = activeElement(name)) {
+            leave(field, *active, tag);
+            return;
+        }
+        if (isHeadElement(name)) {
+            if (name == "style")
+                leave(field, Construct::PageStyle, tag);
+            else if (name == "meta")
+                if (const std::optional<Construct> meta = metaConstruct(node))
+                    leave(field, *meta, tag);
+            return;
+        }
+        const GumboAttribute* style = findAttribute(node, "style");
+        if (style != nullptr && setsTinyFont(style->value) &&
+            !trimAscii(textContent(node)).empty()) {
+            // Named after the text, not the element around it (the keywords in the box's foot).
+            const GumboVector& inside = node->v.element.children;
+            const PageField textField =
+                inside.length > 0 ? fieldOf(static_cast<const GumboNode*>(inside.data[0]), field)
+                                  : field;
+            leave(textField, Construct::HiddenText, textContent(node));
+            return;
+        }
+        const bool madeUp = node->v.element.original_tag.length == 0;
+        if (madeUp || name == "html" || name == "body") {
+            children(node, field);
+            return;
+        }
+        if (name == "img" && !picture(node, field))
+            return;
+        if (name == "a" && !link(node, field)) {
+            children(node, field); // the text stays, the link goes
+            return;
+        }
+        out_ += "<" + name;
+        attributes(node, name, field);
+        out_ += ">";
+        if (isVoidElement(name))
+            return;
+        children(node, field);
+        out_ += "</" + name + ">";
+    }
+
+    // False when the picture is left out.
+    bool picture(const GumboNode* node, PageField field) {
+        const GumboAttribute* src = findAttribute(node, "src");
+        const std::string_view address = src != nullptr ? trimAscii(src->value) : "";
+        if (isInsecureAddress(address) || isScriptAddress(address)) {
+            leave(field, Construct::InsecurePicture, address);
+            return false;
+        }
+        return true;
+    }
+
+    // False when the link is left out.
+    bool link(const GumboNode* node, PageField field) {
+        const GumboAttribute* href = findAttribute(node, "href");
+        const std::string_view address = href != nullptr ? trimAscii(href->value) : "";
+        if (isMessengerAddress(address))
+            leave(field, Construct::MessengerLink, address);
+        else if (isInsecureAddress(address))
+            leave(field, Construct::InsecureLink, address);
+        else if (isScriptAddress(address))
+            leave(field, Construct::Script, address);
+        else
+            return true;
+        return false;
+    }
+
+    void attributes(const GumboNode* node, const std::string& name, PageField field) {
+        const bool widePicture = name == "img" && pixelWidth(node).value_or(0) > widest_;
+        bool styled = false;
+        const GumboVector& list = node->v.element.attributes;
+        for (unsigned i = 0; i < list.length; ++i) {
+            const auto* attribute = static_cast<const GumboAttribute*>(list.data[i]);
+            const std::string_view attributeName = attribute->name;
+            std::string value = attribute->value;
+            if (isEventAttribute(attributeName)) {
+                leave(field, Construct::EventAttribute, attributeName);
+                continue;
+            }
+            if (isScriptAddress(value)) {
+                leave(field, Construct::Script, value);
+                continue;
+            }
+            if (attributeName == "background" && isInsecureAddress(value)) {
+                leave(field, Construct::InsecurePicture, value);
+                continue;
+            }
+            if (widePicture && attributeName == "height")
+                continue; // would stretch the picture once its width is relative
+            if (widePicture && attributeName == "width")
+                value = "100%";
+            if (name == "a" && attributeName == "style") {
+                value.insert(0, linkColour());
+                styled = true;
+            }
+            out_ += ' ';
+            out_ += attributeName;
+            out_ += "=\"";
+            out_ += escaped(value, true);
+            out_ += '"';
+        }
+        if (name == "a" && !styled)
+            out_ += " style=\"" + escaped(linkColour(), true) + "\"";
+    }
+
+    // The colour the page's style gave to links, written on each link instead.
+    std::string linkColour() const {
+        return "color: " + cp1250ToUtf8(project_.activeLinkColor) + "; ";
+    }
+
+    const HtmlTree& tree_;
+    const PageSources& sources_;
+    const AuctionProject& project_;
+    const std::size_t widest_;
+    std::string out_;
+    PageSources sourcesOut_;
+    std::vector<LeftOut> leftOut_;
+};
+
+// The HEAD or BODY that the parser always makes.
+const GumboNode* part(const HtmlTree& tree, GumboTag tag) {
+    const GumboVector& children = tree.root()->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(children.data[i]);
+        if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == tag)
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+EbayPage generateEbayPage(const AuctionProject& project, const GeneratorSettings& settings) {
+    GeneratedPage run = generatePage(project, settings);
+    if (!run.page)
+        return {std::nullopt, std::move(run.messages), {}, {}};
+    const HtmlTree tree(*run.page);
+    const GumboNode* body = part(tree, GUMBO_TAG_BODY);
+    EbayPage page = EbayWriter(tree, run.sources, project)
+                        .write(part(tree, GUMBO_TAG_HEAD), body != nullptr ? body : tree.root());
+    page.messages = std::move(run.messages);
+    return page;
+}
+
+} // namespace targomat

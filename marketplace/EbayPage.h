@@ -1,0 +1,36 @@
+#pragma once
+
+#include "generator/PageGenerator.h"
+#include "generator/PageSource.h"
+#include "marketplace/Compliance.h"
+#include "model/AuctionProject.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace targomat {
+
+// A construct the page for eBay leaves out, counted per field.
+struct LeftOut {
+    PageField field = PageField::WholePage;
+    Construct construct = Construct::Script;
+    std::string what; // the first one, e.g. an address (Windows-1250)
+    std::size_t count = 1;
+};
+
+// The page for eBay: the design and colours of the generated page without what eBay refuses or
+// hides: no script, META, plug-in, form or frame, no event attributes, no style for BODY or
+// links (the background colour and the link colour are written on the page's own elements), no
+// "http://" link or picture, no hidden text, pictures wider than eBay allows made relative.
+struct EbayPage {
+    std::optional<std::string> page; // nullopt when the generator refused the project
+    Messages messages;               // the generator's
+    PageSources sources;
+    std::vector<LeftOut> leftOut;
+};
+
+EbayPage generateEbayPage(const AuctionProject& project, const GeneratorSettings& settings);
+
+} // namespace targomat

@@ -1,0 +1,201 @@
+// The page for eBay: the design of the generated page without what eBay refuses or hides.
+#include "marketplace/Compliance.h"
+#include "marketplace/EbayPage.h"
+#include "marketplace/HtmlTree.h"
+#include "marketplace/PageScan.h"
+#include "model/Cp1250.h"
+
+#include "test_generator_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace targomat;
+using namespace targomat::testing;
+
+namespace {
+
+// Blanks joined into one, so that texts compare whatever the layout's spacing.
+std::string collapsed(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\xA0';
+        if (!blank || (!out.empty() && out.back() != ' '))
+            out.push_back(blank ? ' ' : c);
+    }
+    return std::string(trimAscii(out));
+}
+
+// The texts a reader sees, one per text node, in Windows-1250.
+void visibleTexts(const GumboNode* node, std::vector<std::string>& texts) {
+    if (node->type == GUMBO_NODE_TEXT) {
+        if (std::string text = collapsed(utf8ToCp1250(node->v.text.text)); !text.empty())
+            texts.push_back(std::move(text));
+        return;
+    }
+    if (node->type != GUMBO_NODE_ELEMENT)
+        return;
+    const std::string name = tagName(node);
+    if (name == "script" || name == "style" || name == "head" || activeElement(name))
+        return;
+    if (const GumboAttribute* style = findAttribute(node, "style");
+        style != nullptr && setsTinyFont(style->value))
+        return;
+    const GumboVector& children = node->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i)
+        visibleTexts(static_cast<const GumboNode*>(children.data[i]), texts);
+}
+
+std::vector<std::string> visibleTexts(const std::string& page) {
+    const HtmlTree tree(page);
+    std::vector<std::string> texts;
+    visibleTexts(tree.root(), texts);
+    return texts;
+}
+
+// A project of random boxes, options and description HTML, some of it refused by eBay.
+AuctionProject randomProject(std::mt19937& random) {
+    static const std::vector<std::string> pieces = {
+        "Rower",
+        utf8ToCp1250("żółć"),
+        "<b>gruby</b>",
+        "<br>",
+        "&nbsp;",
+        "&amp; &quot;",
+        "<script>alert('x')</script>",
+        "<img src=\"http://x.pl/a.jpg\">",
+        "<img src=\"https://x.pl/b.jpg\" width=\"1200\" height=\"900\">",
+        "<a href=\"http://x.pl/\">tu</a>",
+        "<a href=\"https://sklep.pl/\">sklep</a>",
+        "<a href=\"javascript:void(0)\">skrypt</a>",
+        "<p onclick=\"x()\">akapit</p>",
+        "<form><input name=q></form>",
+        "<iframe src=\"https://x.pl\"></iframe>",
+        "<table><tr><td>kom\xF3rka</td></tr></table>",
+        "</td></tr>",
+        "<font color=red>",
+        "<",
+        "<embed src=\"a.swf\">",
+        "<marquee>ruch</marquee>",
+        "<GALERIA>",
+        "\r\n",
+        "100% & 5 > 3"};
+    const auto text = [&](int count) {
+        std::string t;
+        for (int i = 0; i < count; ++i)
+            t += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+        return t;
+    };
+    const auto chance = [&] {
+        return std::bernoulli_distribution(0.5)(random);
+    };
+    AuctionProject p = startupProject();
+    p.layout = std::uniform_int_distribution<int>(0, 3)(random);
+    p.mainHeader = "Nag\xB3\xF3wek " + text(1);
+    p.descriptionHeader = text(1);
+    p.description = text(6);
+    p.terms = chance() ? text(2) : "";
+    p.phone = chance() ? "601 234 567" : "";
+    p.messengerNumber = chance() ? "1234" : "";
+    p.accountNumber = chance() ? "61109010140000071219812874" : "";
+    p.shippingCosts = {chance() ? "Kurier 15" : "", "", chance() ? "Poczta 8" : "", ""};
+    p.askSellerLink = chance();
+    p.blockRightClick = chance();
+    p.gradient = chance();
+    p.insertGallery = chance();
+    p.keywords = chance() ? "rower miejski " : "";
+    p.banner = std::uniform_int_distribution<int>(0, 17)(random);
+    p.backgroundImage = std::uniform_int_distribution<int>(0, 21)(random);
+    p.pageEnterTransition.effect = std::uniform_int_distribution<int>(0, 25)(random);
+    p.sellerId = 77;
+    return p;
+}
+
+} // namespace
+
+TEST(EbayPage, RandomProjectsKeepTheirTextsAndNothingIsRefused) {
+    std::mt19937 random(20260522);
+    const GeneratorSettings settings{"https://obiekty.example.pl/", "http://x.pl/b.swf",
+                                     "https://x.pl/tlo.gif"};
+    for (int run = 0; run < 150; ++run) {
+        const AuctionProject p = randomProject(random);
+        const EbayPage ebay = generateEbayPage(p, settings);
+        ASSERT_TRUE(ebay.page);
+        const std::vector<Finding> findings = checkPage(*ebay.page, ebay.sources, Site::Ebay);
+        for (const Finding& f : findings)
+            EXPECT_NE(f.verdict, Verdict::Refuses) << "run " << run << ": " << cp1250ToUtf8(f.what)
+                                                   << " in " << cp1250ToUtf8(fieldCaption(f.field));
+        EXPECT_FALSE(std::any_of(findings.begin(), findings.end(),
+                                 [](const Finding& f) {
+                                     return f.construct == Construct::PageStyle ||
+                                            f.construct == Construct::InsecureLink ||
+                                            f.construct == Construct::InsecurePicture ||
+                                            f.construct == Construct::HiddenText;
+                                 }))
+            << "run " << run;
+
+        const std::string normal = *generatePage(p, settings).page;
+        std::string seen;
+        for (const std::string& t : visibleTexts(*ebay.page))
+            seen += t + " ";
+        for (const std::string& t : visibleTexts(normal))
+            EXPECT_NE(seen.find(t), std::string::npos) << "run " << run << ": " << cp1250ToUtf8(t);
+        EXPECT_EQ(ebay.messages, generatePage(p, settings).messages);
+    }
+}
+
+TEST(EbayPage, ColoursMoveOntoThePageAndWhatIsLeftOutIsReported) {
+    AuctionProject p = realisticProject(LeftColumnLayout);
+    p.description = "<a href=\"https://sklep.pl/\">sklep</a> <img src=\"https://x.pl/a.jpg\" "
+                    "width=\"800\" height=\"600\"> <a href=\"http://x.pl/\">stary</a>";
+    const GeneratorSettings settings{"https://obiekty.example.pl/", "", ""};
+    const EbayPage ebay = generateEbayPage(p, settings);
+    ASSERT_TRUE(ebay.page);
+    const std::string& page = *ebay.page;
+    EXPECT_TRUE(
+        page.starts_with("<div style=\"background-color: " + p.backgroundColor +
+                         "; background-image: url('https://obiekty.example.pl/t5.gif');\">"))
+        << page.substr(0, 120);
+    EXPECT_TRUE(page.ends_with("</div>"));
+    EXPECT_TRUE(contains(page, "<a href=\"https://sklep.pl/\" style=\"color: " + p.activeLinkColor +
+                                   "; \">sklep</a>"));
+    EXPECT_TRUE(contains(page, "<img src=\"https://x.pl/a.jpg\" width=\"100%\">"));
+    EXPECT_TRUE(contains(page, " stary")); // the text of a left-out link stays
+    for (const char* gone : {"<script", "<SCRIPT", "<meta", "<META", "<style", "<STYLE", "<object",
+                             "<embed", "http://", "gg:", "Quillbee", "onmousedown"})
+        EXPECT_FALSE(contains(page, gone)) << gone;
+
+    const auto left = [&](PageField field, Construct construct) {
+        return std::find_if(ebay.leftOut.begin(), ebay.leftOut.end(), [&](const LeftOut& l) {
+            return l.field == field && l.construct == construct;
+        });
+    };
+    EXPECT_NE(left(PageField::BlockRightClick, Construct::Script), ebay.leftOut.end());
+    EXPECT_NE(left(PageField::Banner, Construct::PlugIn), ebay.leftOut.end());
+    EXPECT_NE(left(PageField::PageEnterTransition, Construct::TransitionMeta), ebay.leftOut.end());
+    EXPECT_NE(left(PageField::Description, Construct::InsecureLink), ebay.leftOut.end());
+    EXPECT_NE(left(PageField::MessengerNumber, Construct::MessengerLink), ebay.leftOut.end());
+    EXPECT_NE(left(PageField::UseKeywords, Construct::HiddenText), ebay.leftOut.end());
+    const auto seller = left(PageField::SellerId, Construct::InsecureLink);
+    ASSERT_NE(seller, ebay.leftOut.end());
+    EXPECT_EQ(seller->count, 4u);
+    EXPECT_TRUE(seller->what.starts_with("http://")) << seller->what;
+
+    // The page for eBay knows where its pieces come from, like the generated page.
+    EXPECT_EQ(fieldAt(ebay.sources, page.find("Tel. ")), PageField::Phone);
+    EXPECT_EQ(fieldAt(ebay.sources, page.find("sklep")), PageField::Description);
+    EXPECT_EQ(fieldAt(ebay.sources, 0), PageField::BackgroundColor);
+}
+
+TEST(EbayPage, RefusedProjectGivesNoPage) {
+    AuctionProject p = realisticProject(RowLayout);
+    p.mainHeader.clear();
+    const EbayPage ebay = generateEbayPage(p, {});
+    EXPECT_FALSE(ebay.page);
+    ASSERT_EQ(ebay.messages.size(), 1u);
+    EXPECT_EQ(ebay.messages[0].title, "Informacja");
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace targomat {
+
+// Puts a page on the clipboard as text, so it pastes right everywhere, and as its exact
+// Windows-1250 bytes.
+void putPageOnClipboard(const std::string& page);
+
+} // namespace targomat
