@@ -3,6 +3,7 @@
 #include "cli/CliStartup.h"
 #include "cli/CliSupport.h"
 #include "marketplace/Compliance.h"
+#include "marketplace/EbayPage.h"
 #include "model/Cp1250.h"
 
 #include <cstdio>
@@ -52,7 +53,23 @@ std::string findingLine(const Finding& f) {
            fieldCaption(f.field) + '\t' + what + '\t' + f.reason + " (" + f.source + ")\n";
 }
 
+// The lines about what the page for eBay leaves out.
+void printLeftOut(const std::vector<LeftOut>& leftOut) {
+    for (const LeftOut& left : leftOut)
+        printCp1250(utf8ToCp1250("Pominięto (") + fieldCaption(left.field) + "): " + left.what +
+                    (left.count > 1 ? " (" + std::to_string(left.count) + "\xD7)" : ""));
+}
+
 } // namespace
+
+std::optional<int> ebayPage(const AuctionProject& project, const GeneratorSettings& settings,
+                            std::optional<std::string>& page) {
+    EbayPage ebay = generateEbayPage(project, settings);
+    printMessages(ebay.messages);
+    printLeftOut(ebay.leftOut);
+    page = std::move(ebay.page);
+    return std::nullopt;
+}
 
 int runCheck(const std::vector<std::string_view>& args, const char* argv0) {
     StartOptions start;

@@ -7,7 +7,6 @@
 #include "cli/CliStartup.h"
 #include "cli/CliSupport.h"
 #include "generator/PageGenerator.h"
-#include "marketplace/EbayPage.h"
 #include "model/AuctionProject.h"
 #include "model/Cp1250.h"
 #include "targomat/BuildConfig.h"
@@ -103,13 +102,6 @@ std::optional<int> parseGenerate(const std::vector<std::string_view>& args,
         });
 }
 
-// The lines about what the page for eBay leaves out.
-void printLeftOut(const std::vector<LeftOut>& leftOut) {
-    for (const LeftOut& left : leftOut)
-        printCp1250(utf8ToCp1250("Pominięto (") + fieldCaption(left.field) + "): " + left.what +
-                    (left.count > 1 ? " (" + std::to_string(left.count) + "\xD7)" : ""));
-}
-
 int generate(const std::vector<std::string_view>& args, const char* argv0) {
     GenerateOptions options;
     if (const std::optional<int> done = parseGenerate(args, options))
@@ -123,10 +115,8 @@ int generate(const std::vector<std::string_view>& args, const char* argv0) {
 
     std::optional<std::string> page;
     if (options.ebay) {
-        EbayPage ebay = generateEbayPage(project, settings);
-        printMessages(ebay.messages);
-        printLeftOut(ebay.leftOut);
-        page = std::move(ebay.page);
+        if (const std::optional<int> failed = ebayPage(project, settings, page))
+            return *failed;
     } else {
         GeneratedPage run = generatePage(project, settings);
         printMessages(run.messages);

@@ -1,7 +1,9 @@
 // targomat-cli end to end: the real binary on a temporary directory.
 
 #include "generator/PageGenerator.h"
+#ifndef TARGOMAT_WITHOUT_MARKETPLACE
 #include "marketplace/EbayPage.h"
+#endif
 #include "model/AuctionProject.h"
 #include "model/ColorScheme.h"
 #include "model/Cp1250.h"
@@ -71,13 +73,17 @@ struct SellerDirectory {
         EXPECT_TRUE(page.has_value());
         return page.value_or("");
     }
+#ifndef TARGOMAT_WITHOUT_MARKETPLACE
     std::string expectedEbayPage() const {
         const auto [p, settings] = loaded(std::nullopt);
         const std::optional<std::string> page = generateEbayPage(p, settings).page;
         EXPECT_TRUE(page.has_value());
         return page.value_or("");
     }
-    std::string path() const { return utf8Path(dir.path()); }
+#endif
+    std::string path() const {
+        return utf8Path(dir.path());
+    }
 };
 
 } // namespace
@@ -255,11 +261,19 @@ TEST(Cli, WithoutAppDirUsesItsOwnFolder) {
 #endif
 
 #ifdef TARGOMAT_WITHOUT_MARKETPLACE
-TEST(Cli, AllegroSaysItIsNotInThisBuild) {
+TEST(Cli, MarketplaceCommandsSayTheyAreNotInThisBuild) {
     const CliRun run = runCli({"allegro", "--help"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("polecenie allegro nie jest dostępne"), std::string::npos) << run.err;
+    const CliRun check = runCli({"check", "--help"});
+    EXPECT_EQ(check.exitCode, 2);
+    EXPECT_NE(check.err.find("polecenie check nie jest dostępne"), std::string::npos) << check.err;
+    SellerDirectory seller;
+    const CliRun ebay = runCli({"generate", "--site", "ebay", "--app-dir", seller.path()});
+    EXPECT_EQ(ebay.exitCode, 2);
+    EXPECT_EQ(ebay.out, "");
+    EXPECT_NE(ebay.err.find("strona dla eBay nie jest dostępna"), std::string::npos) << ebay.err;
 }
 #endif
 
@@ -358,6 +372,8 @@ TEST(Cli, OutOfMemoryEndsTheCommandWithAMessage) {
 #endif
 
 // ---- check and the page for eBay ----
+
+#ifndef TARGOMAT_WITHOUT_MARKETPLACE
 
 namespace {
 
@@ -461,3 +477,4 @@ TEST(Cli, GenerateForEbay) {
     EXPECT_EQ(plain.out, seller.expectedPage());
     EXPECT_EQ(runCli({"generate", "--site", "allegro", "--app-dir", seller.path()}).exitCode, 2);
 }
+#endif
