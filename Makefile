@@ -46,6 +46,9 @@ package:
 windows:
 	JOBS=$(JOBS) ./scripts/windows-check
 
+lint: build
+	./scripts/lint
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 

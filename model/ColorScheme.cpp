@@ -29,16 +29,11 @@ const std::array<ColorScheme, BuiltInSchemeCount>& colorSchemes() {
 
 const std::array<ColorField, SchemeColorCount>& schemeOrderFields() {
     static const std::array<ColorField, SchemeColorCount> fields = {
-        &AuctionProject::backgroundColor,
-        &AuctionProject::activeLinkColor,
-        &AuctionProject::visitedLinkColor,
-        &AuctionProject::tableTextColor,
-        &AuctionProject::tableBorderColor,
-        &AuctionProject::mainHeaderBackgroundColor,
-        &AuctionProject::mainHeaderTextColor,
-        &AuctionProject::headerTextColor,
-        &AuctionProject::tableFillColor,
-        &AuctionProject::descriptionTextColor,
+        &AuctionProject::backgroundColor,     &AuctionProject::activeLinkColor,
+        &AuctionProject::visitedLinkColor,    &AuctionProject::tableTextColor,
+        &AuctionProject::tableBorderColor,    &AuctionProject::mainHeaderBackgroundColor,
+        &AuctionProject::mainHeaderTextColor, &AuctionProject::headerTextColor,
+        &AuctionProject::tableFillColor,      &AuctionProject::descriptionTextColor,
     };
     return fields;
 }

@@ -11,7 +11,7 @@ inline constexpr int BuiltInSchemeCount = 15;
 inline constexpr int SchemeColorCount = 10;
 
 struct ColorScheme {
-    std::string name; // Windows-1250
+    std::string name;                               // Windows-1250
     std::array<HtmlColor, SchemeColorCount> colors; // in scheme order
 };
 

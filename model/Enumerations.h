@@ -6,7 +6,7 @@
 namespace targomat {
 
 // Entry lists of the form's drop-down lists, in list order, as Windows-1250 texts.
-const std::vector<std::string>& transitionEffectEntries(); // 26 entries
+const std::vector<std::string>& transitionEffectEntries();  // 26 entries
 const std::vector<std::string>& backgroundPictureEntries(); // 22 entries
 const std::vector<std::string>& bannerEntries();            // 18 entries
 const std::vector<std::string>& schemeEntries(); // 16 entries: the 15 schemes, then "własny"
