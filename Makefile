@@ -2,7 +2,7 @@
 PRESET ?= default
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps core sanitize fuzz bench package windows format clean
+.PHONY: run test build deps core sanitize fuzz bench package windows format lint clean
 
 deps:
 	@./scripts/install-deps
