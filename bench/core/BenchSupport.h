@@ -36,8 +36,8 @@ void compareWith(const std::string& figure, std::function<void(benchmark::State&
 // formatted text with Polish letters, joined by CR LF.
 std::string description(std::size_t bytes);
 
-// The project of an ordinary auction: the start-up values, contact and account data, a
-// description of a few paragraphs, keywords.
+// The project of an ordinary auction: the values of a run started in an empty directory, contact
+// and account data, a description of a few paragraphs, keywords.
 targomat::AuctionProject typicalProject();
 targomat::GeneratorSettings typicalSettings();
 
