@@ -4,10 +4,10 @@
 #include "cli/AllegroCommand.h"
 
 #include "cli/CliStartup.h"
+#include "cli/CliSupport.h"
 #include "marketplace/AllegroDescription.h"
 #include "storage/AtomicFile.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,9 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int ExitWritten = 0;
+constexpr int ExitWritten = ExitDone;
 constexpr int ExitEmptyMainHeader = 1;
-constexpr int ExitFailure = 2;
 constexpr int ExitOverLimits = 3;
 
 constexpr std::string_view HelpText =
@@ -57,12 +56,6 @@ Kody wyjścia:
      zdjęcia); przy --check: opis niezgodny z zasadami Allegro
 )";
 
-int argumentError(std::string_view utf8) {
-    printUtf8("targomat-cli: " + std::string(utf8));
-    printUtf8("Opis użycia: targomat-cli allegro --help");
-    return ExitFailure;
-}
-
 struct Options {
     std::optional<fs::path> appDirectory;
     std::optional<fs::path> snapshot;
@@ -73,57 +66,29 @@ struct Options {
 
 // Returns the exit status when the arguments end the run (help or an error).
 std::optional<int> parseArguments(const std::vector<std::string_view>& args, Options& options) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view name = args[i];
-        std::optional<std::string_view> value;
-        if (const std::size_t equals = name.find('=');
-            name.starts_with("--") && equals != name.npos) {
-            value = name.substr(equals + 1);
-            name = name.substr(0, equals);
-        }
-        if (name == "--help" || name == "-h") {
-            std::fwrite(HelpText.data(), 1, HelpText.size(), stdout);
-            return ExitWritten;
-        }
-        std::optional<fs::path>* target = name == "--app-dir"    ? &options.appDirectory
-                                          : name == "--snapshot" ? &options.snapshot
-                                          : name == "--output"   ? &options.output
-                                          : name == "--sheet"    ? &options.sheet
-                                          : name == "--check"    ? &options.check
-                                                                 : nullptr;
-        if (target == nullptr && !name.starts_with("-"))
-            return argumentError("nieoczekiwany argument \"" + std::string(args[i]) + "\"");
-        if (target == nullptr)
-            return argumentError("nieznana opcja \"" + std::string(args[i]) + "\"");
-        if (!value) {
-            if (i + 1 >= args.size())
-                return argumentError("brak wartości opcji " + std::string(name));
-            value = args[++i];
-        }
-        if (value->empty())
-            return argumentError("pusta wartość opcji " + std::string(name));
-        *target = pathArgument(*value);
-    }
+    if (const std::optional<int> done = parseOptions(
+            args, {"--app-dir", "--snapshot", "--output", "--sheet", "--check"}, {}, HelpText,
+            [&options](std::string_view name, std::optional<std::string_view> value) {
+                std::optional<fs::path>& target = name == "--app-dir"    ? options.appDirectory
+                                                  : name == "--snapshot" ? options.snapshot
+                                                  : name == "--output"   ? options.output
+                                                  : name == "--sheet"    ? options.sheet
+                                                                         : options.check;
+                target = pathArgument(*value);
+                return std::optional<int>();
+            },
+            "allegro"))
+        return done;
     if (options.check &&
         (options.appDirectory || options.snapshot || options.output || options.sheet))
-        return argumentError("opcja --check nie łączy się z innymi opcjami");
+        return argumentError("opcja --check nie łączy się z innymi opcjami", "allegro");
     return std::nullopt;
-}
-
-bool writeFile(const fs::path& path, std::string_view bytes) {
-    // A name given by the user may be a device or a pipe (--output /dev/stdout): written straight
-    // into.
-    if (FileStatus written = writeFileAtomically(path, bytes, FileKind::AnyFile); !written) {
-        printUtf8("targomat-cli: " + written.messageUtf8());
-        return false;
-    }
-    return true;
 }
 
 int check(const fs::path& file) {
     std::string json;
     if (FileStatus read = readWholeFile(file, json); !read) {
-        printUtf8("targomat-cli: " + read.messageUtf8());
+        printFileError(read);
         return ExitFailure;
     }
     std::string error;
@@ -147,12 +112,12 @@ int runAllegro(const std::vector<std::string_view>& args, const char* argv0) {
     if (options.check)
         return check(*options.check);
 
-    const std::optional<StartupProject> loaded =
+    const std::optional<RunState> loaded =
         loadStartupProject(options.appDirectory, options.snapshot, std::nullopt, argv0);
     if (!loaded)
         return ExitFailure;
     const allegro::Conversion conversion =
-        allegro::convertProject(loaded->project, loaded->settings);
+        allegro::convertProject(loaded->project(), loaded->generatorSettings());
     if (conversion.outcome == allegro::Outcome::EmptyMainHeader) {
         printUtf8("targomat-cli: " + conversion.refusal);
         return ExitEmptyMainHeader;
@@ -164,12 +129,10 @@ int runAllegro(const std::vector<std::string_view>& args, const char* argv0) {
         return ExitOverLimits;
     }
 
-    const std::string json = allegro::toJson(conversion.description) + "\n";
-    if (options.sheet && !writeFile(*options.sheet, allegro::otherTabsSheet(conversion.otherTabs)))
+    if (options.sheet &&
+        writeResult(allegro::otherTabsSheet(conversion.otherTabs), options.sheet) != ExitDone)
         return ExitFailure;
-    if (options.output)
-        return writeFile(*options.output, json) ? ExitWritten : ExitFailure;
-    return writeStdout(json) ? ExitWritten : ExitFailure;
+    return writeResult(allegro::toJson(conversion.description) + "\n", options.output);
 }
 
 } // namespace targomat::cli

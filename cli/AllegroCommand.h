@@ -5,7 +5,7 @@
 
 namespace targomat::cli {
 
-// targomat-cli allegro ...: the arguments after the command's name; returns the exit status.
+// targomat-cli allegro ...: the arguments from the command's name on; returns the exit status.
 int runAllegro(const std::vector<std::string_view>& args, const char* argv0);
 
 } // namespace targomat::cli

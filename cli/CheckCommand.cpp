@@ -89,7 +89,7 @@ int runCheck(const std::vector<std::string_view>& args, const char* argv0) {
                          }))
         return *done;
 
-    const std::optional<StartupProject> loaded =
+    const std::optional<RunState> loaded =
         loadStartupProject(start.appDirectory, start.snapshot, start.sellerId, argv0);
     if (!loaded)
         return ExitFailure;
@@ -97,7 +97,8 @@ int runCheck(const std::vector<std::string_view>& args, const char* argv0) {
     std::string lines;
     bool refused = false;
     for (Site site : sites) {
-        const ComplianceReport report = checkProject(loaded->project, loaded->settings, site);
+        const ComplianceReport report =
+            checkProject(loaded->project(), loaded->generatorSettings(), site);
         if (!report.generated) {
             printMessages(report.messages);
             return ExitRefused;

@@ -1,6 +1,5 @@
 #include "cli/CliStartup.h"
 
-#include "model/ColorScheme.h"
 #include "model/Cp1250.h"
 #include "storage/AppFiles.h"
 #include "storage/FileStatus.h"
@@ -18,14 +17,42 @@ void printUtf8(std::string_view utf8) {
     std::fputc('\n', stderr);
 }
 
+void printFileError(const FileStatus& status) {
+    printUtf8("targomat-cli: " + status.messageUtf8());
+}
+
 fs::path pathArgument(std::string_view text) {
     return fs::path(std::u8string(text.begin(), text.end()));
 }
 
-std::optional<StartupProject> loadStartupProject(const std::optional<fs::path>& appDir,
-                                                 const std::optional<fs::path>& snapshot,
-                                                 std::optional<std::int32_t> sellerId,
-                                                 const char* argv0) {
+namespace {
+
+// "targomat-cli: <what>: <reason>." for what is not one of the program's files (the application
+// directory, standard output); `reason` is an errno value.
+void printSystemError(const std::string& what, int reason) {
+    printUtf8(
+        "targomat-cli: " + what + ": " +
+        cp1250ToUtf8(describeFileErrorReason(std::error_code(reason, std::generic_category()))) +
+        ".");
+}
+
+// Why the directory cannot be used (an errno value), 0 when it can.
+int directoryProblem(const fs::path& directory) {
+    std::error_code error;
+    const fs::file_status status = fs::status(directory, error);
+    if (status.type() == fs::file_type::not_found)
+        return ENOENT;
+    if (error)
+        return error.value();
+    return status.type() == fs::file_type::directory ? 0 : ENOTDIR;
+}
+
+} // namespace
+
+std::optional<RunState> loadStartupProject(const std::optional<fs::path>& appDir,
+                                           const std::optional<fs::path>& snapshot,
+                                           std::optional<std::int32_t> sellerId,
+                                           const char* argv0) {
     const fs::path executableDirectory = runningExecutableDirectory(argv0);
     const std::optional<fs::path> resolved =
         appDir ? appDir : resolveAppDirectory(executableDirectory, false);
@@ -35,61 +62,40 @@ std::optional<StartupProject> loadStartupProject(const std::optional<fs::path>& 
         return std::nullopt;
     }
     const fs::path& appDirectory = *resolved;
-    {
-        std::error_code error;
-        const fs::file_status status = fs::status(appDirectory, error);
-        int reason = 0;
-        if (status.type() == fs::file_type::not_found)
-            reason = ENOENT;
-        else if (error)
-            reason = error.value();
-        else if (status.type() != fs::file_type::directory)
-            reason = ENOTDIR;
-        if (reason != 0) {
-            const auto name = appDirectory.u8string();
-            printUtf8("targomat-cli: Nie można otworzyć katalogu \"" +
-                      std::string(name.begin(), name.end()) + "\": " +
-                      cp1250ToUtf8(describeFileErrorReason(
-                          std::error_code(reason, std::generic_category()))) +
-                      ".");
-            return std::nullopt;
-        }
+    if (const int reason = directoryProblem(appDirectory); reason != 0) {
+        const auto name = appDirectory.u8string();
+        printSystemError("Nie można otworzyć katalogu \"" + std::string(name.begin(), name.end()) +
+                             "\"",
+                         reason);
+        return std::nullopt;
     }
 
-    // As the window starts: entry 0 in every list, scheme 0, then the side files.
-    StartupProject loaded;
-    AuctionProject& project = loaded.project;
-    selectStartEntries(project);
-    applyColorScheme(project, project.scheme);
-    const StartupFiles startup = loadStartupFiles(appDirectory, project, loaded.settings, false);
-    for (const FileError& error : startup.errors)
-        printUtf8("targomat-cli: " + FileStatus(error).messageUtf8());
-    if (!startup.errors.empty())
+    RunState run;
+    const std::vector<FileError> errors =
+        run.start(appDirectory, RunState::MissingFiles::ReadAsEmpty);
+    for (const FileError& error : errors)
+        printFileError(FileStatus(error));
+    if (!errors.empty())
         return std::nullopt;
     if (sellerId)
-        project.sellerId = *sellerId;
+        run.project().sellerId = *sellerId;
 
-    const fs::path snapshotFile = snapshot ? *snapshot : appDirectory / files::Snapshot;
     // A snapshot named by the user may be a pipe (--snapshot /dev/stdin); the program's own
     // schowek.dk must be a file.
     const SnapshotRestore restored =
-        restoreSnapshot(snapshotFile, appDirectory, project, false,
-                        snapshot ? FileKind::AnyFile : FileKind::RegularOnly);
+        snapshot ? run.restoreNamedSnapshot(*snapshot) : run.restoreSnapshot();
     if (!restored.status) {
-        printUtf8("targomat-cli: " + restored.status.messageUtf8());
+        printFileError(restored.status);
         return std::nullopt;
     }
-    return loaded;
+    return run;
 }
 
 bool writeStdout(std::string_view bytes) {
     const bool complete = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
     if (!complete || std::fflush(stdout) != 0) {
         const int error = errno;
-        printUtf8("targomat-cli: Nie można zapisać na standardowe wyjście: " +
-                  cp1250ToUtf8(describeFileErrorReason(
-                      std::error_code(error != 0 ? error : EIO, std::generic_category()))) +
-                  ".");
+        printSystemError("Nie można zapisać na standardowe wyjście", error != 0 ? error : EIO);
         return false;
     }
     return true;

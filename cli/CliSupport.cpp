@@ -2,6 +2,7 @@
 
 #include "cli/CliStartup.h"
 #include "generator/PageGenerator.h"
+#include "generator/Templates.h"
 #include "model/Cp1250.h"
 #include "storage/AppFiles.h"
 #include "storage/AtomicFile.h"
@@ -19,17 +20,17 @@ void printCp1250(std::string_view text) {
     printUtf8(cp1250ToUtf8(text));
 }
 
-int argumentError(std::string_view utf8) {
+int argumentError(std::string_view utf8, std::string_view command) {
     printUtf8("targomat-cli: " + std::string(utf8));
-    printUtf8("Opis użycia: targomat-cli --help");
+    printUtf8("Opis użycia: targomat-cli " +
+              (command.empty() ? std::string() : std::string(command) + " ") + "--help");
     return ExitFailure;
 }
 
 void printMessages(const Messages& messages) {
-    static const std::string errorTitle = utf8ToCp1250("Błąd");
     for (const Message& message : messages)
-        printCp1250(message.title == errorTitle ? message.title + ": " + message.text
-                                                : message.text);
+        printCp1250(message.title == templates::errorTitle() ? message.title + ": " + message.text
+                                                             : message.text);
 }
 
 namespace {
@@ -43,7 +44,8 @@ bool listed(std::initializer_list<std::string_view> names, std::string_view name
 std::optional<int> parseOptions(const std::vector<std::string_view>& args,
                                 std::initializer_list<std::string_view> valueOptions,
                                 std::initializer_list<std::string_view> flags,
-                                std::string_view help, const TakeOption& take) {
+                                std::string_view help, const TakeOption& take,
+                                std::string_view command) {
     for (std::size_t i = 1; i < args.size(); ++i) {
         std::string_view name = args[i];
         std::optional<std::string_view> value;
@@ -58,7 +60,8 @@ std::optional<int> parseOptions(const std::vector<std::string_view>& args,
         }
         if (listed(flags, name)) {
             if (value)
-                return argumentError("opcja " + std::string(name) + " nie przyjmuje wartości");
+                return argumentError("opcja " + std::string(name) + " nie przyjmuje wartości",
+                                     command);
             if (const std::optional<int> done = take(name, std::nullopt))
                 return done;
             continue;
@@ -66,16 +69,17 @@ std::optional<int> parseOptions(const std::vector<std::string_view>& args,
         if (!listed(valueOptions, name))
             return argumentError(
                 (name.starts_with("-") ? "nieznana opcja \"" : "nieoczekiwany argument \"") +
-                std::string(args[i]) + "\"");
+                    std::string(args[i]) + "\"",
+                command);
         if (!value) {
             // "--snapshot --utf8": the next option is not the missing value (a file whose name
             // starts with "--" can still be given as --snapshot=--name).
             if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
-                return argumentError("brak wartości opcji " + std::string(name));
+                return argumentError("brak wartości opcji " + std::string(name), command);
             value = args[++i];
         }
         if (value->empty())
-            return argumentError("pusta wartość opcji " + std::string(name));
+            return argumentError("pusta wartość opcji " + std::string(name), command);
         if (const std::optional<int> done = take(name, value))
             return done;
     }
@@ -102,7 +106,7 @@ int writeResult(std::string_view bytes, const std::optional<fs::path>& output) {
     if (output) {
         // --output /dev/stdout, /dev/null or a pipe is written straight into.
         if (FileStatus written = writeFileAtomically(*output, bytes, FileKind::AnyFile); !written) {
-            printUtf8("targomat-cli: " + written.messageUtf8());
+            printFileError(written);
             return ExitFailure;
         }
         return ExitDone;

@@ -22,20 +22,23 @@ constexpr int ExitFailure = 2;
 
 // A message in Windows-1250 on standard error, one line.
 void printCp1250(std::string_view text);
-// Reports a bad argument; returns ExitFailure.
-int argumentError(std::string_view utf8);
+// Reports a bad argument and where the usage is told ("targomat-cli [command] --help"); returns
+// ExitFailure.
+int argumentError(std::string_view utf8, std::string_view command = {});
 // The generator's messages, "Błąd: " before an error.
 void printMessages(const Messages& messages);
 
 // Calls `take` with each option of a command ("--name value" or "--name=value"), after checking
 // that it is one of `valueOptions` (with a non-empty value) or `flags` (without one). "--help"
-// prints `help`. Returns the exit status when the arguments end the run.
+// prints `help`. `args[0]` is the command's name; a bad argument points to the usage of `command`
+// (the general one when empty). Returns the exit status when the arguments end the run.
 using TakeOption =
     std::function<std::optional<int>(std::string_view name, std::optional<std::string_view> value)>;
 std::optional<int> parseOptions(const std::vector<std::string_view>& args,
                                 std::initializer_list<std::string_view> valueOptions,
                                 std::initializer_list<std::string_view> flags,
-                                std::string_view help, const TakeOption& take);
+                                std::string_view help, const TakeOption& take,
+                                std::string_view command = {});
 
 // The options every command reads the project with.
 struct StartOptions {

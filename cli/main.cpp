@@ -106,12 +106,12 @@ int generate(const std::vector<std::string_view>& args, const char* argv0) {
     GenerateOptions options;
     if (const std::optional<int> done = parseGenerate(args, options))
         return *done;
-    const std::optional<StartupProject> loaded = loadStartupProject(
+    const std::optional<RunState> loaded = loadStartupProject(
         options.start.appDirectory, options.start.snapshot, options.start.sellerId, argv0);
     if (!loaded)
         return ExitFailure;
-    const AuctionProject& project = loaded->project;
-    const GeneratorSettings& settings = loaded->settings;
+    const AuctionProject& project = loaded->project();
+    const GeneratorSettings& settings = loaded->generatorSettings();
 
     std::optional<std::string> page;
     if (options.ebay) {
@@ -141,7 +141,7 @@ int run(const std::vector<std::string_view>& args, const char* argv0) {
     if (args[0] == "generate")
         return generate(args, argv0);
     if (args[0] == "allegro")
-        return runAllegro({args.begin() + 1, args.end()}, argv0);
+        return runAllegro(args, argv0);
     if (args[0] == "check")
         return runCheck(args, argv0);
     return argumentError("nieznane polecenie \"" + std::string(args[0]) +

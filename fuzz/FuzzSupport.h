@@ -7,6 +7,7 @@
 #include "model/AuctionProject.h"
 #include "model/Enumerations.h"
 #include "storage/ProjectFiles.h"
+#include "storage/RunState.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -58,6 +59,19 @@ inline const std::filesystem::path& scratchDirectory() {
         return dir;
     }();
     return *directory;
+}
+
+// The project as a run of the program starts in an empty application directory, every side file
+// read as empty. Made once: the targets start from it on every input.
+inline const targomat::AuctionProject& startedProject() {
+    static const targomat::AuctionProject project = [] {
+        const std::filesystem::path directory = scratchDirectory() / "started";
+        std::filesystem::create_directories(directory);
+        targomat::RunState run;
+        FUZZ_CHECK(run.start(directory, targomat::RunState::MissingFiles::ReadAsEmpty).empty());
+        return run.project();
+    }();
+    return project;
 }
 
 // Puts the fuzz input on disk as it stands (a fixture, not a save of the program).
@@ -238,7 +252,7 @@ inline targomat::AuctionProject snapshotWithHtml(std::string_view content) {
         const std::size_t lf = content.find('\n', restStart);
         restStart = lf == content.npos ? content.size() : lf + 1;
     }
-    targomat::AuctionProject project = targomat::startupProject();
+    targomat::AuctionProject project = startedProject();
     targomat::parseSnapshot(content.substr(0, restStart), project);
     project.description += content.substr(restStart);
     return project;

@@ -29,7 +29,7 @@ template <typename Number> bool parseNumber(std::string_view text, Number& value
 }
 
 struct Decoded {
-    AuctionProject project = startupProject();
+    AuctionProject project = startedProject();
     GeneratorSettings settings;
 };
 

@@ -6,9 +6,8 @@
 #include "FuzzSupport.h"
 
 #include "generator/PageGenerator.h"
-#include "model/ColorScheme.h"
-#include "storage/AppFiles.h"
 #include "storage/ProjectFiles.h"
+#include "storage/RunState.h"
 
 #include <iterator>
 #include <optional>
@@ -36,18 +35,15 @@ std::vector<std::optional<std::string_view>> parts(std::string_view input, std::
 }
 
 struct Loaded {
-    AuctionProject project;
-    GeneratorSettings settings;
-    StartupFiles startup;
+    RunState run;
+    std::vector<FileError> errors;
     SnapshotRestore restored;
 };
 
-Loaded load(const std::filesystem::path& directory, bool createMissing) {
+Loaded load(const std::filesystem::path& directory, RunState::MissingFiles missing) {
     Loaded l;
-    selectStartEntries(l.project);
-    applyColorScheme(l.project, l.project.scheme);
-    l.startup = loadStartupFiles(directory, l.project, l.settings, createMissing);
-    l.restored = restoreSnapshot(directory / files::Snapshot, directory, l.project, createMissing);
+    l.errors = l.run.start(directory, missing);
+    l.restored = l.run.restoreSnapshot();
     return l;
 }
 
@@ -65,23 +61,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (contents[i])
             putFile(std::string("app/") + names[i], *contents[i]);
 
-    const Loaded tool = load(directory, false);
-    const Loaded window = load(directory, true);
-    FUZZ_CHECK(tool.startup.errors.empty() && window.startup.errors.empty());
+    const Loaded tool = load(directory, RunState::MissingFiles::ReadAsEmpty);
+    const Loaded window = load(directory, RunState::MissingFiles::Create);
+    FUZZ_CHECK(tool.errors.empty() && window.errors.empty());
     // Only the tool reports a missing snapshot; the window makes it empty, which restores nothing.
     FUZZ_CHECK(tool.restored.status.ok() == contents[4].has_value());
     FUZZ_CHECK(window.restored.status.ok());
-    FUZZ_CHECK(buildSnapshot(tool.project) == buildSnapshot(window.project));
-    FUZZ_CHECK(tool.project.rightClickMessage == window.project.rightClickMessage);
-    FUZZ_CHECK(tool.project.keywords == window.project.keywords);
-    FUZZ_CHECK(tool.project.sellerId == window.project.sellerId);
-    FUZZ_CHECK(buildObjectAddresses(tool.settings) == buildObjectAddresses(window.settings));
-    FUZZ_CHECK(indexesValid(window.project));
+    const AuctionProject& toolProject = tool.run.project();
+    const AuctionProject& windowProject = window.run.project();
+    FUZZ_CHECK(buildSnapshot(toolProject) == buildSnapshot(windowProject));
+    FUZZ_CHECK(toolProject.rightClickMessage == windowProject.rightClickMessage);
+    FUZZ_CHECK(tool.run.rightClickText() == window.run.rightClickText());
+    FUZZ_CHECK(toolProject.keywords == windowProject.keywords);
+    FUZZ_CHECK(toolProject.sellerId == windowProject.sellerId);
+    FUZZ_CHECK(buildObjectAddresses(tool.run.generatorSettings()) ==
+               buildObjectAddresses(window.run.generatorSettings()));
+    FUZZ_CHECK(indexesValid(windowProject));
     // The window created the files that were missing, empty.
     for (std::size_t i = 0; i < 2; ++i)
         FUZZ_CHECK(std::filesystem::is_regular_file(directory / names[i]));
 
-    AuctionProject project = window.project;
-    (void)generatePage(project, window.settings);
+    (void)generatePage(windowProject, window.run.generatorSettings());
     return 0;
 }

@@ -26,8 +26,8 @@ const std::string& contactStripe(const AuctionProject& project) {
 } // namespace
 
 void appendLeftColumnBody(PageOutput& out, const AuctionProject& project) {
-    const std::string& B = project.tableBorderColor;
-    append(out, templates::leftColumnTop(), {B, B});
+    const TableColors colors(project);
+    append(out, templates::leftColumnTop(), {colors.border, colors.border});
     appendAboutSellerColumn(out, project);
     appendContactColumn(out, project);
     appendAccountColumn(out, project);
@@ -37,7 +37,7 @@ void appendLeftColumnBody(PageOutput& out, const AuctionProject& project) {
         // The title bar belongs to the description box, drawn by the column's frame.
         const FieldScope scope(out, PageField::Description);
         append(out, templates::leftDescriptionTitle(),
-               {B, project.tableFillColor, B, project.headerTextColor,
+               {colors.border, colors.fill, colors.border, colors.headerText,
                 from(PageField::DescriptionHeader, project.descriptionHeader)});
         appendDescriptionSection(out, project);
     }
@@ -45,8 +45,8 @@ void appendLeftColumnBody(PageOutput& out, const AuctionProject& project) {
 }
 
 void appendRightColumnBody(PageOutput& out, const AuctionProject& project) {
-    const std::string& B = project.tableBorderColor;
-    append(out, templates::rightColumnTop(), {B, B});
+    const TableColors colors(project);
+    append(out, templates::rightColumnTop(), {colors.border, colors.border});
     appendDescriptionSection(out, project);
     appendAboutSellerColumn(out, project);
     appendContactColumn(out, project);
@@ -57,27 +57,27 @@ void appendRightColumnBody(PageOutput& out, const AuctionProject& project) {
 }
 
 void appendAboutSellerColumn(PageOutput& out, const AuctionProject& project) {
+    const TableColors colors(project);
     // Filling the openings turns their "%%" into "%".
     const std::string opening =
         fillTemplate(columnOnLeft(project) ? templates::aboutSellerLeftOpening()
                                            : templates::aboutSellerRightOpening(),
                      {});
-    const std::string& B = project.tableBorderColor;
     const int id = project.sellerId;
     const FieldScope scope(out, PageField::SellerId);
     append(out, templates::aboutSellerColumn(),
-           {opening, B, project.tableFillColor, B, project.headerTextColor, id, id, id, id});
+           {opening, colors.border, colors.fill, colors.border, colors.headerText, id, id, id, id});
 }
 
 void appendContactColumn(PageOutput& out, const AuctionProject& project) {
+    const TableColors colors(project);
     if (!project.askSellerLink && project.messengerNumber.empty() && project.phone.empty()) {
         out.text += templates::contactColumnEmpty();
         return;
     }
-    const std::string& B = project.tableBorderColor;
-    append(out, contactStripe(project), {B});
+    append(out, contactStripe(project), {colors.border});
     append(out, templates::contactColumnTitle(),
-           {B, project.tableFillColor, B, project.headerTextColor});
+           {colors.border, colors.fill, colors.border, colors.headerText});
     if (project.askSellerLink) {
         const FieldScope scope(out, PageField::AskSellerLink);
         append(out, templates::contactColumnAsk(), {project.sellerId});
@@ -89,46 +89,45 @@ void appendContactColumn(PageOutput& out, const AuctionProject& project) {
     }
     if (!project.phone.empty()) {
         const FieldScope scope(out, PageField::Phone);
-        append(out, templates::contactColumnPhone(), {project.tableTextColor, project.phone});
+        append(out, templates::contactColumnPhone(), {colors.text, project.phone});
     }
     out.text += templates::contactColumnClose();
 }
 
 void appendAccountColumn(PageOutput& out, const AuctionProject& project) {
+    const TableColors colors(project);
     FormattedAccount account = formatAccountNumber(project.accountNumber);
     std::move(account.messages.begin(), account.messages.end(), std::back_inserter(out.messages));
     if (account.outcome != AccountOutcome::Formatted)
         return;
-    const std::string& B = project.tableBorderColor;
     const FieldScope scope(out, PageField::AccountNumber);
     append(out, templates::accountColumn(),
-           {fillTemplate(stripe(project), {B}), B, project.tableFillColor, B,
-            project.headerTextColor, project.tableTextColor, account.number});
+           {fillTemplate(stripe(project), {colors.border}), colors.border, colors.fill,
+            colors.border, colors.headerText, colors.text, account.number});
 }
 
 void appendTermsColumn(PageOutput& out, const AuctionProject& project) {
+    const TableColors colors(project);
     if (project.terms.empty())
         return;
-    const std::string& B = project.tableBorderColor;
     const FieldScope scope(out, PageField::Terms);
     append(out, templates::termsColumn(),
-           {fillTemplate(stripe(project), {B}), B, project.tableFillColor, B,
-            project.headerTextColor, project.tableTextColor,
-            from(PageField::Terms, project.terms)});
+           {fillTemplate(stripe(project), {colors.border}), colors.border, colors.fill,
+            colors.border, colors.headerText, colors.text, from(PageField::Terms, project.terms)});
 }
 
 void appendShippingColumn(PageOutput& out, const AuctionProject& project) {
+    const TableColors colors(project);
     const auto& lines = project.shippingCosts;
     if (std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return l.empty(); }))
         return;
-    const std::string& B = project.tableBorderColor;
     const FieldScope scope(out, PageField::ShippingCosts);
-    append(out, stripe(project), {B});
+    append(out, stripe(project), {colors.border});
     append(out, templates::shippingColumnTitle(),
-           {B, project.tableFillColor, B, project.headerTextColor});
+           {colors.border, colors.fill, colors.border, colors.headerText});
     for (const std::string& line : lines)
         if (!line.empty())
-            append(out, templates::shippingColumnRow(), {project.tableTextColor, line});
+            append(out, templates::shippingColumnRow(), {colors.text, line});
     out.text += templates::shippingColumnClose();
 }
 

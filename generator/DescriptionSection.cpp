@@ -5,6 +5,7 @@
 namespace targomat::pieces {
 
 void appendDescriptionSection(PageOutput& out, const AuctionProject& project) {
+    const TableColors colors(project);
     // With the gallery option off the generator marks the gallery's place itself, after the
     // description, even when the description already holds a marker typed by the user.
     const std::string_view placeholder =
@@ -16,19 +17,17 @@ void appendDescriptionSection(PageOutput& out, const AuctionProject& project) {
     const TemplateArg keywords = from(PageField::UseKeywords, project.keywords);
     if (project.layout == LeftColumnLayout) {
         // The title bar and the opening of the box belong to the left column's frame.
-        append(
-            out, templates::descriptionLeft(),
-            {project.descriptionTextColor, description, marker, project.tableFillColor, keywords});
+        append(out, templates::descriptionLeft(),
+               {project.descriptionTextColor, description, marker, colors.fill, keywords});
         return;
     }
     const std::string& box = project.layout == RightColumnLayout ? templates::descriptionRight()
                              : project.layout == RowLayout       ? templates::descriptionRow()
                                                                  : templates::descriptionCentred();
-    const std::string& B = project.tableBorderColor;
     append(out, box,
-           {B, project.tableFillColor, B, project.headerTextColor,
+           {colors.border, colors.fill, colors.border, colors.headerText,
             from(PageField::DescriptionHeader, project.descriptionHeader),
-            project.descriptionTextColor, description, marker, project.tableFillColor, keywords});
+            project.descriptionTextColor, description, marker, colors.fill, keywords});
 }
 
 } // namespace targomat::pieces

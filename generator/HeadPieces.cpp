@@ -104,46 +104,45 @@ void appendBackground(PageOutput& out, const AuctionProject& project,
 }
 
 void appendStyle(PageOutput& out, const AuctionProject& project) {
-    const std::string& T = project.tableTextColor;
-    const std::string& F = project.tableFillColor;
-    const std::string& B = project.tableBorderColor;
-    const std::string& H = project.headerTextColor;
-    const std::string& K = project.backgroundColor;
-    std::string g1;
-    std::string g2;
+    const TableColors colors(project);
+    std::string gradientRules;
+    std::string gradientFooterRules;
     if (project.gradient) {
-        g1 = fillTemplate(templates::gradientFill(), {F, B});
-        g2 = fillTemplate(templates::gradientFooter(), {B});
+        gradientRules = fillTemplate(templates::gradientFill(), {colors.fill, colors.border});
+        gradientFooterRules = fillTemplate(templates::gradientFooter(), {colors.border});
     }
-    const std::string s = fillTemplate(templates::scrollbarRules(), {B, B, B, H, H, H, H});
-    const TemplateArg gradient = from(PageField::Gradient, g1);
+    const std::string scrollbar =
+        fillTemplate(templates::scrollbarRules(),
+                     {colors.border, colors.border, colors.border, colors.headerText,
+                      colors.headerText, colors.headerText, colors.headerText});
+    const TemplateArg gradient = from(PageField::Gradient, gradientRules);
     const FieldScope scope(out, PageField::Colors);
     // clang-format off
     append(out, templates::style(), {
-        T, F, B, gradient,       // .table_info
-        T,                       // .li_mini
-        T, gradient,             // .white
-        H, B,                    // .headcolor-f
-        T,                       // .small
-        B, B, gradient,          // .navbar-background
-        B,                       // .small-bold
-        T,                       // .bold10
-        B,                       // .normal10
-        H, B, B,                 // .it-main
-        T, F, gradient,          // .it-td
-        T, F,                    // .it-td-r
-        H, B,                    // .item-page
-        B,                       // .bid-info-vdot
-        T, F, B,                 // .form-submit
-        K,                       // .nocolor-ltb-f
-        from(PageField::BackgroundColor, K), s, // BODY
+        colors.text, colors.fill, colors.border, gradient,        // .table_info
+        colors.text,                                              // .li_mini
+        colors.text, gradient,                                    // .white
+        colors.headerText, colors.border,                         // .headcolor-f
+        colors.text,                                              // .small
+        colors.border, colors.border, gradient,                   // .navbar-background
+        colors.border,                                            // .small-bold
+        colors.text,                                              // .bold10
+        colors.border,                                            // .normal10
+        colors.headerText, colors.border, colors.border,          // .it-main
+        colors.text, colors.fill, gradient,                       // .it-td
+        colors.text, colors.fill,                                 // .it-td-r
+        colors.headerText, colors.border,                         // .item-page
+        colors.border,                                            // .bid-info-vdot
+        colors.text, colors.fill, colors.border,                  // .form-submit
+        colors.background,                                        // .nocolor-ltb-f
+        from(PageField::BackgroundColor, colors.background), scrollbar, // BODY
         from(PageField::VisitedLinkColor, project.visitedLinkColor), // A:VISITED
-        K,                       // .header-td-img
+        colors.background,                                        // .header-td-img
         from(PageField::ActiveLinkColor, project.activeLinkColor), // A:LINK
-        H, B,                    // .bid-win
-        B,                       // .bid-info-hdot
-        B, from(PageField::Gradient, g2), // .footer-background
-        T, B, F,                 // bid-hist
+        colors.headerText, colors.border,                         // .bid-win
+        colors.border,                                            // .bid-info-hdot
+        colors.border, from(PageField::Gradient, gradientFooterRules), // .footer-background
+        colors.text, colors.border, colors.fill,                  // bid-hist
     });
     // clang-format on
 }

@@ -19,6 +19,21 @@ struct PageOutput {
     PageSources sources;
 };
 
+// The colours the boxes of the page are drawn with. The comments of the templates name them by
+// letter: B border, F fill, H header text, T table text, K page background.
+struct TableColors {
+    explicit TableColors(const AuctionProject& project)
+        : border(project.tableBorderColor), fill(project.tableFillColor),
+          headerText(project.headerTextColor), text(project.tableTextColor),
+          background(project.backgroundColor) {}
+
+    const std::string& border;     // B
+    const std::string& fill;       // F
+    const std::string& headerText; // H
+    const std::string& text;       // T
+    const std::string& background; // K
+};
+
 // A template value that comes from a field of the form.
 inline TemplateArg from(PageField field, const TemplateArg& value) {
     return value.tagged(static_cast<int>(field));

@@ -48,7 +48,8 @@ std::string accountValue(const AuctionProject& project, PageOutput& out) {
     return account.number;
 }
 
-void appendRowContact(PageOutput& out, const AuctionProject& project, const std::string& S) {
+void appendRowContact(PageOutput& out, const AuctionProject& project, const std::string& spacer) {
+    const TableColors colors(project);
     const bool ask = project.askSellerLink;
     const bool messenger = !project.messengerNumber.empty();
     const bool phone = !project.phone.empty();
@@ -56,25 +57,26 @@ void appendRowContact(PageOutput& out, const AuctionProject& project, const std:
         contactWidthTable.begin(), contactWidthTable.end(), [&](const ContactWidths& w) {
             return w.ask == ask && w.messenger == messenger && w.phone == phone;
         });
-    std::string a;
-    std::string g;
-    std::string p;
+    std::string askCell;
+    std::string messengerCell;
+    std::string phoneCell;
     if (row->askWidth != 0)
-        a = fillTemplate(templates::rowAskCell(), {row->askWidth, project.sellerId});
+        askCell = fillTemplate(templates::rowAskCell(), {row->askWidth, project.sellerId});
     if (row->messengerWidth != 0)
-        g = fillTemplate(templates::rowMessengerCell(),
+        messengerCell =
+            fillTemplate(templates::rowMessengerCell(),
                          {row->messengerWidth, project.messengerNumber, project.messengerNumber});
     if (row->phoneWidth != 0)
-        p = fillTemplate(templates::rowPhoneCell(),
-                         {row->phoneWidth, project.tableTextColor, project.phone});
-    const std::string& B = project.tableBorderColor;
+        phoneCell =
+            fillTemplate(templates::rowPhoneCell(), {row->phoneWidth, colors.text, project.phone});
     append(out, templates::rowContactBox(),
-           {S, B, B, project.headerTextColor, project.tableFillColor,
-            from(PageField::AskSellerLink, a), from(PageField::MessengerNumber, g),
-            from(PageField::Phone, p)});
+           {spacer, colors.border, colors.border, colors.headerText, colors.fill,
+            from(PageField::AskSellerLink, askCell),
+            from(PageField::MessengerNumber, messengerCell), from(PageField::Phone, phoneCell)});
 }
 
-void appendRowShipping(PageOutput& out, const AuctionProject& project, const std::string& S) {
+void appendRowShipping(PageOutput& out, const AuctionProject& project, const std::string& spacer) {
+    const TableColors colors(project);
     static constexpr std::array<const char*, 5> widthByCount = {"", "100", "50", "33", "25"};
     const auto& lines = project.shippingCosts;
     const auto count =
@@ -83,82 +85,83 @@ void appendRowShipping(PageOutput& out, const AuctionProject& project, const std
     std::string cells;
     for (const std::string& line : lines)
         if (!line.empty())
-            appendTemplate(cells, templates::rowShippingCell(),
-                           {width, project.tableTextColor, line});
+            appendTemplate(cells, templates::rowShippingCell(), {width, colors.text, line});
     const FieldScope scope(out, PageField::ShippingCosts);
-    out.text += S;
-    const std::string& B = project.tableBorderColor;
+    out.text += spacer;
     append(out, templates::rowShippingBox(),
-           {B, B, project.headerTextColor, project.tableFillColor, cells});
+           {colors.border, colors.border, colors.headerText, colors.fill, cells});
 }
 
 } // namespace
 
 void appendRowBody(PageOutput& out, const AuctionProject& project) {
-    const std::string& B = project.tableBorderColor;
-    const std::string& H = project.headerTextColor;
-    const std::string& F = project.tableFillColor;
-    const std::string& T = project.tableTextColor;
+    const TableColors colors(project);
     const int id = project.sellerId;
-    const std::string S = fillTemplate(templates::rowSpacer(), {B});
+    const std::string spacer = fillTemplate(templates::rowSpacer(), {colors.border});
 
-    out.text += S;
-    out.text += S;
+    out.text += spacer;
+    out.text += spacer;
     {
         const FieldScope scope(out, PageField::SellerId);
-        append(out, templates::rowAboutSeller(), {B, B, H, F, id, id, id, id});
+        append(out, templates::rowAboutSeller(),
+               {colors.border, colors.border, colors.headerText, colors.fill, id, id, id, id});
     }
     if (hasContact(project))
-        appendRowContact(out, project, S);
+        appendRowContact(out, project, spacer);
     if (!project.accountNumber.empty()) {
         const FieldScope scope(out, PageField::AccountNumber);
-        append(out, templates::rowAccountBox(), {S, B, B, H, F, T, accountValue(project, out)});
+        append(out, templates::rowAccountBox(),
+               {spacer, colors.border, colors.border, colors.headerText, colors.fill, colors.text,
+                accountValue(project, out)});
     }
     if (hasShipping(project))
-        appendRowShipping(out, project, S);
+        appendRowShipping(out, project, spacer);
     if (!project.terms.empty()) {
         const FieldScope scope(out, PageField::Terms);
-        out.text += S;
+        out.text += spacer;
         append(out, templates::rowTermsBox(),
-               {B, B, H, F, T, from(PageField::Terms, project.terms)});
+               {colors.border, colors.border, colors.headerText, colors.fill, colors.text,
+                from(PageField::Terms, project.terms)});
     }
-    out.text += S;
-    out.text += S;
+    out.text += spacer;
+    out.text += spacer;
     appendDescriptionSection(out, project);
 }
 
 void appendCentredBody(PageOutput& out, const AuctionProject& project) {
-    const std::string& B = project.tableBorderColor;
-    const std::string& H = project.headerTextColor;
-    const std::string& F = project.tableFillColor;
-    const std::string& T = project.tableTextColor;
+    const TableColors colors(project);
     const int id = project.sellerId;
     // Filling turns the spacer's "%%" into "%".
-    const std::string Z = fillTemplate(templates::centredSpacer(), {});
+    const std::string spacer = fillTemplate(templates::centredSpacer(), {});
 
-    out.text += Z;
+    out.text += spacer;
     {
         const FieldScope scope(out, PageField::SellerId);
-        append(out, templates::centredAboutSeller(), {B, H, B, F, id, id, id, id});
+        append(out, templates::centredAboutSeller(),
+               {colors.border, colors.headerText, colors.border, colors.fill, id, id, id, id});
     }
     if (hasContact(project)) {
-        std::string a;
-        std::string g;
-        std::string p;
+        std::string askCell;
+        std::string messengerCell;
+        std::string phoneCell;
         if (project.askSellerLink)
-            a = fillTemplate(templates::centredAskCell(), {id});
+            askCell = fillTemplate(templates::centredAskCell(), {id});
         if (!project.messengerNumber.empty())
-            g = fillTemplate(templates::centredMessengerCell(),
-                             {project.messengerNumber, project.messengerNumber});
+            messengerCell = fillTemplate(templates::centredMessengerCell(),
+                                         {project.messengerNumber, project.messengerNumber});
         if (!project.phone.empty())
-            p = fillTemplate(templates::centredPhoneCell(), {T, project.phone});
+            phoneCell = fillTemplate(templates::centredPhoneCell(), {colors.text, project.phone});
         append(out, templates::centredContactBox(),
-               {B, H, B, F, from(PageField::AskSellerLink, a), from(PageField::MessengerNumber, g),
-                from(PageField::Phone, p)});
+               {colors.border, colors.headerText, colors.border, colors.fill,
+                from(PageField::AskSellerLink, askCell),
+                from(PageField::MessengerNumber, messengerCell),
+                from(PageField::Phone, phoneCell)});
     }
     if (!project.accountNumber.empty()) {
         const FieldScope scope(out, PageField::AccountNumber);
-        append(out, templates::centredAccountBox(), {B, H, B, F, T, accountValue(project, out)});
+        append(out, templates::centredAccountBox(),
+               {colors.border, colors.headerText, colors.border, colors.fill, colors.text,
+                accountValue(project, out)});
     }
     if (hasShipping(project)) {
         const FieldScope scope(out, PageField::ShippingCosts);
@@ -168,17 +171,19 @@ void appendCentredBody(PageOutput& out, const AuctionProject& project) {
             if (!line.empty())
                 cells[i] = fillTemplate(i == 0 ? templates::centredFirstShippingCell()
                                                : templates::centredShippingCell(),
-                                        {T, line});
+                                        {colors.text, line});
         }
         append(out, templates::centredShippingBox(),
-               {B, H, B, F, cells[0], cells[1], cells[2], cells[3]});
+               {colors.border, colors.headerText, colors.border, colors.fill, cells[0], cells[1],
+                cells[2], cells[3]});
     }
     if (!project.terms.empty()) {
         const FieldScope scope(out, PageField::Terms);
         append(out, templates::centredTermsBox(),
-               {B, H, B, F, T, from(PageField::Terms, project.terms)});
+               {colors.border, colors.headerText, colors.border, colors.fill, colors.text,
+                from(PageField::Terms, project.terms)});
     }
-    out.text += Z;
+    out.text += spacer;
     appendDescriptionSection(out, project);
 }
 

@@ -6,8 +6,8 @@
 
 namespace targomat {
 
-void appendTemplate(std::string& out, std::string_view tmpl,
-                    std::initializer_list<TemplateArg> args, std::vector<TaggedRange>* tagged) {
+void appendTemplate(std::string& out, std::string_view tmpl, std::span<const TemplateArg> args,
+                    std::vector<TaggedRange>* tagged) {
     std::size_t extra = 0;
     for (const TemplateArg& arg : args)
         extra += arg.isText() ? arg.text().size() : 20;
@@ -16,7 +16,7 @@ void appendTemplate(std::string& out, std::string_view tmpl,
     if (needed > out.capacity())
         out.reserve(std::max(needed, 2 * out.capacity()));
 
-    const TemplateArg* next = args.begin();
+    auto next = args.begin();
     std::size_t pos = 0;
     while (pos < tmpl.size()) {
         const std::size_t percent = tmpl.find('%', pos);

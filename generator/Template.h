@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,9 +48,13 @@ struct TaggedRange {
 // anything else is copied as it stands. Supplying too few values, or a value of the wrong kind,
 // is a programming error and throws std::logic_error. With `tagged`, the range of every tagged
 // value is added to it.
-void appendTemplate(std::string& out, std::string_view tmpl,
-                    std::initializer_list<TemplateArg> args,
+void appendTemplate(std::string& out, std::string_view tmpl, std::span<const TemplateArg> args,
                     std::vector<TaggedRange>* tagged = nullptr);
+inline void appendTemplate(std::string& out, std::string_view tmpl,
+                           std::initializer_list<TemplateArg> args,
+                           std::vector<TaggedRange>* tagged = nullptr) {
+    appendTemplate(out, tmpl, std::span<const TemplateArg>(args.begin(), args.size()), tagged);
+}
 std::string fillTemplate(std::string_view tmpl, std::initializer_list<TemplateArg> args);
 
 } // namespace targomat

@@ -6,6 +6,8 @@
 // Templates are filled with fillTemplate/appendTemplate ("%s", "%d", "%%"); the ones marked
 // "literal" are appended as they stand. Templates of links on the auction site or on the messenger
 // status service are kept in the parts around the host and joined with the host between them.
+// The values are listed in order after each template; B, F, H, T and K are the table colours
+// (border, fill, header text, table text, page background: pieces::TableColors).
 namespace targomat::templates {
 
 // ---- Head pieces ----

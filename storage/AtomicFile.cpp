@@ -49,6 +49,25 @@ std::string toUtf8(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+// What stands at a name the writer is about to replace.
+struct Target {
+    int error = 0; // a failure to look, other than "nothing there"
+    bool exists = false;
+    bool directory = false;
+    bool regular = true;
+    bool readOnly = false;
+};
+
+// A file opened for reading, and what kind of file it is.
+struct OpenedForReading {
+    int handle = -1;
+    bool regular = true;
+    std::uintmax_t size = 0;
+};
+
+int createUniqueFile(const std::filesystem::path& directory, const std::string& namePrefix,
+                     int& handle, std::filesystem::path& created);
+
 #ifdef _WIN32
 
 int errnoFromWin32(DWORD error) {
@@ -76,26 +95,18 @@ int errnoFromWin32(DWORD error) {
     }
 }
 
+// Creates the file, which must not exist yet, open for writing; 0 or the errno of the failure.
+int openExclusive(const std::filesystem::path& path, int& handle) {
+    return _wsopen_s(&handle, path.c_str(),
+                     _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYRW,
+                     _S_IREAD | _S_IWRITE);
+}
+
 class SystemFileOperations final : public FileOperations {
 public:
     int createTemporary(const std::filesystem::path& directory, const std::string& namePrefix,
                         int& handle, std::filesystem::path& created) override {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::filesystem::path candidate =
-                directory / fromUtf8(namePrefix + uniqueSuffix());
-            int fd = -1;
-            const errno_t error = _wsopen_s(
-                &fd, candidate.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                _SH_DENYRW, _S_IREAD | _S_IWRITE);
-            if (error == 0) {
-                handle = fd;
-                created = candidate;
-                return 0;
-            }
-            if (error != EEXIST)
-                return error;
-        }
-        return EEXIST;
+        return createUniqueFile(directory, namePrefix, handle, created);
     }
     int write(int handle, const char* data, std::size_t size, std::size_t& written) override {
         const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX));
@@ -124,15 +135,6 @@ public:
     }
 };
 
-// What stands at a name the writer is about to replace.
-struct Target {
-    int error = 0; // a failure to look, other than "nothing there"
-    bool exists = false;
-    bool directory = false;
-    bool regular = true;
-    bool readOnly = false;
-};
-
 Target inspectTarget(const std::filesystem::path& path) {
     Target target;
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -150,12 +152,6 @@ Target inspectTarget(const std::filesystem::path& path) {
     target.regular = !target.directory && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
     return target;
 }
-
-struct OpenedForReading {
-    int handle = -1;
-    bool regular = true;
-    std::uintmax_t size = 0;
-};
 
 std::error_code openForReading(const std::filesystem::path& path, FileKind kind,
                                OpenedForReading& opened) {
@@ -191,35 +187,20 @@ int closeHandle(int handle) {
     return _close(handle) == 0 ? 0 : errno;
 }
 
-int createExclusive(const std::filesystem::path& path) {
-    int fd = -1;
-    const errno_t error = _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                                    _SH_DENYNO, _S_IREAD | _S_IWRITE);
-    if (error != 0)
-        return error;
-    return _close(fd) == 0 ? 0 : errno;
-}
-
 #else
+
+// Creates the file, which must not exist yet, open for writing; 0 or the errno of the failure.
+int openExclusive(const std::filesystem::path& path, int& handle) {
+    // 0666 lets the umask decide, as for any newly created file.
+    handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return handle >= 0 ? 0 : errno;
+}
 
 class SystemFileOperations final : public FileOperations {
 public:
     int createTemporary(const std::filesystem::path& directory, const std::string& namePrefix,
                         int& handle, std::filesystem::path& created) override {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::filesystem::path candidate =
-                directory / fromUtf8(namePrefix + uniqueSuffix());
-            // 0666 lets the umask decide, as for any newly created file.
-            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                handle = fd;
-                created = candidate;
-                return 0;
-            }
-            if (errno != EEXIST)
-                return errno;
-        }
-        return EEXIST;
+        return createUniqueFile(directory, namePrefix, handle, created);
     }
     int write(int handle, const char* data, std::size_t size, std::size_t& written) override {
         ssize_t result;
@@ -256,14 +237,6 @@ public:
     }
 };
 
-struct Target {
-    int error = 0; // a failure to look, other than "nothing there"
-    bool exists = false;
-    bool directory = false;
-    bool regular = true;
-    bool readOnly = false;
-};
-
 Target inspectTarget(const std::filesystem::path& path) {
     Target target;
     struct stat status {};
@@ -282,12 +255,6 @@ Target inspectTarget(const std::filesystem::path& path) {
                       (::access(path.c_str(), W_OK) != 0 && errno == EACCES);
     return target;
 }
-
-struct OpenedForReading {
-    int handle = -1;
-    bool regular = true;
-    std::uintmax_t size = 0;
-};
 
 std::error_code openForReading(const std::filesystem::path& path, FileKind kind,
                                OpenedForReading& opened) {
@@ -333,14 +300,29 @@ int closeHandle(int handle) {
     return ::close(handle) == 0 ? 0 : errno;
 }
 
-int createExclusive(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno;
-    return ::close(fd) == 0 ? 0 : errno;
+#endif
+
+// A new file named `namePrefix` and a unique suffix in `directory`, open for writing; a name taken
+// meanwhile makes it try another suffix.
+int createUniqueFile(const std::filesystem::path& directory, const std::string& namePrefix,
+                     int& handle, std::filesystem::path& created) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path candidate = directory / fromUtf8(namePrefix + uniqueSuffix());
+        const int error = openExclusive(candidate, handle);
+        if (error == 0)
+            created = candidate;
+        if (error != EEXIST)
+            return error;
+    }
+    return EEXIST;
 }
 
-#endif
+int createExclusive(const std::filesystem::path& path) {
+    int handle = -1;
+    if (const int error = openExclusive(path, handle))
+        return error;
+    return closeHandle(handle);
+}
 
 std::filesystem::path directoryOf(const std::filesystem::path& path) {
     std::filesystem::path directory = path.parent_path();

@@ -56,9 +56,19 @@ FileStatus RunState::saveSnapshot() const {
 
 SnapshotRestore RunState::restoreSnapshot(const char* fileName) {
     const bool lastClose = std::string_view(fileName) == files::LastClose;
+    return restoreInto(appDirectory_ / fileName, createMissing() && !lastClose,
+                       FileKind::RegularOnly);
+}
+
+SnapshotRestore RunState::restoreNamedSnapshot(const std::filesystem::path& file) {
+    return restoreInto(file, false, FileKind::AnyFile);
+}
+
+SnapshotRestore RunState::restoreInto(const std::filesystem::path& file, bool createMissing,
+                                      FileKind kind) {
     AuctionProject restored = project_;
-    SnapshotRestore outcome = targomat::restoreSnapshot(appDirectory_ / fileName, appDirectory_,
-                                                        restored, createMissing() && !lastClose);
+    SnapshotRestore outcome =
+        targomat::restoreSnapshot(file, appDirectory_, restored, createMissing, kind);
     project_ = std::move(restored);
     return outcome;
 }

@@ -55,6 +55,9 @@ public:
     // when missing). Restored into a copy, so a restore cut short by lack of memory leaves the
     // project whole.
     SnapshotRestore restoreSnapshot(const char* fileName = files::Snapshot);
+    // A snapshot the user names outside the application directory, which may be a pipe
+    // (/dev/stdin); never created. The keyword file is still the application directory's.
+    SnapshotRestore restoreNamedSnapshot(const std::filesystem::path& file);
     // The form in a snapshot of its own, written on every close so that nothing typed is lost.
     FileStatus saveLastClose() const;
     std::filesystem::path previewFile() const;
@@ -68,6 +71,8 @@ public:
 
 private:
     bool createMissing() const { return missing_ == MissingFiles::Create; }
+    SnapshotRestore restoreInto(const std::filesystem::path& file, bool createMissing,
+                                FileKind kind);
 
     std::filesystem::path appDirectory_;
     AuctionProject project_;

@@ -1,7 +1,9 @@
 #include "BenchSupport.h"
 
 #include "model/Cp1250.h"
+#include "storage/RunState.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <unistd.h>
@@ -65,12 +67,20 @@ std::string description(std::size_t bytes) {
     return text;
 }
 
-targomat::AuctionProject typicalProject() {
+targomat::AuctionProject typicalProject(std::size_t descriptionBytes) {
     using targomat::utf8ToCp1250;
-    targomat::AuctionProject p = targomat::startupProject();
+    // As a run starts in an empty application directory, every side file read as empty.
+    const std::filesystem::path directory = scratchDirectory() / "started";
+    std::filesystem::create_directories(directory);
+    targomat::RunState run;
+    if (!run.start(directory, targomat::RunState::MissingFiles::ReadAsEmpty).empty()) {
+        std::fprintf(stderr, "cannot start in %s\n", directory.string().c_str());
+        std::exit(EXIT_FAILURE);
+    }
+    targomat::AuctionProject p = run.project();
     p.mainHeader = utf8ToCp1250("Aparat cyfrowy — nowy, z gwarancją");
     p.descriptionHeader = utf8ToCp1250("Opis przedmiotu");
-    p.description = description(3000);
+    p.description = description(descriptionBytes > 0 ? descriptionBytes : 3000);
     p.phone = "601 234 567";
     p.messengerNumber = "1234567";
     p.accountNumber = "12 3456 7890 1234 5678 9012 3456";

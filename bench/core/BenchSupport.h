@@ -36,9 +36,10 @@ void compareWith(const std::string& figure, std::function<void(benchmark::State&
 // formatted text with Polish letters, joined by CR LF.
 std::string description(std::size_t bytes);
 
-// The project of an ordinary auction: the start-up values, contact and account data, a
-// description of a few paragraphs, keywords.
-targomat::AuctionProject typicalProject();
+// The project of an ordinary auction: the values of a run started in an empty directory, contact
+// and account data, a description of a few paragraphs (of about `descriptionBytes` bytes when
+// not 0), keywords.
+targomat::AuctionProject typicalProject(std::size_t descriptionBytes = 0);
 targomat::GeneratorSettings typicalSettings();
 
 // A directory for the files of the benchmarks: $TARGOMAT_BENCH_DIR, else one under the system's

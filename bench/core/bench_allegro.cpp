@@ -14,8 +14,7 @@ namespace {
 using namespace benchsupport;
 
 const bool registered = [] {
-    auto project = std::make_shared<targomat::AuctionProject>(typicalProject());
-    project->description = description(500 << 10);
+    auto project = std::make_shared<targomat::AuctionProject>(typicalProject(500 << 10));
     auto settings = std::make_shared<targomat::GeneratorSettings>(typicalSettings());
     compare(
         "convertProject/500kB",

@@ -17,9 +17,7 @@ namespace {
 using namespace benchsupport;
 
 void registerCase(const std::string& label, std::size_t descriptionBytes) {
-    auto project = std::make_shared<targomat::AuctionProject>(typicalProject());
-    if (descriptionBytes > 0)
-        project->description = description(descriptionBytes);
+    auto project = std::make_shared<targomat::AuctionProject>(typicalProject(descriptionBytes));
     auto settings = std::make_shared<targomat::GeneratorSettings>(typicalSettings());
     compare(
         "checkProject/" + label,

@@ -43,8 +43,7 @@ void check(bool ok, benchmark::State& state, const char* what) {
 }
 
 const bool registered = [] {
-    auto project = std::make_shared<targomat::AuctionProject>(typicalProject());
-    project->description = description(10 << 20);
+    auto project = std::make_shared<targomat::AuctionProject>(typicalProject(10 << 20));
     const std::size_t fileBytes = targomat::buildSnapshot(*project).size();
     const std::filesystem::path& dir = scratchDirectory();
 
