@@ -344,7 +344,15 @@ std::filesystem::path followLinks(const std::filesystem::path& path, int& error)
             error = read.value();
             return current;
         }
-        current = target.is_absolute() ? target : directoryOf(current) / target;
+        fs::path next = target.is_absolute() ? target : directoryOf(current) / target;
+        // A link of /proc such as /dev/stdout to a pipe names no path ("pipe:[…]"), yet it
+        // opens: the name itself is then what the bytes go to.
+        std::error_code missing;
+        std::error_code opens;
+        if (!fs::exists(fs::symlink_status(next, missing)) &&
+            fs::exists(fs::status(current, opens)))
+            return current;
+        current = std::move(next);
     }
     error = ELOOP;
     return current;

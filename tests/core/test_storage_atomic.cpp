@@ -413,6 +413,20 @@ TEST(AtomicWriter, DevicesAndPipesAreWrittenIntoOnlyWhenAsked) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+TEST(AtomicWriter, DescriptorLinkToAPipeIsWrittenInto) {
+    // /dev/stdout into a pipe: the link's text ("pipe:[…]") is no path, yet the name opens.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string name = "/proc/self/fd/" + std::to_string(ends[1]);
+    const FileStatus status = writeFileAtomically(name, "page", FileKind::AnyFile);
+    ::close(ends[1]);
+    char got[16] = {};
+    const ssize_t read = ::read(ends[0], got, sizeof got);
+    ::close(ends[0]);
+    EXPECT_TRUE(status.ok()) << status.message();
+    EXPECT_EQ(std::string(got, read > 0 ? static_cast<std::size_t>(read) : 0u), "page");
+}
+
 TEST(AtomicWriter, LongNamesAndStaleTemporaryFiles) {
     namespace fs = std::filesystem;
     TemporaryDirectory dir;
