@@ -12,6 +12,11 @@
 #include <cstdio>
 #include <string>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace targomat::cli {
 
 namespace fs = std::filesystem;
@@ -37,6 +42,20 @@ namespace {
 
 bool listed(std::initializer_list<std::string_view> names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// --output naming this process's own standard output (/dev/stdout, /dev/fd/1): a save beside it
+// would replace a file the shell opened for appending and lose what it held.
+bool isStandardOutput(const fs::path& output) {
+#ifdef _WIN32
+    (void)output;
+    return false;
+#else
+    struct stat named {};
+    struct stat standard {};
+    return ::stat(output.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &standard) == 0 &&
+           named.st_dev == standard.st_dev && named.st_ino == standard.st_ino;
+#endif
 }
 
 } // namespace
@@ -103,7 +122,7 @@ std::optional<int> takeStartOption(StartOptions& options, std::string_view name,
 }
 
 int writeResult(std::string_view bytes, const std::optional<fs::path>& output) {
-    if (output) {
+    if (output && !isStandardOutput(*output)) {
         // --output /dev/stdout, /dev/null or a pipe is written straight into.
         if (FileStatus written = writeFileAtomically(*output, bytes, FileKind::AnyFile); !written) {
             printFileError(written);

@@ -311,6 +311,14 @@ TEST(Cli, OutputIntoDevicesAndPipes) {
         runCli({"generate", "--app-dir", seller.path(), "--output", "/dev/stdout"});
     EXPECT_EQ(stdoutRun.exitCode, 0) << stdoutRun.err;
     EXPECT_EQ(stdoutRun.out, page);
+    // Appended to by the shell: what the file held stays before the page.
+    TemporaryDirectory logs;
+    writeBytes(logs / "log.txt", "old\n");
+    const CliRun appended =
+        runShell("\"$CLI\" generate --app-dir " + quoted(seller.path()) +
+                 " --output /dev/stdout >>" + quoted((logs / "log.txt").string()));
+    EXPECT_EQ(appended.exitCode, 0) << appended.err;
+    EXPECT_EQ(readBytes(logs / "log.txt"), "old\n" + page);
     TemporaryDirectory pipes;
     ASSERT_EQ(::mkfifo((pipes / "strona.html").c_str(), 0600), 0);
     const CliRun fifo = runShell("cat " + quoted((pipes / "strona.html").string()) + " >" +
