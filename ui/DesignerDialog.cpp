@@ -717,7 +717,9 @@ void DesignerDialog::reject() {
 
 void DesignerDialog::saveLastClose() {
     // The form closes whatever happens here; a file that cannot be written is still reported.
-    takeProject();
+    // A box the commands would refuse (an over-long duration) is kept as typed, and so is every
+    // control after it.
+    binder_->takeAll(project_);
     showFileError(this, run_.saveLastClose());
 }
 

@@ -209,6 +209,11 @@ bool FormBinder::take(AuctionProject& project) {
     return true;
 }
 
+void FormBinder::takeAll(AuctionProject& project) {
+    for (Row& current : rows_)
+        takeOne(current, project);
+}
+
 void FormBinder::show(const AuctionProject& project) {
     for (Row& current : rows_)
         showOne(current, project);

@@ -58,6 +58,8 @@ public:
     // stops it: the message is shown, the box gets the focus, the fields after it keep their
     // values, and false is returned.
     bool take(AuctionProject& project);
+    // Every control as it stands, unchecked: what the form holds when it closes.
+    void takeAll(AuctionProject& project);
     // Shows the project; only controls whose value differs are touched, so a long description
     // keeps its caret and scroll position. A text that only grew is appended, not rewritten.
     // Lists are set without running their commands; an index they have no entry for is skipped.

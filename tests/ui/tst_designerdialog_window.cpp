@@ -172,6 +172,25 @@ private slots:
         QVERIFY(!std::filesystem::exists(kept));
     }
 
+    // A box a command would refuse does not stop the close from keeping everything typed.
+    void lastCloseKeepsTheFormPastARefusedBox() {
+        FormFixture f;
+        AuctionProject loaded = startupProject();
+        loaded.siteEnterTransition.duration = "12345";
+        writeBytes(f.file("schowek.dk"), buildSnapshot(loaded));
+        showActive(f.form.get());
+        f.click("restoreSnapshotButton");
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("nowy nagłówek"));
+        f.list("bannerCombo")->setCurrentIndex(3);
+        f.form->close();
+        QVERIFY(scripted_.messages.empty());
+        AuctionProject kept = startupProject();
+        parseSnapshot(readBytes(f.file("ostatni.dk")), kept);
+        QCOMPARE(toQString(kept.mainHeader), QStringLiteral("nowy nagłówek"));
+        QCOMPARE(kept.banner, 3);
+        QCOMPARE(kept.siteEnterTransition.duration, std::string("12345"));
+    }
+
     void statusLineConfirmsTheCommands() {
         FormFixture f;
         QVERIFY(f.form->statusText().isEmpty());
