@@ -684,6 +684,7 @@ void DesignerDialog::saveSnapshotFile() {
         return;
     if (FileStatus status = run_.saveSnapshot(); !status) {
         showFileError(this, status);
+        statusLine_->clearMessage(); // an earlier "Zapisano…" would claim this save
         return;
     }
     showStatus(

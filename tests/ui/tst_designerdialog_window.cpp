@@ -204,6 +204,15 @@ private slots:
 
         f.click("saveSnapshotButton");
         QCOMPARE(f.form->statusText(), QStringLiteral("Zapisano formularz w schowek.dk."));
+        // A later save that fails leaves no confirmation of the earlier one.
+        std::filesystem::remove(f.file("schowek.dk"));
+        std::filesystem::create_directory(f.file("schowek.dk"));
+        f.click("saveSnapshotButton");
+        QCOMPARE(scripted_.messages.size(), std::size_t{1});
+        QVERIFY(f.form->statusText().isEmpty());
+        std::filesystem::remove(f.file("schowek.dk"));
+        scripted_.messages.clear();
+        f.click("saveSnapshotButton");
         f.click("restoreSnapshotButton");
         QCOMPARE(f.form->statusText(), QStringLiteral("Przywrócono formularz z schowek.dk."));
 
