@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <gumbo.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace targomat;
@@ -180,6 +181,19 @@ TEST(Converter, HeadersBecomeTextHeadingsAndABlankMainHeaderIsRefused) {
     p.descriptionHeader = " <b> </b> ";
     EXPECT_EQ(convertProject(p, {}).description.sections[0].items[0].content,
               "<h1>Rower górski &amp; €</h1><p>x</p>");
+
+    // A picture in a header is left out, and said so.
+    p.descriptionHeader = "<img src=\"https://a.allegroimg.com/original/1.jpg\">Opis";
+    c = convertProject(p, {});
+    EXPECT_EQ(c.description.sections[0].items[0].content,
+              "<h1>Rower górski &amp; €</h1><h2>Opis</h2><p>x</p>");
+    EXPECT_TRUE(c.description.images.empty());
+    const auto headerFinding =
+        std::find_if(c.findings.begin(), c.findings.end(),
+                     [](const Finding& f) { return f.field == "descriptionHeader"; });
+    ASSERT_NE(headerFinding, c.findings.end());
+    EXPECT_EQ(headerFinding->text,
+              "Zdjęcie pominięte: nagłówek jest samym tekstem; wstaw zdjęcie w opisie przedmiotu.");
 
     for (const char* blank : {"", "   ", " \t", "<b> </b>", "&nbsp;"}) {
         p.mainHeader = blank;
