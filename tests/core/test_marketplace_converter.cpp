@@ -204,6 +204,15 @@ TEST(Converter, HeadersBecomeTextHeadingsAndABlankMainHeaderIsRefused) {
     }
 }
 
+TEST(Converter, DeeplyNestedTagsDoNotExhaustTheStack) {
+    std::string html;
+    for (int i = 0; i < 300000; ++i)
+        html += "<span>";
+    const Conversion c = convertProject(projectWith(html + "x"), {});
+    ASSERT_EQ(c.outcome, Outcome::Converted);
+    EXPECT_EQ(shape(c.description), "TEXT:<p>x</p>");
+}
+
 TEST(Converter, WindowsTextsBecomeUtf8) {
     AuctionProject p = projectWith("");
     p.mainHeader = "\xAF\xF3\xB3w \x80"; // "Żółw €" in Windows-1250
