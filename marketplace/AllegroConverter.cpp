@@ -6,6 +6,7 @@
 #include "marketplace/AllegroDescription.h"
 #include "marketplace/AllegroRules.h"
 #include "marketplace/Figures.h"
+#include "marketplace/HtmlTree.h"
 
 #include "generator/Templates.h"
 #include "model/Cp1250.h"
@@ -368,46 +369,12 @@ public:
         options_.max_errors = 0; // the errors are of no use here
         output_ = gumbo_parse_with_options(&options_, html_.data(), html_.size());
     }
-    ~Parsed() {
-        flatten();
-        gumbo_destroy_output(&options_, output_);
-    }
+    ~Parsed() { destroyGumboOutput(options_, output_); }
     Parsed(const Parsed&) = delete;
     Parsed& operator=(const Parsed&) = delete;
     const GumboNode* root() const { return output_->root; }
 
 private:
-    // gumbo frees its tree by recursion, which deeply nested tags would carry past the end of the
-    // stack; with every node a child of the document it goes only two calls deep.
-    void flatten() {
-        std::vector<void*> nodes;
-        std::vector<GumboNode*> pending{output_->document};
-        while (!pending.empty()) {
-            GumboNode* node = pending.back();
-            pending.pop_back();
-            GumboVector* children =
-                node->type == GUMBO_NODE_DOCUMENT ? &node->v.document.children
-                : node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE
-                    ? &node->v.element.children
-                    : nullptr;
-            if (children == nullptr)
-                continue;
-            for (unsigned i = 0; i < children->length; ++i) {
-                nodes.push_back(children->data[i]);
-                pending.push_back(static_cast<GumboNode*>(children->data[i]));
-            }
-            children->length = 0; // the array itself is still freed with its node
-        }
-        GumboVector& top = output_->document->v.document.children;
-        void* all = options_.allocator(options_.userdata, sizeof(void*) * nodes.size());
-        if (all == nullptr)
-            return; // the tree stays as it is
-        std::copy(nodes.begin(), nodes.end(), static_cast<void**>(all));
-        options_.deallocator(options_.userdata, top.data);
-        top.data = static_cast<void**>(all);
-        top.length = top.capacity = static_cast<unsigned>(nodes.size());
-    }
-
     std::string html_;
     GumboOptions options_;
     GumboOutput* output_;

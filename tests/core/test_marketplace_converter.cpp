@@ -2,6 +2,7 @@
 // realistic project, and the properties that hold for any input.
 
 #include "marketplace/AllegroDescription.h"
+#include "marketplace/HtmlTree.h"
 
 #include "model/AuctionProject.h"
 #include "model/Cp1250.h"
@@ -211,6 +212,14 @@ TEST(Converter, DeeplyNestedTagsDoNotExhaustTheStack) {
     const Conversion c = convertProject(projectWith(html + "x"), {});
     ASSERT_EQ(c.outcome, Outcome::Converted);
     EXPECT_EQ(shape(c.description), "TEXT:<p>x</p>");
+}
+
+TEST(HtmlTree, DeeplyNestedTagsDoNotExhaustTheStack) {
+    std::string page;
+    for (int i = 0; i < 300000; ++i)
+        page += "<span>";
+    const HtmlTree tree(page + "x<i>y</i>z");
+    EXPECT_EQ(textContent(tree.root()), "xyz");
 }
 
 TEST(Converter, WindowsTextsBecomeUtf8) {
