@@ -6,6 +6,7 @@
 #include "marketplace/AllegroDescription.h"
 #include "marketplace/AllegroRules.h"
 #include "marketplace/Figures.h"
+#include "marketplace/HtmlTree.h"
 
 #include "generator/Templates.h"
 #include "model/Cp1250.h"
@@ -356,6 +357,7 @@ struct Noticed {
     std::vector<std::string> refusedPictures; // not https
     std::vector<std::string> foreignPictures; // https, but not on Allegro's servers
     bool pictureWithoutAddress = false;
+    bool pictures = false; // any <img>, kept or not
 };
 
 class Parsed {
@@ -367,7 +369,7 @@ public:
         options_.max_errors = 0; // the errors are of no use here
         output_ = gumbo_parse_with_options(&options_, html_.data(), html_.size());
     }
-    ~Parsed() { gumbo_destroy_output(&options_, output_); }
+    ~Parsed() { destroyGumboOutput(options_, output_); }
     Parsed(const Parsed&) = delete;
     Parsed& operator=(const Parsed&) = delete;
     const GumboNode* root() const { return output_->root; }
@@ -412,6 +414,7 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed) {
         if (name == "br") {
             builder.endParagraph();
         } else if (name == "img") {
+            noticed.pictures = true;
             const char* source = attribute(element, "src");
             std::string address = source == nullptr ? std::string() : source;
             // Attribute values keep their blanks; a browser ignores those around an address.
@@ -483,13 +486,13 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed) {
 }
 
 // The text a header shows: tags removed, blanks collapsed.
-std::string headerText(const std::string& cp1250, bool& hadTags) {
+std::string headerText(const std::string& cp1250, bool& hadTags, bool& hadPictures) {
     const Parsed parsed(cp1250ToUtf8(cp1250));
     BlockBuilder builder(true);
     Noticed noticed;
     walk(parsed.root(), builder, noticed);
-    hadTags = noticed.formatting || noticed.links || noticed.scripts ||
-              !noticed.refusedPictures.empty() || noticed.gallery;
+    hadTags = noticed.formatting || noticed.links || noticed.scripts || noticed.gallery;
+    hadPictures = noticed.pictures;
     std::string lines = builder.finishPlain();
     std::replace(lines.begin(), lines.end(), '\n', ' ');
     while (!lines.empty() && lines.back() == ' ')
@@ -612,7 +615,9 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
     Conversion result;
 
     bool mainHeaderTags = false;
-    const std::string mainHeader = headerText(project.mainHeader, mainHeaderTags);
+    bool mainHeaderPictures = false;
+    const std::string mainHeader =
+        headerText(project.mainHeader, mainHeaderTags, mainHeaderPictures);
     if (mainHeader.empty()) {
         result.outcome = Outcome::EmptyMainHeader;
         result.refusal = cp1250ToUtf8(templates::emptyMainHeaderMessage());
@@ -621,15 +626,23 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
     if (mainHeaderTags)
         result.findings.push_back(
             finding(MainHeader, "Formatowanie pominięte: nagłówek jest samym tekstem."));
+    // A header holds text only; a picture put there would otherwise vanish without a word.
+    const std::string headerPicture =
+        "Zdjęcie pominięte: nagłówek jest samym tekstem; wstaw zdjęcie w opisie przedmiotu.";
+    if (mainHeaderPictures)
+        result.findings.push_back(finding(MainHeader, headerPicture));
     std::string head = "<h1>" + escaped(mainHeader) + "</h1>";
     bool descriptionHeaderTags = false;
+    bool descriptionHeaderPictures = false;
     const std::string descriptionHeader =
-        headerText(project.descriptionHeader, descriptionHeaderTags);
+        headerText(project.descriptionHeader, descriptionHeaderTags, descriptionHeaderPictures);
     if (!descriptionHeader.empty())
         head += "<h2>" + escaped(descriptionHeader) + "</h2>";
     if (descriptionHeaderTags && !descriptionHeader.empty())
         result.findings.push_back(
             finding(DescriptionHeader, "Formatowanie pominięte: nagłówek jest samym tekstem."));
+    if (descriptionHeaderPictures)
+        result.findings.push_back(finding(DescriptionHeader, headerPicture));
 
     std::vector<Unit> units{{false, std::move(head)}};
     Noticed noticed;

@@ -19,13 +19,47 @@ HtmlTree::HtmlTree(std::string_view page) {
         utf8_ += cp1250ToUtf8(page.substr(i, 1));
         steps_.emplace_back(utf8_.size(), i + 1);
     }
-    output_ = gumbo_parse_with_options(&kGumboDefaultOptions, utf8_.data(), utf8_.size());
+    // Each recorded error copies the stack of open elements, so deeply nested tags would take
+    // memory by the square of their depth; nothing reads the errors.
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    output_ = gumbo_parse_with_options(&options, utf8_.data(), utf8_.size());
     if (output_ == nullptr)
         throw std::runtime_error("the HTML parser could not read the page");
 }
 
 HtmlTree::~HtmlTree() {
-    gumbo_destroy_output(&kGumboDefaultOptions, output_);
+    destroyGumboOutput(kGumboDefaultOptions, output_);
+}
+
+void destroyGumboOutput(const GumboOptions& options, GumboOutput* output) {
+    std::vector<void*> nodes;
+    std::vector<GumboNode*> pending{output->document};
+    while (!pending.empty()) {
+        GumboNode* node = pending.back();
+        pending.pop_back();
+        GumboVector* children =
+            node->type == GUMBO_NODE_DOCUMENT ? &node->v.document.children
+            : node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE
+                ? &node->v.element.children
+                : nullptr;
+        if (children == nullptr)
+            continue;
+        for (unsigned i = 0; i < children->length; ++i) {
+            nodes.push_back(children->data[i]);
+            pending.push_back(static_cast<GumboNode*>(children->data[i]));
+        }
+        children->length = 0; // the array itself is still freed with its node
+    }
+    GumboVector& top = output->document->v.document.children;
+    void* all = options.allocator(options.userdata, sizeof(void*) * nodes.size());
+    if (all != nullptr) {
+        std::copy(nodes.begin(), nodes.end(), static_cast<void**>(all));
+        options.deallocator(options.userdata, top.data);
+        top.data = static_cast<void**>(all);
+        top.length = top.capacity = static_cast<unsigned>(nodes.size());
+    } // else the nodes below the document stay unfreed rather than overflow the stack
+    gumbo_destroy_output(&options, output);
 }
 
 std::size_t HtmlTree::pageOffset(unsigned inputOffset) const {
@@ -71,17 +105,23 @@ std::string tagName(const GumboNode* element) {
 
 namespace {
 
+// Without recursion: deeply nested tags must not exhaust the stack.
 void appendText(const GumboNode* node, std::string& out) {
-    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
-        node->type == GUMBO_NODE_CDATA) {
-        out += node->v.text.text;
-        return;
+    std::vector<const GumboNode*> pending{node};
+    while (!pending.empty()) {
+        const GumboNode* current = pending.back();
+        pending.pop_back();
+        if (current->type == GUMBO_NODE_TEXT || current->type == GUMBO_NODE_WHITESPACE ||
+            current->type == GUMBO_NODE_CDATA) {
+            out += current->v.text.text;
+            continue;
+        }
+        if (current->type != GUMBO_NODE_ELEMENT && current->type != GUMBO_NODE_TEMPLATE)
+            continue;
+        const GumboVector& children = current->v.element.children;
+        for (unsigned i = children.length; i > 0; --i) // the first child on top
+            pending.push_back(static_cast<const GumboNode*>(children.data[i - 1]));
     }
-    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
-        return;
-    const GumboVector& children = node->v.element.children;
-    for (unsigned i = 0; i < children.length; ++i)
-        appendText(static_cast<const GumboNode*>(children.data[i]), out);
 }
 
 } // namespace

@@ -34,6 +34,11 @@ private:
     GumboOutput* output_ = nullptr;
 };
 
+// Frees what gumbo_parse_with_options returned. gumbo frees its tree by recursion, which deeply
+// nested tags would carry past the end of the stack; this makes every node a child of the document
+// first, so that it goes only two calls deep.
+void destroyGumboOutput(const GumboOptions& options, GumboOutput* output);
+
 // Helpers for reading the tree.
 std::string_view pieceText(const GumboStringPiece& piece);
 const GumboAttribute* findAttribute(const GumboNode* element, const char* name);

@@ -2,6 +2,7 @@
 // realistic project, and the properties that hold for any input.
 
 #include "marketplace/AllegroDescription.h"
+#include "marketplace/HtmlTree.h"
 
 #include "model/AuctionProject.h"
 #include "model/Cp1250.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <gumbo.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace targomat;
@@ -181,6 +183,19 @@ TEST(Converter, HeadersBecomeTextHeadingsAndABlankMainHeaderIsRefused) {
     EXPECT_EQ(convertProject(p, {}).description.sections[0].items[0].content,
               "<h1>Rower górski &amp; €</h1><p>x</p>");
 
+    // A picture in a header is left out, and said so.
+    p.descriptionHeader = "<img src=\"https://a.allegroimg.com/original/1.jpg\">Opis";
+    c = convertProject(p, {});
+    EXPECT_EQ(c.description.sections[0].items[0].content,
+              "<h1>Rower górski &amp; €</h1><h2>Opis</h2><p>x</p>");
+    EXPECT_TRUE(c.description.images.empty());
+    const auto headerFinding =
+        std::find_if(c.findings.begin(), c.findings.end(),
+                     [](const Finding& f) { return f.field == "descriptionHeader"; });
+    ASSERT_NE(headerFinding, c.findings.end());
+    EXPECT_EQ(headerFinding->text,
+              "Zdjęcie pominięte: nagłówek jest samym tekstem; wstaw zdjęcie w opisie przedmiotu.");
+
     for (const char* blank : {"", "   ", " \t", "<b> </b>", "&nbsp;"}) {
         p.mainHeader = blank;
         c = convertProject(p, {});
@@ -188,6 +203,23 @@ TEST(Converter, HeadersBecomeTextHeadingsAndABlankMainHeaderIsRefused) {
         EXPECT_EQ(c.refusal, "Pole \"Nagłówek główny\" nie może być puste!");
         EXPECT_TRUE(c.description.sections.empty());
     }
+}
+
+TEST(Converter, DeeplyNestedTagsDoNotExhaustTheStack) {
+    std::string html;
+    for (int i = 0; i < 300000; ++i)
+        html += "<span>";
+    const Conversion c = convertProject(projectWith(html + "x"), {});
+    ASSERT_EQ(c.outcome, Outcome::Converted);
+    EXPECT_EQ(shape(c.description), "TEXT:<p>x</p>");
+}
+
+TEST(HtmlTree, DeeplyNestedTagsDoNotExhaustTheStack) {
+    std::string page;
+    for (int i = 0; i < 300000; ++i)
+        page += "<span>";
+    const HtmlTree tree(page + "x<i>y</i>z");
+    EXPECT_EQ(textContent(tree.root()), "xyz");
 }
 
 TEST(Converter, WindowsTextsBecomeUtf8) {
