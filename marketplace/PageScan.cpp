@@ -347,17 +347,34 @@ bool isEventAttribute(std::string_view name) {
     return name.size() > 2 && startsWithNoCase(name, "on");
 }
 
+namespace {
+
+// The start of an address as a browser reads it (enough for its scheme): control characters and
+// spaces before it dropped, tabs and line breaks inside it too, so "java&#9;script:" is a script.
+std::string addressStart(std::string_view address) {
+    constexpr std::size_t Enough = 16;
+    while (!address.empty() && static_cast<unsigned char>(address.front()) <= 0x20)
+        address.remove_prefix(1);
+    std::string text;
+    for (std::size_t i = 0; i < address.size() && text.size() < Enough; ++i)
+        if (address[i] != '\t' && address[i] != '\n' && address[i] != '\r')
+            text.push_back(address[i]);
+    return text;
+}
+
+} // namespace
+
 bool isInsecureAddress(std::string_view address) {
-    return startsWithNoCase(trimAscii(address), "http://");
+    return startsWithNoCase(addressStart(address), "http://");
 }
 
 bool isScriptAddress(std::string_view address) {
-    return startsWithNoCase(trimAscii(address), "javascript:") ||
-           startsWithNoCase(trimAscii(address), "vbscript:");
+    const std::string read = addressStart(address);
+    return startsWithNoCase(read, "javascript:") || startsWithNoCase(read, "vbscript:");
 }
 
 bool isMessengerAddress(std::string_view address) {
-    return startsWithNoCase(trimAscii(address), "gg:");
+    return startsWithNoCase(addressStart(address), "gg:");
 }
 
 std::string addressHost(std::string_view address) {

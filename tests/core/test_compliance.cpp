@@ -104,6 +104,13 @@ TEST(Compliance, FindingsByChangeAndSite) {
          [](AuctionProject& p) { p.description = "Opis <script>alert(1)</script>"; },
          {{V::Removes, F::Description, C::Script}},
          {{V::Refuses, F::Description, C::Script}}},
+        {"script address with a tab or a control character in it",
+         [](AuctionProject& p) {
+             p.description =
+                 "<a href=\"java&#9;script:x()\">a</a> <a href=\"&#1;javascript:y()\">b</a>";
+         },
+         {{V::Removes, F::Description, C::Script}},
+         {{V::Refuses, F::Description, C::Script}}},
         {"picture in the terms",
          [](AuctionProject& p) {
              p.terms = "<img src=\"http://x.pl/a.jpg\" width=\"900\" onclick=\"x()\">";
