@@ -386,7 +386,8 @@ std::string addressHost(std::string_view address) {
         start = 8;
     else
         return {};
-    std::size_t end = address.find_first_of("/?#:", start);
+    // A browser reads a backslash as "/" in a web address.
+    std::size_t end = address.find_first_of("/\\?#:", start);
     if (end == std::string_view::npos)
         end = address.size();
     std::string host = lowerAscii(address.substr(start, end - start));

@@ -138,6 +138,12 @@ TEST(Compliance, FindingsByChangeAndSite) {
          },
          {{V::Removes, F::Description, C::ExternalLink}},
          {{V::AgainstRules, F::Description, C::ExternalLink}}},
+        {"link to another site that names eBay after a backslash",
+         [](AuctionProject& p) {
+             p.description = "<a href=\"https://sklep.pl\\@www.ebay.pl/\">x</a>";
+         },
+         {{V::Removes, F::Description, C::ExternalLink}},
+         {{V::AgainstRules, F::Description, C::ExternalLink}}},
         {"Flash banner",
          [](AuctionProject& p) { p.banner = 2; },
          {{V::Removes, F::Banner, C::PlugIn}},
