@@ -60,6 +60,24 @@ std::string escaped(std::string_view utf8, bool attribute) {
     return utf8ToCp1250(text);
 }
 
+// An inline style with its width and height left out and a relative width instead.
+std::string relativeWidth(std::string_view style) {
+    std::string kept;
+    for (std::size_t pos = 0; pos <= style.size();) {
+        std::size_t end = style.find(';', pos);
+        if (end == std::string_view::npos)
+            end = style.size();
+        const std::string_view one = trimAscii(style.substr(pos, end - pos));
+        const std::string property = lowerAscii(trimAscii(one.substr(0, one.find(':'))));
+        if (!one.empty() && property != "width" && property != "height") {
+            kept += one;
+            kept += "; ";
+        }
+        pos = end + 1;
+    }
+    return kept + "width: 100%";
+}
+
 class EbayWriter {
 public:
     EbayWriter(const HtmlTree& tree, const PageSources& sources, const AuctionProject& project)
@@ -226,6 +244,8 @@ private:
                 continue; // would stretch the picture once its width is relative
             if (widePicture && attributeName == "width")
                 value = "100%";
+            if (widePicture && attributeName == "style")
+                value = relativeWidth(value);
             if (name == "a" && attributeName == "style") {
                 value.insert(0, linkColour());
                 styled = true;

@@ -211,6 +211,18 @@ TEST(EbayPage, ScriptAddressesAreReadAsABrowserReadsThem) {
     EXPECT_EQ(script->count, 3u);
 }
 
+TEST(EbayPage, PictureWideByItsStyleBecomesRelative) {
+    AuctionProject p = realisticProject(LeftColumnLayout);
+    p.description =
+        "<img src=\"https://x.pl/a.jpg\" style=\"border: 0; WIDTH: 900px; height:600px\">";
+    const EbayPage ebay = generateEbayPage(p, {});
+    ASSERT_TRUE(ebay.page);
+    EXPECT_TRUE(
+        contains(*ebay.page, "<img src=\"https://x.pl/a.jpg\" style=\"border: 0; width: 100%\">"));
+    for (const Finding& f : checkPage(*ebay.page, ebay.sources, Site::Ebay))
+        EXPECT_NE(f.construct, Construct::WidePicture) << cp1250ToUtf8(f.what);
+}
+
 TEST(EbayPage, RefusedProjectGivesNoPage) {
     AuctionProject p = realisticProject(RowLayout);
     p.mainHeader.clear();
