@@ -448,17 +448,22 @@ bool setsTinyFont(std::string_view style) {
 }
 
 std::optional<std::size_t> pixelWidth(const GumboNode* element) {
+    // A width beyond a billion pixels counts as a billion: a larger figure may not fit a size_t.
+    const auto pixels = [](double value) {
+        constexpr double Widest = 1e9;
+        return static_cast<std::size_t>(std::min(value, Widest));
+    };
     std::string_view unit;
     if (const GumboAttribute* width = findAttribute(element, "width")) {
         const std::optional<double> value = leadingNumber(width->value, unit);
         if (value && (unit.empty() || lowerAscii(unit) == "px"))
-            return static_cast<std::size_t>(*value);
+            return pixels(*value);
     }
     if (const GumboAttribute* style = findAttribute(element, "style"))
         if (const std::optional<std::string_view> width = declaration(style->value, "width")) {
             const std::optional<double> value = leadingNumber(*width, unit);
             if (value && lowerAscii(unit.substr(0, 2)) == "px")
-                return static_cast<std::size_t>(*value);
+                return pixels(*value);
         }
     return std::nullopt;
 }

@@ -125,6 +125,12 @@ TEST(Compliance, FindingsByChangeAndSite) {
          [](AuctionProject& p) { p.description = "<img src=\"https://x.pl/a.jpg\" width=700>"; },
          {},
          {}},
+        {"picture of a width beyond any figure",
+         [](AuctionProject& p) {
+             p.description = "<img src=\"https://x.pl/a.jpg\" width=\"99999999999999999999999\">";
+         },
+         {},
+         {{V::AgainstRules, F::Description, C::WidePicture}}},
         {"frame and form in the description",
          [](AuctionProject& p) {
              p.description = "<iframe src=\"https://x.pl\"></iframe><form><input></form>";
