@@ -444,7 +444,8 @@ bool setsTinyFont(std::string_view style) {
     std::string_view unit;
     const std::optional<double> value = leadingNumber(*size, unit);
     const std::string lowerUnit = lowerAscii(unit.substr(0, 2));
-    return value && *value < 2 && (lowerUnit == "pt" || lowerUnit == "px");
+    // A size of 0 needs no unit.
+    return value && (*value == 0 || (*value < 2 && (lowerUnit == "pt" || lowerUnit == "px")));
 }
 
 std::optional<std::size_t> pixelWidth(const GumboNode* element) {

@@ -131,6 +131,12 @@ TEST(Compliance, FindingsByChangeAndSite) {
          },
          {},
          {{V::AgainstRules, F::Description, C::WidePicture}}},
+        {"text hidden in the description by a size of 0",
+         [](AuctionProject& p) {
+             p.description = "<span style=\"font-size: 0\">rower rower</span>";
+         },
+         {},
+         {{V::AgainstRules, F::Description, C::HiddenText}}},
         {"frame and form in the description",
          [](AuctionProject& p) {
              p.description = "<iframe src=\"https://x.pl\"></iframe><form><input></form>";
