@@ -30,6 +30,19 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return lowerAscii(text.substr(0, prefix.size())) == prefix;
 }
 
+// The start of an address as a browser reads it (enough for its scheme): control characters and
+// spaces before it dropped, tabs and line breaks inside it too, so "java&#9;script:" is a script.
+std::string addressStart(std::string_view address) {
+    constexpr std::size_t Enough = 16;
+    while (!address.empty() && static_cast<unsigned char>(address.front()) <= 0x20)
+        address.remove_prefix(1);
+    std::string text;
+    for (std::size_t i = 0; i < address.size() && text.size() < Enough; ++i)
+        if (address[i] != '\t' && address[i] != '\n' && address[i] != '\r')
+            text.push_back(address[i]);
+    return text;
+}
+
 std::size_t findNoCase(std::string_view text, std::string_view part, std::size_t from = 0) {
     return lowerAscii(text).find(part, from);
 }
@@ -138,7 +151,7 @@ private:
             add(Construct::MessengerLink, at, shortText(address));
         else if (isInsecureAddress(address))
             add(Construct::InsecureLink, at, shortText(address), 0, addressHost(address));
-        else if (startsWithNoCase(address, "https://"))
+        else if (startsWithNoCase(addressStart(address), "https:"))
             add(Construct::ExternalLink, at, shortText(address), 0, addressHost(address));
     }
 
@@ -347,25 +360,9 @@ bool isEventAttribute(std::string_view name) {
     return name.size() > 2 && startsWithNoCase(name, "on");
 }
 
-namespace {
-
-// The start of an address as a browser reads it (enough for its scheme): control characters and
-// spaces before it dropped, tabs and line breaks inside it too, so "java&#9;script:" is a script.
-std::string addressStart(std::string_view address) {
-    constexpr std::size_t Enough = 16;
-    while (!address.empty() && static_cast<unsigned char>(address.front()) <= 0x20)
-        address.remove_prefix(1);
-    std::string text;
-    for (std::size_t i = 0; i < address.size() && text.size() < Enough; ++i)
-        if (address[i] != '\t' && address[i] != '\n' && address[i] != '\r')
-            text.push_back(address[i]);
-    return text;
-}
-
-} // namespace
-
 bool isInsecureAddress(std::string_view address) {
-    return startsWithNoCase(addressStart(address), "http://");
+    // "http:" followed by anything is read as an http address ("http:\\x.pl", "http:x.pl").
+    return startsWithNoCase(addressStart(address), "http:");
 }
 
 bool isScriptAddress(std::string_view address) {
@@ -380,12 +377,13 @@ bool isMessengerAddress(std::string_view address) {
 std::string addressHost(std::string_view address) {
     address = trimAscii(address);
     std::size_t start = 0;
-    if (startsWithNoCase(address, "http://"))
-        start = 7;
-    else if (startsWithNoCase(address, "https://"))
-        start = 8;
+    if (startsWithNoCase(address, "http:"))
+        start = 5;
+    else if (startsWithNoCase(address, "https:"))
+        start = 6;
     else
         return {};
+    start = std::min(address.find_first_not_of("/\\", start), address.size());
     // A browser reads a backslash as "/" in a web address.
     std::size_t end = address.find_first_of("/\\?#:", start);
     if (end == std::string_view::npos)

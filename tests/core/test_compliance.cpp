@@ -156,6 +156,17 @@ TEST(Compliance, FindingsByChangeAndSite) {
          },
          {{V::Removes, F::Description, C::ExternalLink}},
          {{V::AgainstRules, F::Description, C::ExternalLink}}},
+        {"addresses a browser reads as web addresses without two slashes",
+         [](AuctionProject& p) {
+             p.description = "<a href=\"http:\\\\x.pl\">a</a> <img src=\"HTTP:/x.pl/a.jpg\"> "
+                             "<a href=\"https:\\\\sklep.pl\">b</a>";
+         },
+         {{V::Removes, F::Description, C::InsecureLink},
+          {V::Removes, F::Description, C::InsecurePicture},
+          {V::Removes, F::Description, C::ExternalLink}},
+         {{V::AgainstRules, F::Description, C::InsecureLink},
+          {V::Removes, F::Description, C::InsecurePicture},
+          {V::AgainstRules, F::Description, C::ExternalLink}}},
         {"Flash banner",
          [](AuctionProject& p) { p.banner = 2; },
          {{V::Removes, F::Banner, C::PlugIn}},
