@@ -43,6 +43,12 @@ std::string addressStart(std::string_view address) {
     return text;
 }
 
+// "//host/...": the host of another site, reached with the page's own scheme.
+bool isHostRelative(std::string_view start) {
+    return start.size() >= 2 && (start[0] == '/' || start[0] == '\\') &&
+           (start[1] == '/' || start[1] == '\\');
+}
+
 std::size_t findNoCase(std::string_view text, std::string_view part, std::size_t from = 0) {
     return lowerAscii(text).find(part, from);
 }
@@ -151,7 +157,8 @@ private:
             add(Construct::MessengerLink, at, shortText(address));
         else if (isInsecureAddress(address))
             add(Construct::InsecureLink, at, shortText(address), 0, addressHost(address));
-        else if (startsWithNoCase(addressStart(address), "https:"))
+        else if (const std::string start = addressStart(address);
+                 startsWithNoCase(start, "https:") || isHostRelative(start))
             add(Construct::ExternalLink, at, shortText(address), 0, addressHost(address));
     }
 
@@ -381,7 +388,7 @@ std::string addressHost(std::string_view address) {
         start = 5;
     else if (startsWithNoCase(address, "https:"))
         start = 6;
-    else
+    else if (!isHostRelative(address))
         return {};
     start = std::min(address.find_first_not_of("/\\", start), address.size());
     // A browser reads a backslash as "/" in a web address.

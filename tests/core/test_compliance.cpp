@@ -167,6 +167,12 @@ TEST(Compliance, FindingsByChangeAndSite) {
          {{V::AgainstRules, F::Description, C::InsecureLink},
           {V::Removes, F::Description, C::InsecurePicture},
           {V::AgainstRules, F::Description, C::ExternalLink}}},
+        {"link to another site without a scheme",
+         [](AuctionProject& p) {
+             p.description = "<a href=\"//sklep.pl/\">a</a> <a href=\"//www.ebay.pl/\">b</a>";
+         },
+         {{V::Removes, F::Description, C::ExternalLink}},
+         {{V::AgainstRules, F::Description, C::ExternalLink}}},
         {"Flash banner",
          [](AuctionProject& p) { p.banner = 2; },
          {{V::Removes, F::Banner, C::PlugIn}},
