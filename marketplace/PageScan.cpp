@@ -193,6 +193,11 @@ private:
                 const std::size_t open = css.find('{', pos);
                 if (open == std::string_view::npos)
                     break;
+                // The rules inside an at-rule (@media) hold for the page as well.
+                if (selectorText(css.substr(pos, open - pos)).starts_with('@')) {
+                    pos = open + 1;
+                    continue;
+                }
                 std::size_t close = css.find('}', open);
                 if (close == std::string_view::npos)
                     close = css.size();
@@ -225,7 +230,22 @@ private:
                 shortText(block.substr(filter)));
     }
 
-    static bool pageWide(std::string_view selectors) {
+    // The selectors before a block without comments and without the end of an at-rule before
+    // them.
+    static std::string selectorText(std::string_view text) {
+        if (const std::size_t end = text.rfind('}'); end != std::string_view::npos)
+            text.remove_prefix(end + 1);
+        std::string selectors(text);
+        for (std::size_t at = selectors.find("/*"); at != std::string::npos;
+             at = selectors.find("/*", at)) {
+            const std::size_t end = selectors.find("*/", at + 2);
+            selectors.replace(at, end == std::string::npos ? std::string::npos : end + 2 - at, " ");
+        }
+        return std::string(trimAscii(selectors));
+    }
+
+    static bool pageWide(std::string_view text) {
+        const std::string selectors = selectorText(text);
         for (std::size_t pos = 0; pos <= selectors.size();) {
             std::size_t comma = selectors.find(',', pos);
             if (comma == std::string_view::npos)

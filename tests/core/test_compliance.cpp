@@ -173,6 +173,13 @@ TEST(Compliance, FindingsByChangeAndSite) {
          },
          {{V::Removes, F::Description, C::ExternalLink}},
          {{V::AgainstRules, F::Description, C::ExternalLink}}},
+        {"style for the whole page typed into the description",
+         [](AuctionProject& p) {
+             p.description = "<style>@media screen { /* x */ body { color: red } } A:hover, "
+                             ".x { color: red }</style>";
+         },
+         {},
+         {{V::AgainstRules, F::Description, C::PageStyle}}},
         {"Flash banner",
          [](AuctionProject& p) { p.banner = 2; },
          {{V::Removes, F::Banner, C::PlugIn}},
