@@ -59,15 +59,23 @@ public:
 
     std::vector<Occurrence> take() { return std::move(found_); }
 
-    void visit(const GumboNode* node) {
-        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT)
-            return;
-        if (node->type == GUMBO_NODE_ELEMENT && !element(node))
-            return;
-        const GumboVector& children = node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children
-                                                                        : node->v.element.children;
-        for (unsigned i = 0; i < children.length; ++i)
-            visit(static_cast<const GumboNode*>(children.data[i]));
+    // In the order of the page; a stack instead of recursion, so that a page nested a hundred
+    // thousand deep does not overflow the call stack.
+    void visit(const GumboNode* root) {
+        std::vector<const GumboNode*> pending = {root};
+        while (!pending.empty()) {
+            const GumboNode* node = pending.back();
+            pending.pop_back();
+            if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT)
+                continue;
+            if (node->type == GUMBO_NODE_ELEMENT && !element(node))
+                continue;
+            const GumboVector& children = node->type == GUMBO_NODE_DOCUMENT
+                                              ? node->v.document.children
+                                              : node->v.element.children;
+            for (unsigned i = children.length; i-- > 0;)
+                pending.push_back(static_cast<const GumboNode*>(children.data[i]));
+        }
     }
 
 private:

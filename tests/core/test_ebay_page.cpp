@@ -223,6 +223,22 @@ TEST(EbayPage, PictureWideByItsStyleBecomesRelative) {
         EXPECT_NE(f.construct, Construct::WidePicture) << cp1250ToUtf8(f.what);
 }
 
+TEST(EbayPage, DeeplyNestedDescriptionDoesNotOverflowTheStack) {
+    AuctionProject p = realisticProject(LeftColumnLayout);
+    std::string nested;
+    for (int i = 0; i < 200000; ++i)
+        nested += "<span>";
+    p.description = nested + "<script>x()</script>";
+    const EbayPage ebay = generateEbayPage(p, {});
+    ASSERT_TRUE(ebay.page);
+    EXPECT_TRUE(contains(*ebay.page, nested));
+    EXPECT_FALSE(contains(*ebay.page, "<script>"));
+    const ComplianceReport report = checkProject(p, {}, Site::Ebay);
+    EXPECT_TRUE(std::any_of(report.findings.begin(), report.findings.end(), [](const Finding& f) {
+        return f.field == PageField::Description && f.construct == Construct::Script;
+    }));
+}
+
 TEST(EbayPage, RefusedProjectGivesNoPage) {
     AuctionProject p = realisticProject(RowLayout);
     p.mainHeader.clear();
