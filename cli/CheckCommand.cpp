@@ -99,10 +99,11 @@ int runCheck(const std::vector<std::string_view>& args, const char* argv0) {
     for (Site site : sites) {
         const ComplianceReport report =
             checkProject(loaded->project(), loaded->generatorSettings(), site);
-        if (!report.generated) {
+        // The generator's messages (a refusal, the account warning) once, as generate prints them.
+        if (site == sites.front())
             printMessages(report.messages);
+        if (!report.generated)
             return ExitRefused;
-        }
         for (const Finding& finding : report.findings)
             lines += findingLine(finding);
         refused = refused || anyRefused(report.findings);

@@ -60,6 +60,24 @@ std::string escaped(std::string_view utf8, bool attribute) {
     return utf8ToCp1250(text);
 }
 
+// An inline style with its width and height left out and a relative width instead.
+std::string relativeWidth(std::string_view style) {
+    std::string kept;
+    for (std::size_t pos = 0; pos <= style.size();) {
+        std::size_t end = style.find(';', pos);
+        if (end == std::string_view::npos)
+            end = style.size();
+        const std::string_view one = trimAscii(style.substr(pos, end - pos));
+        const std::string property = lowerAscii(trimAscii(one.substr(0, one.find(':'))));
+        if (!one.empty() && property != "width" && property != "height") {
+            kept += one;
+            kept += "; ";
+        }
+        pos = end + 1;
+    }
+    return kept + "width: 100%";
+}
+
 class EbayWriter {
 public:
     EbayWriter(const HtmlTree& tree, const PageSources& sources, const AuctionProject& project)
@@ -68,7 +86,7 @@ public:
         // The parser puts the page's first META, SCRIPT and STYLE elements in the head; none of
         // them is written, but each is reported.
         if (head != nullptr)
-            children(head, PageField::WholePage);
+            writeChildren(head, PageField::WholePage);
         out_.clear();
         sourcesOut_.clear();
         // The page's background colour and picture, once on the page's own outer element.
@@ -89,7 +107,7 @@ public:
         }
         out_ += "<div style=\"" + style + "\">";
         sourcesOut_.push_back({begin, out_.size(), PageField::BackgroundColor});
-        children(body, PageField::WholePage);
+        writeChildren(body, PageField::WholePage);
         out_ += "</div>";
         EbayPage page;
         page.page = std::move(out_);
@@ -113,21 +131,48 @@ private:
         leftOut_.push_back({field, construct, shortText(utf8What), 1});
     }
 
+    // A node still to be written, or (without a node) the end of an element whose children are
+    // written: its end tag and its range.
+    struct Pending {
+        const GumboNode* node;
+        PageField parent;
+        PageField field = PageField::WholePage;
+        std::size_t begin = 0;
+        std::string endTag;
+    };
+
+    // Writes the node's children. A stack instead of recursion: a page nested a hundred thousand
+    // deep must not overflow the call stack.
+    void writeChildren(const GumboNode* node, PageField field) {
+        children(node, field);
+        while (!pending_.empty()) {
+            Pending next = std::move(pending_.back());
+            pending_.pop_back();
+            if (next.node != nullptr) {
+                writeNode(next.node, next.parent);
+                continue;
+            }
+            out_ += next.endTag;
+            if (next.field != next.parent && out_.size() > next.begin)
+                sourcesOut_.push_back({next.begin, out_.size(), next.field});
+        }
+    }
+
+    // The children are written after what is pending now, before the end of their parent.
     void children(const GumboNode* node, PageField field) {
         const GumboVector& list = node->v.element.children;
-        for (unsigned i = 0; i < list.length; ++i)
-            writeNode(static_cast<const GumboNode*>(list.data[i]), field);
+        for (unsigned i = list.length; i-- > 0;)
+            pending_.push_back({static_cast<const GumboNode*>(list.data[i]), field, field, 0, {}});
     }
 
     void writeNode(const GumboNode* node, PageField parent) {
         const PageField field = fieldOf(node, parent);
-        const std::size_t begin = out_.size();
+        end_ = pending_.size();
+        pending_.push_back({nullptr, parent, field, out_.size(), {}});
         if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE)
             out_ += escaped(node->v.text.text, false);
         else if (node->type == GUMBO_NODE_ELEMENT)
             element(node, field);
-        if (field != parent && out_.size() > begin)
-            sourcesOut_.push_back({begin, out_.size(), field});
     }
 
     void element(const GumboNode* node, PageField field) {
@@ -172,8 +217,8 @@ private:
         out_ += ">";
         if (isVoidElement(name))
             return;
+        pending_[end_].endTag = "</" + name + ">";
         children(node, field);
-        out_ += "</" + name + ">";
     }
 
     // False when the picture is left out.
@@ -226,6 +271,8 @@ private:
                 continue; // would stretch the picture once its width is relative
             if (widePicture && attributeName == "width")
                 value = "100%";
+            if (widePicture && attributeName == "style")
+                value = relativeWidth(value);
             if (name == "a" && attributeName == "style") {
                 value.insert(0, linkColour());
                 styled = true;
@@ -252,6 +299,8 @@ private:
     std::string out_;
     PageSources sourcesOut_;
     std::vector<LeftOut> leftOut_;
+    std::vector<Pending> pending_;
+    std::size_t end_ = 0; // where the end of the node being written waits in pending_
 };
 
 // The HEAD or BODY that the parser always makes.

@@ -30,6 +30,25 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return lowerAscii(text.substr(0, prefix.size())) == prefix;
 }
 
+// The start of an address as a browser reads it (enough for its scheme): control characters and
+// spaces before it dropped, tabs and line breaks inside it too, so "java&#9;script:" is a script.
+std::string addressStart(std::string_view address) {
+    constexpr std::size_t Enough = 16;
+    while (!address.empty() && static_cast<unsigned char>(address.front()) <= 0x20)
+        address.remove_prefix(1);
+    std::string text;
+    for (std::size_t i = 0; i < address.size() && text.size() < Enough; ++i)
+        if (address[i] != '\t' && address[i] != '\n' && address[i] != '\r')
+            text.push_back(address[i]);
+    return text;
+}
+
+// "//host/...": the host of another site, reached with the page's own scheme.
+bool isHostRelative(std::string_view start) {
+    return start.size() >= 2 && (start[0] == '/' || start[0] == '\\') &&
+           (start[1] == '/' || start[1] == '\\');
+}
+
 std::size_t findNoCase(std::string_view text, std::string_view part, std::size_t from = 0) {
     return lowerAscii(text).find(part, from);
 }
@@ -40,15 +59,23 @@ public:
 
     std::vector<Occurrence> take() { return std::move(found_); }
 
-    void visit(const GumboNode* node) {
-        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT)
-            return;
-        if (node->type == GUMBO_NODE_ELEMENT && !element(node))
-            return;
-        const GumboVector& children = node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children
-                                                                        : node->v.element.children;
-        for (unsigned i = 0; i < children.length; ++i)
-            visit(static_cast<const GumboNode*>(children.data[i]));
+    // In the order of the page; a stack instead of recursion, so that a page nested a hundred
+    // thousand deep does not overflow the call stack.
+    void visit(const GumboNode* root) {
+        std::vector<const GumboNode*> pending = {root};
+        while (!pending.empty()) {
+            const GumboNode* node = pending.back();
+            pending.pop_back();
+            if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT)
+                continue;
+            if (node->type == GUMBO_NODE_ELEMENT && !element(node))
+                continue;
+            const GumboVector& children = node->type == GUMBO_NODE_DOCUMENT
+                                              ? node->v.document.children
+                                              : node->v.element.children;
+            for (unsigned i = children.length; i-- > 0;)
+                pending.push_back(static_cast<const GumboNode*>(children.data[i]));
+        }
     }
 
 private:
@@ -138,7 +165,8 @@ private:
             add(Construct::MessengerLink, at, shortText(address));
         else if (isInsecureAddress(address))
             add(Construct::InsecureLink, at, shortText(address), 0, addressHost(address));
-        else if (startsWithNoCase(address, "https://"))
+        else if (const std::string start = addressStart(address);
+                 startsWithNoCase(start, "https:") || isHostRelative(start))
             add(Construct::ExternalLink, at, shortText(address), 0, addressHost(address));
     }
 
@@ -173,6 +201,11 @@ private:
                 const std::size_t open = css.find('{', pos);
                 if (open == std::string_view::npos)
                     break;
+                // The rules inside an at-rule (@media) hold for the page as well.
+                if (selectorText(css.substr(pos, open - pos)).starts_with('@')) {
+                    pos = open + 1;
+                    continue;
+                }
                 std::size_t close = css.find('}', open);
                 if (close == std::string_view::npos)
                     close = css.size();
@@ -205,7 +238,22 @@ private:
                 shortText(block.substr(filter)));
     }
 
-    static bool pageWide(std::string_view selectors) {
+    // The selectors before a block without comments and without the end of an at-rule before
+    // them.
+    static std::string selectorText(std::string_view text) {
+        if (const std::size_t end = text.rfind('}'); end != std::string_view::npos)
+            text.remove_prefix(end + 1);
+        std::string selectors(text);
+        for (std::size_t at = selectors.find("/*"); at != std::string::npos;
+             at = selectors.find("/*", at)) {
+            const std::size_t end = selectors.find("*/", at + 2);
+            selectors.replace(at, end == std::string::npos ? std::string::npos : end + 2 - at, " ");
+        }
+        return std::string(trimAscii(selectors));
+    }
+
+    static bool pageWide(std::string_view text) {
+        const std::string selectors = selectorText(text);
         for (std::size_t pos = 0; pos <= selectors.size();) {
             std::size_t comma = selectors.find(',', pos);
             if (comma == std::string_view::npos)
@@ -348,28 +396,31 @@ bool isEventAttribute(std::string_view name) {
 }
 
 bool isInsecureAddress(std::string_view address) {
-    return startsWithNoCase(trimAscii(address), "http://");
+    // "http:" followed by anything is read as an http address ("http:\\x.pl", "http:x.pl").
+    return startsWithNoCase(addressStart(address), "http:");
 }
 
 bool isScriptAddress(std::string_view address) {
-    return startsWithNoCase(trimAscii(address), "javascript:") ||
-           startsWithNoCase(trimAscii(address), "vbscript:");
+    const std::string read = addressStart(address);
+    return startsWithNoCase(read, "javascript:") || startsWithNoCase(read, "vbscript:");
 }
 
 bool isMessengerAddress(std::string_view address) {
-    return startsWithNoCase(trimAscii(address), "gg:");
+    return startsWithNoCase(addressStart(address), "gg:");
 }
 
 std::string addressHost(std::string_view address) {
     address = trimAscii(address);
     std::size_t start = 0;
-    if (startsWithNoCase(address, "http://"))
-        start = 7;
-    else if (startsWithNoCase(address, "https://"))
-        start = 8;
-    else
+    if (startsWithNoCase(address, "http:"))
+        start = 5;
+    else if (startsWithNoCase(address, "https:"))
+        start = 6;
+    else if (!isHostRelative(address))
         return {};
-    std::size_t end = address.find_first_of("/?#:", start);
+    start = std::min(address.find_first_not_of("/\\", start), address.size());
+    // A browser reads a backslash as "/" in a web address.
+    std::size_t end = address.find_first_of("/\\?#:", start);
     if (end == std::string_view::npos)
         end = address.size();
     std::string host = lowerAscii(address.substr(start, end - start));
@@ -426,21 +477,27 @@ bool setsTinyFont(std::string_view style) {
     std::string_view unit;
     const std::optional<double> value = leadingNumber(*size, unit);
     const std::string lowerUnit = lowerAscii(unit.substr(0, 2));
-    return value && *value < 2 && (lowerUnit == "pt" || lowerUnit == "px");
+    // A size of 0 needs no unit.
+    return value && (*value == 0 || (*value < 2 && (lowerUnit == "pt" || lowerUnit == "px")));
 }
 
 std::optional<std::size_t> pixelWidth(const GumboNode* element) {
+    // A width beyond a billion pixels counts as a billion: a larger figure may not fit a size_t.
+    const auto pixels = [](double value) {
+        constexpr double Widest = 1e9;
+        return static_cast<std::size_t>(std::min(value, Widest));
+    };
     std::string_view unit;
     if (const GumboAttribute* width = findAttribute(element, "width")) {
         const std::optional<double> value = leadingNumber(width->value, unit);
         if (value && (unit.empty() || lowerAscii(unit) == "px"))
-            return static_cast<std::size_t>(*value);
+            return pixels(*value);
     }
     if (const GumboAttribute* style = findAttribute(element, "style"))
         if (const std::optional<std::string_view> width = declaration(style->value, "width")) {
             const std::optional<double> value = leadingNumber(*width, unit);
             if (value && lowerAscii(unit.substr(0, 2)) == "px")
-                return static_cast<std::size_t>(*value);
+                return pixels(*value);
         }
     return std::nullopt;
 }

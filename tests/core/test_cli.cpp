@@ -459,6 +459,14 @@ TEST(Cli, CheckErrorsAndRefusal) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("Użycie: targomat-cli check"), std::string::npos);
 
+    // The generator's warning is not lost; the findings stay on the standard output.
+    seller.project.accountNumber = "123";
+    seller.saveSnapshot();
+    const CliRun warned = runCli({"check", "--app-dir", seller.path()});
+    EXPECT_EQ(warned.exitCode, 4);
+    EXPECT_EQ(warned.err, "Błąd: Błędny format rachunku\n");
+    EXPECT_FALSE(tabRows(warned.out).empty());
+
     seller.project.mainHeader.clear();
     seller.saveSnapshot();
     const CliRun refused = runCli({"check", "--app-dir", seller.path()});

@@ -104,6 +104,13 @@ TEST(Compliance, FindingsByChangeAndSite) {
          [](AuctionProject& p) { p.description = "Opis <script>alert(1)</script>"; },
          {{V::Removes, F::Description, C::Script}},
          {{V::Refuses, F::Description, C::Script}}},
+        {"script address with a tab or a control character in it",
+         [](AuctionProject& p) {
+             p.description =
+                 "<a href=\"java&#9;script:x()\">a</a> <a href=\"&#1;javascript:y()\">b</a>";
+         },
+         {{V::Removes, F::Description, C::Script}},
+         {{V::Refuses, F::Description, C::Script}}},
         {"picture in the terms",
          [](AuctionProject& p) {
              p.terms = "<img src=\"http://x.pl/a.jpg\" width=\"900\" onclick=\"x()\">";
@@ -118,6 +125,18 @@ TEST(Compliance, FindingsByChangeAndSite) {
          [](AuctionProject& p) { p.description = "<img src=\"https://x.pl/a.jpg\" width=700>"; },
          {},
          {}},
+        {"picture of a width beyond any figure",
+         [](AuctionProject& p) {
+             p.description = "<img src=\"https://x.pl/a.jpg\" width=\"99999999999999999999999\">";
+         },
+         {},
+         {{V::AgainstRules, F::Description, C::WidePicture}}},
+        {"text hidden in the description by a size of 0",
+         [](AuctionProject& p) {
+             p.description = "<span style=\"font-size: 0\">rower rower</span>";
+         },
+         {},
+         {{V::AgainstRules, F::Description, C::HiddenText}}},
         {"frame and form in the description",
          [](AuctionProject& p) {
              p.description = "<iframe src=\"https://x.pl\"></iframe><form><input></form>";
@@ -131,6 +150,36 @@ TEST(Compliance, FindingsByChangeAndSite) {
          },
          {{V::Removes, F::Description, C::ExternalLink}},
          {{V::AgainstRules, F::Description, C::ExternalLink}}},
+        {"link to another site that names eBay after a backslash",
+         [](AuctionProject& p) {
+             p.description = "<a href=\"https://sklep.pl\\@www.ebay.pl/\">x</a>";
+         },
+         {{V::Removes, F::Description, C::ExternalLink}},
+         {{V::AgainstRules, F::Description, C::ExternalLink}}},
+        {"addresses a browser reads as web addresses without two slashes",
+         [](AuctionProject& p) {
+             p.description = "<a href=\"http:\\\\x.pl\">a</a> <img src=\"HTTP:/x.pl/a.jpg\"> "
+                             "<a href=\"https:\\\\sklep.pl\">b</a>";
+         },
+         {{V::Removes, F::Description, C::InsecureLink},
+          {V::Removes, F::Description, C::InsecurePicture},
+          {V::Removes, F::Description, C::ExternalLink}},
+         {{V::AgainstRules, F::Description, C::InsecureLink},
+          {V::Removes, F::Description, C::InsecurePicture},
+          {V::AgainstRules, F::Description, C::ExternalLink}}},
+        {"link to another site without a scheme",
+         [](AuctionProject& p) {
+             p.description = "<a href=\"//sklep.pl/\">a</a> <a href=\"//www.ebay.pl/\">b</a>";
+         },
+         {{V::Removes, F::Description, C::ExternalLink}},
+         {{V::AgainstRules, F::Description, C::ExternalLink}}},
+        {"style for the whole page typed into the description",
+         [](AuctionProject& p) {
+             p.description = "<style>@media screen { /* x */ body { color: red } } A:hover, "
+                             ".x { color: red }</style>";
+         },
+         {},
+         {{V::AgainstRules, F::Description, C::PageStyle}}},
         {"Flash banner",
          [](AuctionProject& p) { p.banner = 2; },
          {{V::Removes, F::Banner, C::PlugIn}},

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -189,6 +190,53 @@ TEST(EbayPage, ColoursMoveOntoThePageAndWhatIsLeftOutIsReported) {
     EXPECT_EQ(fieldAt(ebay.sources, page.find("Tel. ")), PageField::Phone);
     EXPECT_EQ(fieldAt(ebay.sources, page.find("sklep")), PageField::Description);
     EXPECT_EQ(fieldAt(ebay.sources, 0), PageField::BackgroundColor);
+}
+
+TEST(EbayPage, ScriptAddressesAreReadAsABrowserReadsThem) {
+    AuctionProject p = realisticProject(LeftColumnLayout);
+    p.description = "<a href=\"java&#9;script:a()\">1</a> <a href=\"java\nscript:b()\">2</a> "
+                    "<a href=\"&#1;JavaScript:c()\">3</a> <a href=\" ht&#10;tp://x.pl/\">4</a>";
+    const EbayPage ebay = generateEbayPage(p, {});
+    ASSERT_TRUE(ebay.page);
+    std::string read; // tabs and line breaks left out, as a browser does in an address
+    std::copy_if(ebay.page->begin(), ebay.page->end(), std::back_inserter(read),
+                 [](char c) { return c != '\t' && c != '\n' && c != '\r'; });
+    EXPECT_FALSE(contains(lowerAscii(read), "javascript:"));
+    EXPECT_FALSE(contains(read, "x.pl"));
+    const auto script =
+        std::find_if(ebay.leftOut.begin(), ebay.leftOut.end(), [](const LeftOut& l) {
+            return l.field == PageField::Description && l.construct == Construct::Script;
+        });
+    ASSERT_NE(script, ebay.leftOut.end());
+    EXPECT_EQ(script->count, 3u);
+}
+
+TEST(EbayPage, PictureWideByItsStyleBecomesRelative) {
+    AuctionProject p = realisticProject(LeftColumnLayout);
+    p.description =
+        "<img src=\"https://x.pl/a.jpg\" style=\"border: 0; WIDTH: 900px; height:600px\">";
+    const EbayPage ebay = generateEbayPage(p, {});
+    ASSERT_TRUE(ebay.page);
+    EXPECT_TRUE(
+        contains(*ebay.page, "<img src=\"https://x.pl/a.jpg\" style=\"border: 0; width: 100%\">"));
+    for (const Finding& f : checkPage(*ebay.page, ebay.sources, Site::Ebay))
+        EXPECT_NE(f.construct, Construct::WidePicture) << cp1250ToUtf8(f.what);
+}
+
+TEST(EbayPage, DeeplyNestedDescriptionDoesNotOverflowTheStack) {
+    AuctionProject p = realisticProject(LeftColumnLayout);
+    std::string nested;
+    for (int i = 0; i < 200000; ++i)
+        nested += "<span>";
+    p.description = nested + "<script>x()</script>";
+    const EbayPage ebay = generateEbayPage(p, {});
+    ASSERT_TRUE(ebay.page);
+    EXPECT_TRUE(contains(*ebay.page, nested));
+    EXPECT_FALSE(contains(*ebay.page, "<script>"));
+    const ComplianceReport report = checkProject(p, {}, Site::Ebay);
+    EXPECT_TRUE(std::any_of(report.findings.begin(), report.findings.end(), [](const Finding& f) {
+        return f.field == PageField::Description && f.construct == Construct::Script;
+    }));
 }
 
 TEST(EbayPage, RefusedProjectGivesNoPage) {
