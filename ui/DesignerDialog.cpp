@@ -497,7 +497,12 @@ std::optional<std::vector<LeftOut>> DesignerDialog::copyEbayPage(QWidget* over) 
 }
 
 void DesignerDialog::focusField(PageField field) {
-    auto* control = findChild<QWidget*>(ComplianceDialog::controlName(field));
+    // A field without a box of its own (the seller's number) has no name; an empty name would
+    // match any widget.
+    const QString name = ComplianceDialog::controlName(field);
+    if (name.isEmpty())
+        return;
+    auto* control = findChild<QWidget*>(name);
     if (control == nullptr)
         return;
     // The layout is the checked one of its buttons.

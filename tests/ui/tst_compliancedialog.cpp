@@ -97,6 +97,25 @@ private slots:
         QVERIFY(scripted_.messages.empty());
     }
 
+    // The seller's number has no box: a double-click on its line moves the focus nowhere (an
+    // empty name would match the first widget of the form).
+    void aLineWithoutABoxLeavesTheFocusAlone() {
+        FormFixture f;
+        f.form->show();
+        f.edit("phoneEdit")->setFocus();
+        DialogDriver driver;
+        driver.onShown<ComplianceDialog>([&](ComplianceDialog* d) {
+            QTreeWidgetItem* seller =
+                line(d, QStringLiteral("eBay"), QStringLiteral("narusza zasady"),
+                     QStringLiteral("Numer sprzedawcy"));
+            QVERIFY(seller);
+            emit tree(d)->itemActivated(seller, 0);
+        });
+        runCheck(f);
+        QVERIFY(driver.finished());
+        QCOMPARE(f.form->focusWidget(), f.edit("phoneEdit"));
+    }
+
     void everyFieldHasAControlOfTheForm() {
         FormFixture f;
         for (std::size_t i = 0; i < PageFieldCount; ++i) {
