@@ -146,11 +146,11 @@ bool ColorPaletteDialog::eventFilter(QObject* watched, QEvent* event) {
     const int row = from.row + rowStep;
     const int column = from.column + columnStep;
     // The edges stop the move; the grid does not wrap.
-    if (row >= 0 && row < PaletteRows && column >= 0 && column < PaletteColumns) {
-        for (std::size_t i = 0; i < paletteSwatches().size(); ++i)
-            if (paletteSwatches()[i].row == row && paletteSwatches()[i].column == column)
-                swatchButtons_[i]->setFocus(Qt::TabFocusReason);
-    }
+    // The swatches are stored row by row.
+    if (row >= 0 && row < PaletteRows && column >= 0 && column < PaletteColumns)
+        swatchButtons_[static_cast<std::size_t>(row) * PaletteColumns +
+                       static_cast<std::size_t>(column)]
+            ->setFocus(Qt::TabFocusReason);
     return true;
 }
 

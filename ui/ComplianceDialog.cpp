@@ -19,11 +19,12 @@ QString siteCaption(Site site) {
     return site == Site::Allegro ? QStringLiteral("Allegro") : QStringLiteral("eBay");
 }
 
-QString withCount(const Finding& finding) {
-    QString what = toQString(finding.what);
-    if (finding.count > 1)
-        what += QStringLiteral(" (%1\u00D7)").arg(finding.count);
-    return what;
+// "what (3×)" for a construct met more than once.
+QString withCount(const std::string& what, std::size_t count) {
+    QString text = toQString(what);
+    if (count > 1)
+        text += QStringLiteral(" (%1\u00D7)").arg(count);
+    return text;
 }
 
 } // namespace
@@ -99,10 +100,11 @@ void ComplianceDialog::setFindings(const std::vector<Finding>& findings) {
             verdict = new QTreeWidgetItem(site, {toQString(verdictName(finding.verdict))});
             verdict->setFirstColumnSpanned(true);
         }
-        auto* line = new QTreeWidgetItem(
-            verdict, {toQString(fieldCaption(finding.field)), withCount(finding),
-                      toQString(finding.reason) + QStringLiteral(" (") + toQString(finding.source) +
-                          QStringLiteral(")")});
+        auto* line =
+            new QTreeWidgetItem(verdict, {toQString(fieldCaption(finding.field)),
+                                          withCount(finding.what, finding.count),
+                                          toQString(finding.reason) + QStringLiteral(" (") +
+                                              toQString(finding.source) + QStringLiteral(")")});
         line->setData(0, FieldRole, static_cast<int>(finding.field));
         line->setToolTip(1, line->text(1));
         line->setToolTip(2, line->text(2));
@@ -137,8 +139,7 @@ void ComplianceDialog::copyForEbay() {
         text += QStringLiteral(" Pominięto:");
         for (const LeftOut& left : *leftOut)
             text += QStringLiteral("\n\u2022 ") + toQString(fieldCaption(left.field)) +
-                    QStringLiteral(": ") + toQString(left.what) +
-                    (left.count > 1 ? QStringLiteral(" (%1\u00D7)").arg(left.count) : QString());
+                    QStringLiteral(": ") + withCount(left.what, left.count);
     }
     ui_->ebayLabel->setText(text);
     ui_->ebayLabel->show();

@@ -70,14 +70,6 @@ void fillList(QComboBox* list, const std::vector<std::string>& entries) {
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 }
 
-// Selecting an entry from code never runs the list's own command (only a user's choice does).
-void selectEntry(QComboBox* list, int index) {
-    if (index < 0 || index >= list->count())
-        return;
-    const QSignalBlocker blocker(list);
-    list->setCurrentIndex(index);
-}
-
 // The grid layout, nested anywhere in `layout`, that holds `widget` directly.
 QGridLayout* gridHolding(QLayout* layout, QWidget* widget) {
     if (!layout)
@@ -91,8 +83,6 @@ QGridLayout* gridHolding(QLayout* layout, QWidget* widget) {
     return nullptr;
 }
 
-// A side dialog is made on its first use and then kept as long as the form, so it keeps its
-// fields between openings.
 // "13 150 znaków": thousands set apart by a blank, the noun in its Polish plural form.
 QString characterCount(std::size_t count) {
     QString digits = QString::number(count);
@@ -108,6 +98,8 @@ QString characterCount(std::size_t count) {
     return digits + u' ' + QString::fromUtf16(noun);
 }
 
+// A side dialog is made on its first use and then kept as long as the form, so it keeps its
+// fields between openings.
 template <class Dialog> Dialog& madeOnFirstUse(std::unique_ptr<Dialog>& dialog, QWidget* form) {
     if (!dialog)
         dialog = std::make_unique<Dialog>(form);

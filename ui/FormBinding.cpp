@@ -319,13 +319,7 @@ void FormBinder::showOne(Row& row, const AuctionProject& project) {
         break;
     }
     case BindingKind::List: {
-        // Selecting from here never runs the list's own command (only a user's choice does).
-        auto* combo = static_cast<QComboBox*>(widget);
-        const int index = binding.index(project);
-        if (index >= 0 && index < combo->count() && index != combo->currentIndex()) {
-            const QSignalBlocker blocker(combo);
-            combo->setCurrentIndex(index);
-        }
+        selectEntry(static_cast<QComboBox*>(widget), binding.index(project));
         break;
     }
     }
@@ -346,6 +340,13 @@ void FormBinder::showDuration(QLineEdit* edit, const std::string& value) {
         return;
     edit->setMaxLength(std::max(MaxDurationLength, static_cast<int>(text.size())));
     edit->setText(text);
+}
+
+void selectEntry(QComboBox* list, int index) {
+    if (index < 0 || index >= list->count() || index == list->currentIndex())
+        return;
+    const QSignalBlocker blocker(list);
+    list->setCurrentIndex(index);
 }
 
 } // namespace targomat

@@ -11,6 +11,7 @@ class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
 class QLineEdit;
+class QComboBox;
 class QWidget;
 
 namespace targomat {
@@ -47,6 +48,10 @@ const std::vector<FieldBinding>& formBindings();
 // Moves the project between the controls of a form and the record, driven by formBindings().
 // Construction finds every row's control (the colour buttons too) among the form's own widgets
 // and throws std::logic_error when one is missing or of another kind.
+// Selects entry `index` of a list (an index outside it is ignored). Selecting from code never
+// runs the list's own command; only a user's choice does.
+void selectEntry(QComboBox* list, int index);
+
 class FormBinder {
 public:
     explicit FormBinder(QWidget* form);
