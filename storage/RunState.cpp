@@ -3,7 +3,6 @@
 #include "model/ColorScheme.h"
 #include "storage/AtomicFile.h"
 
-#include <string_view>
 
 namespace targomat {
 
@@ -54,10 +53,12 @@ FileStatus RunState::saveSnapshot() const {
     return targomat::saveSnapshot(appDirectory_, project_);
 }
 
-SnapshotRestore RunState::restoreSnapshot(const char* fileName) {
-    const bool lastClose = std::string_view(fileName) == files::LastClose;
-    return restoreInto(appDirectory_ / fileName, createMissing() && !lastClose,
-                       FileKind::RegularOnly);
+SnapshotRestore RunState::restoreSnapshot() {
+    return restoreInto(appDirectory_ / files::Snapshot, createMissing(), FileKind::RegularOnly);
+}
+
+SnapshotRestore RunState::restoreLastClose() {
+    return restoreInto(appDirectory_ / files::LastClose, false, FileKind::RegularOnly);
 }
 
 SnapshotRestore RunState::restoreNamedSnapshot(const std::filesystem::path& file) {

@@ -51,10 +51,11 @@ public:
 
     // The snapshot schowek.dk and the preview page podglad.html in the application directory.
     FileStatus saveSnapshot() const;
-    // schowek.dk, or with files::LastClose the form kept on the last close (reported, not made,
-    // when missing). Restored into a copy, so a restore cut short by lack of memory leaves the
+    // schowek.dk. Restored into a copy, so a restore cut short by lack of memory leaves the
     // project whole.
-    SnapshotRestore restoreSnapshot(const char* fileName = files::Snapshot);
+    SnapshotRestore restoreSnapshot();
+    // The form kept on the last close (ostatni.dk); reported, not made, when missing.
+    SnapshotRestore restoreLastClose();
     // A snapshot the user names outside the application directory, which may be a pipe
     // (/dev/stdin); never created. The keyword file is still the application directory's.
     SnapshotRestore restoreNamedSnapshot(const std::filesystem::path& file);

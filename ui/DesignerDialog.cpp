@@ -349,9 +349,9 @@ void DesignerDialog::connectCommands() {
     connect(ui_->saveSnapshotButton, &QPushButton::clicked, this,
             &DesignerDialog::saveSnapshotFile);
     connect(ui_->restoreSnapshotButton, &QPushButton::clicked, this,
-            [this] { restoreSnapshotFile(files::Snapshot); });
+            [this] { restoreSnapshotFile(&RunState::restoreSnapshot, files::Snapshot); });
     connect(ui_->restoreLastCloseAction, &QAction::triggered, this,
-            [this] { restoreSnapshotFile(files::LastClose); });
+            [this] { restoreSnapshotFile(&RunState::restoreLastClose, files::LastClose); });
 
     // These two only take the form into the project.
     connect(ui_->askSellerLinkCheck, &QCheckBox::clicked, this, [this] { takeProject(); });
@@ -690,11 +690,12 @@ void DesignerDialog::saveSnapshotFile() {
 
 // The snapshot of the snapshot button or the one written on the last close; a missing recovery
 // file is reported rather than made.
-void DesignerDialog::restoreSnapshotFile(const char* fileName) {
+void DesignerDialog::restoreSnapshotFile(SnapshotRestore (RunState::*restore)(),
+                                         const char* fileName) {
     if (!takeProject())
         return;
     SnapshotRestore restored;
-    if (!actGuarded(this, [&] { restored = run_.restoreSnapshot(fileName); }))
+    if (!actGuarded(this, [&] { restored = (run_.*restore)(); }))
         return;
     if (!restored.status) {
         showFileError(this, restored.status);

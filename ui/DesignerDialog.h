@@ -99,7 +99,8 @@ private:
     // Shows a failed file's "Błąd" box over `parent` and answers whether the file was written.
     bool reported(QWidget* parent, const FileStatus& status);
     void saveSnapshotFile();
-    void restoreSnapshotFile(const char* fileName);
+    // `fileName` names the restored file on the status line.
+    void restoreSnapshotFile(SnapshotRestore (RunState::*restore)(), const char* fileName);
     void saveLastClose();
     void showStatus(const QString& text);
     void editObjectAddresses();
