@@ -17,8 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int ExitWritten = ExitDone;
-constexpr int ExitEmptyMainHeader = 1;
 constexpr int ExitOverLimits = 3;
 
 constexpr std::string_view HelpText =
@@ -57,8 +55,7 @@ Kody wyjścia:
 )";
 
 struct Options {
-    std::optional<fs::path> appDirectory;
-    std::optional<fs::path> snapshot;
+    StartOptions start;
     std::optional<fs::path> output;
     std::optional<fs::path> sheet;
     std::optional<fs::path> check;
@@ -69,18 +66,18 @@ std::optional<int> parseArguments(const std::vector<std::string_view>& args, Opt
     if (const std::optional<int> done = parseOptions(
             args, {"--app-dir", "--snapshot", "--output", "--sheet", "--check"}, {}, HelpText,
             [&options](std::string_view name, std::optional<std::string_view> value) {
-                std::optional<fs::path>& target = name == "--app-dir"    ? options.appDirectory
-                                                  : name == "--snapshot" ? options.snapshot
-                                                  : name == "--output"   ? options.output
-                                                  : name == "--sheet"    ? options.sheet
-                                                                         : options.check;
+                if (name == "--app-dir" || name == "--snapshot")
+                    return takeStartOption(options.start, name, *value);
+                std::optional<fs::path>& target = name == "--output"  ? options.output
+                                                  : name == "--sheet" ? options.sheet
+                                                                      : options.check;
                 target = pathArgument(*value);
                 return std::optional<int>();
             },
             "allegro"))
         return done;
     if (options.check &&
-        (options.appDirectory || options.snapshot || options.output || options.sheet))
+        (options.start.appDirectory || options.start.snapshot || options.output || options.sheet))
         return argumentError("opcja --check nie łączy się z innymi opcjami", "allegro");
     return std::nullopt;
 }
@@ -100,7 +97,7 @@ int check(const fs::path& file) {
     const std::vector<allegro::ValidationFinding> findings = allegro::validate(*description);
     for (const allegro::ValidationFinding& finding : findings)
         printUtf8(finding.where + ": " + finding.text);
-    return findings.empty() ? ExitWritten : ExitOverLimits;
+    return findings.empty() ? ExitDone : ExitOverLimits;
 }
 
 } // namespace
@@ -113,14 +110,14 @@ int runAllegro(const std::vector<std::string_view>& args, const char* argv0) {
         return check(*options.check);
 
     const std::optional<RunState> loaded =
-        loadStartupProject(options.appDirectory, options.snapshot, std::nullopt, argv0);
+        loadStartupProject(options.start.appDirectory, options.start.snapshot, std::nullopt, argv0);
     if (!loaded)
         return ExitFailure;
     const allegro::Conversion conversion =
         allegro::convertProject(loaded->project(), loaded->generatorSettings());
     if (conversion.outcome == allegro::Outcome::EmptyMainHeader) {
         printUtf8("targomat-cli: " + conversion.refusal);
-        return ExitEmptyMainHeader;
+        return ExitRefused;
     }
     for (const allegro::Finding& finding : conversion.findings)
         printUtf8(finding.fieldCaption + ": " + finding.text);

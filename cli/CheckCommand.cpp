@@ -94,20 +94,16 @@ int runCheck(const std::vector<std::string_view>& args, const char* argv0) {
     if (!loaded)
         return ExitFailure;
 
+    const ComplianceReport report =
+        checkProject(loaded->project(), loaded->generatorSettings(), sites);
+    // The generator's messages (a refusal, the account warning), as generate prints them.
+    printMessages(report.messages);
+    if (!report.generated)
+        return ExitRefused;
     std::string lines;
-    bool refused = false;
-    for (Site site : sites) {
-        const ComplianceReport report =
-            checkProject(loaded->project(), loaded->generatorSettings(), site);
-        // The generator's messages (a refusal, the account warning) once, as generate prints them.
-        if (site == sites.front())
-            printMessages(report.messages);
-        if (!report.generated)
-            return ExitRefused;
-        for (const Finding& finding : report.findings)
-            lines += findingLine(finding);
-        refused = refused || anyRefused(report.findings);
-    }
+    for (const Finding& finding : report.findings)
+        lines += findingLine(finding);
+    const bool refused = anyRefused(report.findings);
     if (const int written = writeResult(cp1250ToUtf8(lines), std::nullopt); written != ExitDone)
         return written;
     return refused ? ExitSiteRefuses : ExitDone;

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <set>
 
 namespace targomat::allegro {
@@ -58,13 +57,6 @@ bool isAsciiBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // The element's name in lower case, also for elements gumbo does not know (<GALERIA>).
 std::string tagName(const GumboElement& element) {
     if (element.tag != GUMBO_TAG_UNKNOWN)
@@ -74,7 +66,7 @@ std::string tagName(const GumboElement& element) {
     if (source.size() < 2 || source.front() != '<')
         return "";
     const std::size_t end = source.find_first_of(" \t\n\r\f/>", 1);
-    return lower(source.substr(1, end == std::string_view::npos ? end : end - 1));
+    return lowerAscii(source.substr(1, end == std::string_view::npos ? end : end - 1));
 }
 
 const char* attribute(const GumboElement& element, const char* name) {
@@ -87,7 +79,7 @@ bool hasBoldStyle(const GumboElement& element) {
     const char* style = attribute(element, "style");
     if (style == nullptr)
         return false;
-    const std::string text = lower(style);
+    const std::string text = lowerAscii(style);
     const std::size_t property = text.find("font-weight");
     if (property == std::string::npos)
         return false;
@@ -425,7 +417,7 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed) {
                     : address.substr(first, address.find_last_not_of(" \t\n\r\f") + 1 - first);
             if (address.empty())
                 noticed.pictureWithoutAddress = true;
-            else if (!lower(address).starts_with(rules::PictureAddressStart))
+            else if (!lowerAscii(address).starts_with(rules::PictureAddressStart))
                 noticed.refusedPictures.push_back(address);
             else {
                 // The scheme in the case Allegro expects; the rest of the address as written.

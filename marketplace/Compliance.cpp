@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -53,10 +54,7 @@ std::string reasonText(const ComplianceRule& rule) {
     return utf8ToCp1250(reason);
 }
 
-} // namespace
-
-std::vector<Finding> checkPage(std::string_view page, const PageSources& sources, Site site) {
-    const std::vector<Occurrence> occurrences = scanPage(page, sources);
+std::vector<Finding> matchOccurrences(const std::vector<Occurrence>& occurrences, Site site) {
     // One finding per rule and field; the first construct stands for the others.
     using Key = std::tuple<const ComplianceRule*, PageField>;
     std::map<Key, std::size_t> index;
@@ -85,12 +83,35 @@ std::vector<Finding> checkPage(std::string_view page, const PageSources& sources
     return findings;
 }
 
+} // namespace
+
+std::vector<Finding> checkPage(std::string_view page, const PageSources& sources, Site site) {
+    return matchOccurrences(scanPage(page, sources), site);
+}
+
+std::vector<Finding> checkPage(std::string_view page, const PageSources& sources,
+                               const std::vector<Site>& sites) {
+    const std::vector<Occurrence> occurrences = scanPage(page, sources);
+    std::vector<Finding> findings;
+    for (Site site : sites) {
+        std::vector<Finding> forSite = matchOccurrences(occurrences, site);
+        findings.insert(findings.end(), std::make_move_iterator(forSite.begin()),
+                        std::make_move_iterator(forSite.end()));
+    }
+    return findings;
+}
+
 ComplianceReport checkProject(const AuctionProject& project, const GeneratorSettings& settings,
                               Site site) {
+    return checkProject(project, settings, std::vector<Site>{site});
+}
+
+ComplianceReport checkProject(const AuctionProject& project, const GeneratorSettings& settings,
+                              const std::vector<Site>& sites) {
     GeneratedPage run = generatePage(project, settings);
     if (!run.page)
         return {false, std::move(run.messages), {}};
-    std::vector<Finding> findings = checkPage(*run.page, run.sources, site);
+    std::vector<Finding> findings = checkPage(*run.page, run.sources, sites);
     return {true, std::move(run.messages), std::move(findings)};
 }
 

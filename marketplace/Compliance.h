@@ -66,6 +66,9 @@ const std::string& verdictName(Verdict verdict);
 // The findings for a page and where its bytes come from, worst verdict first, then in the order
 // of the page.
 std::vector<Finding> checkPage(std::string_view page, const PageSources& sources, Site site);
+// The same for every listed site from one scan, the sites' findings one after another.
+std::vector<Finding> checkPage(std::string_view page, const PageSources& sources,
+                               const std::vector<Site>& sites);
 
 // The page the generator makes of the project, checked for the site. Without a page (the
 // generator refused it) the findings are empty and the messages say why.
@@ -76,6 +79,9 @@ struct ComplianceReport {
 };
 ComplianceReport checkProject(const AuctionProject& project, const GeneratorSettings& settings,
                               Site site);
+// One page generated and scanned once, checked for every listed site in turn.
+ComplianceReport checkProject(const AuctionProject& project, const GeneratorSettings& settings,
+                              const std::vector<Site>& sites);
 
 // True when a finding says the site refuses the listing.
 bool anyRefused(const std::vector<Finding>& findings);

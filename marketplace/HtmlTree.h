@@ -22,6 +22,8 @@ public:
     const GumboNode* document() const { return output_->document; }
     const GumboNode* root() const { return output_->root; }
 
+    // The size of the page in UTF-8 bytes, as the parser read it.
+    std::size_t utf8Size() const { return utf8_.size(); }
     // Where a position of the parser's input lies in the page.
     std::size_t pageOffset(unsigned inputOffset) const;
     // Where the node starts in the page; false for a node the parser made up (no text of its own).

@@ -312,7 +312,8 @@ std::string plainText(std::string_view html) {
 std::vector<Occurrence> scanPage(std::string_view page, const PageSources& sources) {
     std::vector<Occurrence> found;
     found.push_back({Construct::FreeHtml, PageField::WholePage, 0, "HTML", 0, {}});
-    const std::size_t utf8Bytes = cp1250ToUtf8(page).size();
+    const HtmlTree tree(page);
+    const std::size_t utf8Bytes = tree.utf8Size();
     found.push_back({Construct::SizeBytes,
                      PageField::WholePage,
                      0,
@@ -341,7 +342,6 @@ std::vector<Occurrence> scanPage(std::string_view page, const PageSources& sourc
                          {}});
     }
 
-    const HtmlTree tree(page);
     Scanner scanner(tree, sources);
     scanner.visit(tree.document());
     std::vector<Occurrence> elements = scanner.take();

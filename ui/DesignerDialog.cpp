@@ -452,23 +452,18 @@ void DesignerDialog::checkCompliance() {
     if (!takeProject())
         return;
     const GeneratorSettings& settings = run_.generatorSettings();
-    ComplianceReport allegro;
-    std::vector<Finding> ebay;
+    ComplianceReport report;
     if (!actGuarded(this, [&] {
-            allegro = checkProject(project_, settings, Site::Allegro);
-            if (allegro.generated)
-                ebay = checkProject(project_, settings, Site::Ebay).findings;
+            report = checkProject(project_, settings, std::vector<Site>{Site::Allegro, Site::Ebay});
         }))
         return;
-    for (const Message& message : allegro.messages)
+    for (const Message& message : report.messages)
         interaction().showMessage(this, toQString(message.text), toQString(message.title), false);
-    if (!allegro.generated)
+    if (!report.generated)
         return;
-    std::vector<Finding> findings = std::move(allegro.findings);
-    findings.insert(findings.end(), ebay.begin(), ebay.end());
 
     ComplianceDialog dialog(this, [this](QWidget* over) { return copyEbayPage(over); });
-    dialog.setFindings(findings);
+    dialog.setFindings(report.findings);
     dialog.exec();
     if (const std::optional<PageField> field = dialog.chosenField())
         focusField(*field);
