@@ -434,8 +434,7 @@ bool DesignerDialog::generate() {
     if (!actGuarded(this, [&] { run = generatePage(project_, run_.generatorSettings()); }))
         return false;
     // In the order of the run, before the clipboard is touched.
-    for (const Message& message : run.messages)
-        interaction().showMessage(this, toQString(message.text), toQString(message.title), false);
+    showMessages(this, run.messages);
     if (!run.page) {
         statusLine_->clearMessage();
         return true;
@@ -457,8 +456,7 @@ void DesignerDialog::checkCompliance() {
             report = checkProject(project_, settings, std::vector<Site>{Site::Allegro, Site::Ebay});
         }))
         return;
-    for (const Message& message : report.messages)
-        interaction().showMessage(this, toQString(message.text), toQString(message.title), false);
+    showMessages(this, report.messages);
     if (!report.generated)
         return;
 
@@ -473,8 +471,7 @@ std::optional<std::vector<LeftOut>> DesignerDialog::copyEbayPage(QWidget* over) 
     EbayPage ebay;
     if (!actGuarded(over, [&] { ebay = generateEbayPage(project_, run_.generatorSettings()); }))
         return std::nullopt;
-    for (const Message& message : ebay.messages)
-        interaction().showMessage(over, toQString(message.text), toQString(message.title), false);
+    showMessages(over, ebay.messages);
     if (!ebay.page)
         return std::nullopt;
     putPageOnClipboard(*ebay.page);

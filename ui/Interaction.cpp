@@ -74,6 +74,11 @@ void showError(QWidget* parent, const QString& text) {
     interaction().showMessage(parent, text, toQString(templates::errorTitle()), true);
 }
 
+void showMessages(QWidget* parent, const Messages& messages) {
+    for (const Message& message : messages)
+        interaction().showMessage(parent, toQString(message.text), toQString(message.title), false);
+}
+
 void showFileError(QWidget* parent, const FileStatus& status) {
     if (!status.ok())
         showError(parent, fileErrorText(status));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "generator/PageGenerator.h"
+
 #include <QString>
 
 #include <functional>
@@ -46,6 +48,8 @@ void showInformation(QWidget* parent, const QString& text); // "Informacja"
 void showError(QWidget* parent, const QString& text);       // "Błąd"
 // A "Błąd" box for a failed file operation; nothing is shown for a success.
 void showFileError(QWidget* parent, const FileStatus& status);
+// The messages of a page's run, in their order, each with its own title.
+void showMessages(QWidget* parent, const Messages& messages);
 // Runs the acting part of a command. Running out of memory there ends the command with a "Błąd"
 // box (false) instead of ending the program; the caller then leaves the form as it was.
 bool actGuarded(QWidget* parent, const std::function<void()>& act);
