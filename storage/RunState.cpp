@@ -3,7 +3,6 @@
 #include "model/ColorScheme.h"
 #include "storage/AtomicFile.h"
 
-
 namespace targomat {
 
 std::vector<FileError> RunState::start(const std::filesystem::path& appDirectory,
