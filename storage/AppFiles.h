@@ -25,6 +25,8 @@ inline constexpr const char* Snapshot = "schowek.dk";
 inline constexpr const char* LastClose = "ostatni.dk";
 inline constexpr const char* SellerId = "sprzedawca.dk";
 inline constexpr const char* Preview = "podglad.html";
+// How the window was left: the live preview and its splitter (storage/WindowSettings).
+inline constexpr const char* Window = "okno.dk";
 } // namespace files
 
 // The directory of the running executable when the program may write there, else the per-user

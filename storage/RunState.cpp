@@ -101,4 +101,12 @@ FileStatus RunState::readScheme(const std::filesystem::path& file, SchemeImport&
     return readSchemeFile(file, project_, outcome);
 }
 
+FileStatus RunState::readWindowSettings(WindowSettings& settings) const {
+    return targomat::readWindowSettings(appDirectory_ / files::Window, settings);
+}
+
+FileStatus RunState::saveWindowSettings(const WindowSettings& settings) const {
+    return writeWindowSettings(appDirectory_ / files::Window, settings);
+}
+
 } // namespace targomat

@@ -4,6 +4,7 @@
 #include "storage/AppFiles.h"
 #include "storage/FileStatus.h"
 #include "storage/ProjectFiles.h"
+#include "storage/WindowSettings.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -69,6 +70,10 @@ public:
     FileStatus readProjectData(const std::filesystem::path& file);
     FileStatus saveScheme(const std::filesystem::path& file) const;
     FileStatus readScheme(const std::filesystem::path& file, SchemeImport& outcome);
+
+    // okno.dk: how the window was left. A missing file reads as the defaults.
+    FileStatus readWindowSettings(WindowSettings& settings) const;
+    FileStatus saveWindowSettings(const WindowSettings& settings) const;
 
 private:
     bool createMissing() const { return missing_ == MissingFiles::Create; }

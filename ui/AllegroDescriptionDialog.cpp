@@ -112,6 +112,16 @@ void putOnClipboard(QMimeData* mime) {
 
 } // namespace
 
+QString allegroSectionsRichText(const allegro::Description& description) {
+    QString html;
+    for (std::size_t i = 0; i < description.sections.size(); ++i) {
+        if (i > 0)
+            html += QStringLiteral("<hr/>");
+        html += sectionHtml(description.sections[i], i);
+    }
+    return html;
+}
+
 AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AllegroDescriptionDialog"));
     setWindowTitle(QStringLiteral("Opis sekcyjny Allegro"));
@@ -273,17 +283,12 @@ void AllegroDescriptionDialog::setConversion(allegro::Conversion conversion) {
 
 void AllegroDescriptionDialog::showSections() {
     const std::vector<Section>& sections = conversion_.description.sections;
-    QString html;
     QStringList captions;
-    for (std::size_t i = 0; i < sections.size(); ++i) {
-        if (i > 0)
-            html += QStringLiteral("<hr/>");
-        html += sectionHtml(sections[i], i);
+    for (std::size_t i = 0; i < sections.size(); ++i)
         captions << sectionCaption(sections[i], i);
-    }
     {
         const QSignalBlocker blocker(sectionsView_);
-        sectionsView_->setHtml(html);
+        sectionsView_->setHtml(allegroSectionsRichText(conversion_.description));
     }
 
     // Where each section starts in the drawn document, for following the cursor.

@@ -134,6 +134,7 @@ DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidge
 
     connectCommands();
     binder_->watch([this](const FieldBinding&) { emit formChanged(); });
+    setUpLivePreview();
     ui_->mainHeaderEdit->setFocus();
 }
 
@@ -394,6 +395,7 @@ void DesignerDialog::showEvent(QShowEvent* event) {
         const QRect area = screen()->availableGeometry();
         fitInto(area.size());
         move(area.center() - rect().center());
+        placeLivePreview();
     }
     if (!startupErrors_.empty())
         QTimer::singleShot(0, this, &DesignerDialog::reportStartupErrors);
@@ -708,6 +710,7 @@ void DesignerDialog::restoreSnapshotFile(SnapshotRestore (RunState::*restore)(),
 
 void DesignerDialog::reject() {
     saveLastClose();
+    saveWindowSettings();
     QDialog::reject();
 }
 

@@ -21,9 +21,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+class QAction;
 class QComboBox;
+class QSplitter;
 class QStatusBar;
 
 namespace Ui {
@@ -31,6 +34,8 @@ class DesignerDialog;
 }
 
 namespace targomat {
+
+class PreviewPane;
 
 // The main form "Targomat". It holds the run's state (the project, the application directory, the
 // side files' values; every file is written through it), the last generated page and one of each
@@ -63,6 +68,13 @@ public:
     // otherwise as much as fits, with scroll bars. The first showing fits it to its screen.
     void fitInto(const QSize& area);
     QSize naturalSize() const;
+
+    // "Widok → Podgląd na żywo": the preview pane beside the form (below it on a narrow screen),
+    // made when it is first shown. The window is sized for a screen whose free area is `area`.
+    QAction* livePreviewAction() const { return livePreviewAction_; }
+    PreviewPane* previewPane() const { return previewPane_; }
+    QSplitter* previewSplitter() const { return previewSplitter_; }
+    void fitLivePreviewInto(const QSize& area);
 
 signals:
     // Something the page is made from changed: a bound control (typed, chosen, toggled), or a
@@ -117,6 +129,13 @@ private:
     void focusField(PageField field);
     void disableGalleryBox();
 
+    // The live preview (DesignerDialogPreview.cpp).
+    void setUpLivePreview();
+    void showLivePreview(bool shown);
+    void placeLivePreview(); // on the window's screen
+    void saveWindowSettings();
+    std::pair<AuctionProject, GeneratorSettings> formCopy();
+
     TextEditorDialog& textEditorDialog();
     ImageDialog& imageDialog();
     LinkDialog& linkDialog();
@@ -143,6 +162,11 @@ private:
     std::vector<FileError> startupErrors_; // shown once the form is on the screen
     QStatusBar* statusLine_ = nullptr;
     bool fitted_ = false; // sized for its screen at the first showing
+
+    QAction* livePreviewAction_ = nullptr;
+    QSplitter* previewSplitter_ = nullptr; // made with the pane, around the form's scroll area
+    PreviewPane* previewPane_ = nullptr;
+    WindowSettings windowSettings_;       // as okno.dk holds it
 };
 
 } // namespace targomat

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "ui/PreviewDocuments.h"
+
+#include <QPointF>
+#include <QThreadPool>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <utility>
+
+class QCheckBox;
+class QLabel;
+class QTabWidget;
+class QTextBrowser;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace targomat {
+
+// "Podgląd na żywo": the page, the page for eBay and Allegro's sections, drawn by a browser
+// engine beside the form and drawn anew after every pause in the seller's changes. The engine
+// runs no script of the page, follows no link (a click opens the desktop's browser), loads the
+// pictures from their addresses and writes no file. It is started when the pane is first shown.
+// The documents are made on a worker thread from a copy of the form, so typing never waits for
+// them; a change that comes while one is being made supersedes it.
+class PreviewPane : public QWidget {
+    Q_OBJECT
+
+public:
+    // Gives a copy of the form as it stands; called on the window's thread.
+    using Source = std::function<std::pair<AuctionProject, GeneratorSettings>()>;
+
+    explicit PreviewPane(Source source, QWidget* parent = nullptr);
+    ~PreviewPane() override;
+
+    // The pause after the last change before the shown view is drawn anew.
+    static constexpr int PauseMilliseconds = 50;
+
+    // Something the page is made from changed.
+    void scheduleUpdate();
+
+    PreviewView currentView() const;
+    void setCurrentView(PreviewView view);
+    bool phoneWidth() const;
+    void setPhoneWidth(bool phone);
+
+    // The short line under the views: the generator's messages, a refusal, a problem.
+    QString noteText() const;
+    // What draws `view`: a QWebEngineView, a QTextBrowser, or a label saying why nothing is drawn.
+    // Null before the pane is first shown.
+    QWidget* viewWidget(PreviewView view) const;
+    // Why the browser engine does not run; empty when it does.
+    const QString& engineProblem() const { return engineProblem_; }
+
+signals:
+    // A new document of `view` is drawn and its scroll position restored.
+    void viewUpdated(PreviewView view);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct View {
+        QWidget* holder = nullptr; // the tab's page
+        QWidget* widget = nullptr;
+        QWebEngineView* web = nullptr;
+        QTextBrowser* text = nullptr;
+        bool stale = true;
+        bool loading = false;
+        QPointF scroll; // where the seller had scrolled to before the new document
+    };
+
+    void createViews();
+    QWebEngineView* createWebView(PreviewView view);
+    void viewChosen();
+    void startWork();
+    void workDone(PreviewView view, const PreviewDocument& document);
+    void showDocument(PreviewView view, const PreviewDocument& document);
+    void webLoaded(PreviewView view);
+    void setNote(const QString& text);
+    View& view(PreviewView which) { return views_[static_cast<std::size_t>(which)]; }
+
+    Source source_;
+    QString engineProblem_;
+    QTabWidget* tabs_ = nullptr;
+    QCheckBox* phoneCheck_ = nullptr;
+    QLabel* note_ = nullptr;
+    std::array<View, PreviewViewCount> views_;
+    QWebEngineProfile* profile_ = nullptr; // deleted after the views' pages
+    QTimer pause_;
+    QThreadPool worker_; // one thread: a document at a time
+    bool working_ = false;
+    bool changedMeanwhile_ = false;
+};
+
+} // namespace targomat
