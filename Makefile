@@ -2,7 +2,7 @@
 PRESET ?= default
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps core sanitize fuzz bench package windows format lint clean
+.PHONY: run test build deps core sanitize fuzz bench package windows no-webengine format lint clean
 
 deps:
 	@./scripts/install-deps
@@ -26,6 +26,12 @@ sanitize: deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+# The window program without Qt WebEngine: built, and its live preview's test run.
+no-webengine: deps
+	cmake --preset no-webengine
+	cmake --build --preset no-webengine -j $(JOBS)
+	ctest --preset no-webengine
 
 fuzz:
 	TARGOMAT_WITH_FUZZ=1 ./scripts/install-deps

@@ -18,8 +18,12 @@ constexpr std::string_view PhoneKey = "telefon";
 bool parseCount(std::string_view text, int& value) {
     if (text.empty() || text.size() > 6)
         return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && value >= 0;
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || number < 0)
+        return false;
+    value = number;
+    return true;
 }
 
 bool parseFlag(std::string_view text, bool& value) {

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #ifdef TARGOMAT_WITH_WEBENGINE
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -29,21 +31,6 @@
 
 namespace targomat {
 namespace {
-
-// The largest document the engine takes as it is (a data address); a larger one is not drawn.
-constexpr qsizetype MaxDocumentBytes = 2 * 1024 * 1024 - 4096;
-
-// Only addresses a desktop's browser or mail program opens; anything else in the page (a local
-// file, a command scheme) is not handed on.
-bool opensOutside(const QUrl& url) {
-    const QString scheme = url.scheme();
-    return scheme == u"https" || scheme == u"http" || scheme == u"mailto";
-}
-
-void openOutside(const QUrl& url) {
-    if (opensOutside(url))
-        QDesktopServices::openUrl(url);
-}
 
 // Chromium's sandbox cannot run for root. It is turned off only by the user's own setting, never
 // by the program; without it the engine would end the whole program, so it is not started.
@@ -78,6 +65,21 @@ const QString ViewCaptions[PreviewViewCount] = {QStringLiteral("Strona"), QStrin
 const char* const ViewNames[PreviewViewCount] = {"pagePreview", "ebayPreview", "allegroPreview"};
 
 #ifdef TARGOMAT_WITH_WEBENGINE
+// The largest document the engine takes as it is (a data address); a larger one is not drawn.
+constexpr qsizetype MaxDocumentBytes = 2 * 1024 * 1024 - 4096;
+
+// Only addresses a desktop's browser or mail program opens; anything else in the page (a local
+// file, a command scheme) is not handed on.
+bool opensOutside(const QUrl& url) {
+    const QString scheme = url.scheme();
+    return scheme == u"https" || scheme == u"http" || scheme == u"mailto";
+}
+
+void openOutside(const QUrl& url) {
+    if (opensOutside(url))
+        QDesktopServices::openUrl(url);
+}
+
 // A page opened for a link with a target of its own: it only hands the address to the desktop.
 class OutsidePage : public QWebEnginePage {
 public:
@@ -229,7 +231,7 @@ void PreviewPane::createViews() {
     }
 }
 
-QWebEngineView* PreviewPane::createWebView([[maybe_unused]] PreviewView which) {
+QWidget* PreviewPane::createWebView([[maybe_unused]] PreviewView which) {
 #ifdef TARGOMAT_WITH_WEBENGINE
     if (profile_ == nullptr) {
         // Without a storage name the profile is off the record: cookies, cache and everything
@@ -258,6 +260,7 @@ QWebEngineView* PreviewPane::createWebView([[maybe_unused]] PreviewView which) {
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this, which](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
                 view(which).loading = false;
+                view(which).written = false; // a new page is needed
                 view(which).stale = true;
                 if (status != QWebEnginePage::NormalTerminationStatus)
                     setNote(QStringLiteral("Silnik podglądu przerwał pracę (kod %1); widok "
@@ -343,12 +346,26 @@ void PreviewPane::showDocument(PreviewView which, const PreviewDocument& documen
                                "użyj przycisku „Podgląd”."));
         html.clear();
     }
-    // While a document is still loading the page scrolls nowhere yet: the place from before
-    // holds.
-    if (!shown.loading)
-        shown.scroll = shown.web->page()->scrollPosition();
-    shown.loading = true;
-    shown.web->setHtml(html);
+    if (shown.loading || !shown.written) {
+        // The first document, or one while the first is still loading: a new page. The place
+        // scrolled to before holds while it loads.
+        if (!shown.loading)
+            shown.scroll = shown.web->page()->scrollPosition();
+        shown.loading = true;
+        shown.web->setHtml(html);
+        return;
+    }
+    // Later ones are written into the page in place, by a script of the program's own world
+    // (the page's scripts stay off, and none of the written ones runs): no new page is loaded,
+    // so nothing waits for the pictures, and the view is scrolled back before it is drawn.
+    const QString literal = QString::fromUtf8(
+        QJsonDocument(QJsonArray{html}).toJson(QJsonDocument::Compact));
+    shown.web->page()->runJavaScript(
+        QStringLiteral("(function(h){var x=window.scrollX,y=window.scrollY;document.open();"
+                       "document.write(h);document.close();window.scrollTo(x,y);})(%1[0]);")
+            .arg(literal),
+        QWebEngineScript::ApplicationWorld,
+        [this, which](const QVariant&) { emit viewUpdated(which); });
 #endif
 }
 
@@ -358,6 +375,7 @@ void PreviewPane::webLoaded([[maybe_unused]] PreviewView which) {
     if (!shown.loading)
         return;
     shown.loading = false;
+    shown.written = true;
     // The page's own scripts are off; this one runs in the program's own world, apart from them.
     const QPointF scroll = shown.scroll;
     shown.web->page()->runJavaScript(

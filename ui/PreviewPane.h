@@ -71,11 +71,12 @@ private:
         QTextBrowser* text = nullptr;
         bool stale = true;
         bool loading = false;
+        bool written = false; // a page is loaded, into which the next document is written
         QPointF scroll; // where the seller had scrolled to before the new document
     };
 
     void createViews();
-    QWebEngineView* createWebView(PreviewView view);
+    QWidget* createWebView(PreviewView view); // null in the build without the engine
     void viewChosen();
     void startWork();
     void workDone(PreviewView view, const PreviewDocument& document);

@@ -1,0 +1,133 @@
+// The live preview's figures: keystroke in the description -> new view drawn (median and 95th
+// percentile), the longest time the window's thread is held per keystroke, and the memory of the
+// program and its browser engine processes with the preview shown. Run offscreen; as root the
+// engine needs its sandbox turned off in this run's own environment (scripts/bench does that).
+#include "ui/DesignerDialog.h"
+#include "ui/PreviewPane.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+using namespace targomat;
+
+namespace {
+
+// Resident memory of this process and every process below it (the engine's helpers), in MiB.
+double familyMemoryMiB() {
+    std::vector<qint64> family{QCoreApplication::applicationPid()};
+    double kib = 0;
+    for (std::size_t at = 0; at < family.size(); ++at) {
+        const QString pid = QString::number(family[at]);
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmRSS:"))
+                    kib += line.mid(6).trimmed().split(' ').first().toDouble();
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields[1] == pid.toLatin1())
+                family.push_back(entry.toLongLong());
+        }
+    }
+    return kib / 1024.0;
+}
+
+double percentile(std::vector<double> values, double share) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+void run(const char* name, const QString& description, PreviewView view) {
+    QTemporaryDir dir;
+    DesignerDialog form(std::filesystem::path(dir.path().toStdU16String()));
+    form.show();
+    auto* header = form.findChild<QLineEdit*>(QStringLiteral("mainHeaderEdit"));
+    auto* box = form.findChild<QPlainTextEdit*>(QStringLiteral("descriptionEdit"));
+    header->setText(QStringLiteral("Rower górski"));
+    box->setPlainText(description);
+    const double before = familyMemoryMiB();
+    form.livePreviewAction()->trigger();
+    PreviewPane* pane = form.previewPane();
+    pane->setCurrentView(view);
+    bool drawn = false;
+    QObject::connect(pane, &PreviewPane::viewUpdated, [&] { drawn = true; });
+    if (!QTest::qWaitFor([&] { return drawn; }, 60'000)) {
+        std::printf("%s: the preview was never drawn\n", name);
+        return;
+    }
+    // The longest gap between ticks of a 1 ms timer: how long the thread was held at once.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastTick = 0, longest = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - lastTick);
+        lastTick = now;
+    });
+    box->setFocus();
+    box->moveCursor(QTextCursor::Start);
+    std::vector<double> drawTimes, held;
+    for (int i = 0; i < 40; ++i) {
+        drawn = false;
+        ticker.start();
+        lastTick = clock.nsecsElapsed();
+        longest = 0;
+        const qint64 start = lastTick;
+        QTest::keyClick(box, static_cast<char>('a' + i % 26));
+        longest = std::max(longest, clock.nsecsElapsed() - lastTick);
+        lastTick = clock.nsecsElapsed();
+        if (!QTest::qWaitFor([&] { return drawn; }, 60'000))
+            break;
+        drawTimes.push_back(static_cast<double>(clock.nsecsElapsed() - start) / 1e6);
+        ticker.stop();
+        held.push_back(static_cast<double>(longest) / 1e6);
+    }
+    if (drawTimes.empty())
+        return;
+    std::printf("%-34s drawn median %6.1f ms, 95th %6.1f ms; thread held at most %5.1f ms "
+                "(median of the keystrokes' longest %4.1f ms)\n",
+                name, percentile(drawTimes, 0.5), percentile(drawTimes, 0.95),
+                *std::max_element(held.begin(), held.end()), percentile(held, 0.5));
+    std::printf("%-34s memory: form alone %.0f MiB, with the preview shown %.0f MiB "
+                "(program and engine processes)\n",
+                "", before, familyMemoryMiB());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString typical;
+    while (typical.size() < 3'000)
+        typical += QStringLiteral("<p>Sprzedam rower górski w dobrym stanie, <b>rama 19\"</b>.</p>");
+    QString large;
+    while (large.size() < 40'000)
+        large += QStringLiteral("<p>Sprzedam rower górski w dobrym stanie, <b>rama 19\"</b>.</p>");
+    run("Strona, typical (3 kB)", typical, PreviewView::Page);
+    run("Strona, 40 kB description", large, PreviewView::Page);
+    run("Allegro, typical (3 kB)", typical, PreviewView::Allegro);
+    run("Allegro, 40 kB description", large, PreviewView::Allegro);
+    run("eBay, 40 kB description", large, PreviewView::Ebay);
+    return 0;
+}
