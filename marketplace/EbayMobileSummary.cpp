@@ -39,9 +39,9 @@ bool breaksLine(const std::string& tag, bool marked) {
     if (tag == "br" || tag == "li")
         return true;
     // In a marked summary only lists and breaks count; in eBay's own summary every block does.
-    return !marked && (tag == "p" || tag == "div" || tag == "tr" || tag == "table" ||
-                       tag == "h1" || tag == "h2" || tag == "h3" || tag == "h4" || tag == "ul" ||
-                       tag == "ol" || tag == "center");
+    return !marked && (tag == "p" || tag == "div" || tag == "tr" || tag == "table" || tag == "h1" ||
+                       tag == "h2" || tag == "h3" || tag == "h4" || tag == "ul" || tag == "ol" ||
+                       tag == "center");
 }
 
 // The visible text with blanks collapsed, one line a block (without recursion: deep nesting must
@@ -65,7 +65,8 @@ std::string visibleText(const GumboNode* from, bool marked) {
         if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
             node->type == GUMBO_NODE_CDATA) {
             for (const char* c = node->v.text.text; *c != '\0'; ++c) {
-                const bool blank = *c == ' ' || *c == '\t' || *c == '\r' || *c == '\n' || *c == '\f';
+                const bool blank =
+                    *c == ' ' || *c == '\t' || *c == '\r' || *c == '\n' || *c == '\f';
                 if (!blank)
                     text += *c;
                 else if (!text.empty() && text.back() != ' ' && text.back() != '\n')

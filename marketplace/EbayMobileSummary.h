@@ -15,7 +15,7 @@ inline constexpr std::size_t EbayMobileSummaryLimit = 800;
 // Either way cut at EbayMobileSummaryLimit characters.
 struct MobileSummary {
     bool marked = false;
-    std::string text;           // UTF-8, at most the limit; one line a paragraph, list item or break
+    std::string text; // UTF-8, at most the limit; one line a paragraph, list item or break
     std::size_t characters = 0; // of the whole text, before the cut
 };
 

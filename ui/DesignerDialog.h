@@ -166,7 +166,7 @@ private:
     QAction* livePreviewAction_ = nullptr;
     QSplitter* previewSplitter_ = nullptr; // made with the pane, around the form's scroll area
     PreviewPane* previewPane_ = nullptr;
-    WindowSettings windowSettings_;       // as okno.dk holds it
+    WindowSettings windowSettings_; // as okno.dk holds it
 };
 
 } // namespace targomat

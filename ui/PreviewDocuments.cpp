@@ -35,9 +35,9 @@ PreviewDocument pagePreview(const PreviewRequest& request) {
     const GeneratedPage run = generatePage(request.project, request.settings);
     PreviewDocument document{{}, messagesLine(run.messages)};
     if (run.page)
-        document.html = plainDocument(
-            DescriptionStyle,
-            QStringLiteral("<div class=\"opis\">%1</div>").arg(toQString(*run.page)));
+        document.html =
+            plainDocument(DescriptionStyle,
+                          QStringLiteral("<div class=\"opis\">%1</div>").arg(toQString(*run.page)));
     return document;
 }
 
@@ -46,11 +46,10 @@ QString summaryBox(const MobileSummary& summary) {
     text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     const QString origin = summary.marked ? QStringLiteral("oznaczone na stronie")
                                           : QStringLiteral("eBay wybiera sam, zwykle z początku");
-    const QString cut =
-        summary.characters > EbayMobileSummaryLimit
-            ? QStringLiteral(", %1 znaków opisu się nie zmieści")
-                  .arg(summary.characters - EbayMobileSummaryLimit)
-            : QString();
+    const QString cut = summary.characters > EbayMobileSummaryLimit
+                            ? QStringLiteral(", %1 znaków opisu się nie zmieści")
+                                  .arg(summary.characters - EbayMobileSummaryLimit)
+                            : QString();
     return QStringLiteral("<div class=\"podsumowanie\"><div class=\"podpis\">Na telefonie eBay "
                           "pokazuje najpierw to (%1 z %2 znaków; %3%4):</div>%5</div>"
                           "<div class=\"podpis\">Cały opis, po dotknięciu:</div>")
@@ -66,8 +65,8 @@ PreviewDocument ebayPreview(const PreviewRequest& request) {
         return document;
     const QString page = toQString(*ebay.page);
     if (!request.phoneWidth) {
-        document.html =
-            plainDocument(DescriptionStyle, QStringLiteral("<div class=\"opis\">%1</div>").arg(page));
+        document.html = plainDocument(DescriptionStyle,
+                                      QStringLiteral("<div class=\"opis\">%1</div>").arg(page));
         return document;
     }
     const QString style =
@@ -76,9 +75,8 @@ PreviewDocument ebayPreview(const PreviewRequest& request) {
                        "border:1px solid #ccc;padding:10px;margin-bottom:8px}"
                        ".podpis{font:12px sans-serif;color:#555;background:#fff;padding:4px 0}")
             .arg(PhoneWidth);
-    document.html = plainDocument(
-        style, QStringLiteral("<div class=\"telefon\">%1%2</div>")
-                   .arg(summaryBox(ebayMobileSummary(*ebay.page)), page));
+    document.html = plainDocument(style, QStringLiteral("<div class=\"telefon\">%1%2</div>")
+                                             .arg(summaryBox(ebayMobileSummary(*ebay.page)), page));
     return document;
 }
 
@@ -105,8 +103,9 @@ PreviewDocument allegroPreview(const PreviewRequest& request) {
     const allegro::Conversion conversion =
         allegro::convertProject(request.project, request.settings);
     PreviewDocument document;
-    const QString budget = QStringLiteral("Limity Allegro: %1").arg(utf8ToQString(
-        allegro::budgetLine(allegro::budgetOf(conversion.description))));
+    const QString budget =
+        QStringLiteral("Limity Allegro: %1")
+            .arg(utf8ToQString(allegro::budgetLine(allegro::budgetOf(conversion.description))));
     if (conversion.outcome != allegro::Outcome::Converted) {
         // Nothing Allegro would take: the reason stands in place of the sections.
         document.note = utf8ToQString(conversion.refusal);
@@ -115,17 +114,16 @@ PreviewDocument allegroPreview(const PreviewRequest& request) {
             request.richText
                 ? QStringLiteral("<p style=\"color:#b00000\"><b>%1</b></p><p>%2</p>")
                       .arg(reason, budget.toHtmlEscaped())
-                : plainDocument(
-                      QStringLiteral("body{font:14px sans-serif;padding:16px}"
-                                     ".odmowa{color:#b00000;font-weight:bold}"),
-                      QStringLiteral("<p class=\"odmowa\">%1</p><p>%2</p>")
-                          .arg(reason, budget.toHtmlEscaped()));
+                : plainDocument(QStringLiteral("body{font:14px sans-serif;padding:16px}"
+                                               ".odmowa{color:#b00000;font-weight:bold}"),
+                                QStringLiteral("<p class=\"odmowa\">%1</p><p>%2</p>")
+                                    .arg(reason, budget.toHtmlEscaped()));
         return document;
     }
     if (request.richText) {
-        document.html = QStringLiteral("<p style=\"color:#777777\">%1</p>%2")
-                            .arg(budget.toHtmlEscaped(),
-                                 allegroSectionsRichText(conversion.description));
+        document.html =
+            QStringLiteral("<p style=\"color:#777777\">%1</p>%2")
+                .arg(budget.toHtmlEscaped(), allegroSectionsRichText(conversion.description));
         return document;
     }
     const QString style = QStringLiteral(
@@ -138,12 +136,12 @@ PreviewDocument allegroPreview(const PreviewRequest& request) {
         ".element h1{font-size:24px}.element h2{font-size:18px}"
         "@media (max-width:600px){.sekcja{flex-direction:column}}"
         "body.telefon .opis{max-width:%1px}body.telefon .sekcja{flex-direction:column}");
-    document.html = plainDocument(style.arg(PhoneWidth),
-                                  QStringLiteral("<div class=\"opis\"><p class=\"budzet\">%1</p>"
-                                                 "%2</div>")
-                                      .arg(budget.toHtmlEscaped(),
-                                           allegroSectionsHtml(conversion.description)),
-                                  request.phoneWidth ? QStringLiteral("telefon") : QString());
+    document.html =
+        plainDocument(style.arg(PhoneWidth),
+                      QStringLiteral("<div class=\"opis\"><p class=\"budzet\">%1</p>"
+                                     "%2</div>")
+                          .arg(budget.toHtmlEscaped(), allegroSectionsHtml(conversion.description)),
+                      request.phoneWidth ? QStringLiteral("telefon") : QString());
     return document;
 }
 

@@ -130,8 +130,8 @@ PreviewPane::PreviewPane(Source source, QWidget* parent)
     }
     phoneCheck_ = new QCheckBox(QStringLiteral("&telefon"), tabs_);
     phoneCheck_->setObjectName(QStringLiteral("phoneWidthCheck"));
-    phoneCheck_->setToolTip(QStringLiteral("Widok eBay i Allegro w szerokości telefonu (%1 px)")
-                                .arg(PhoneWidth));
+    phoneCheck_->setToolTip(
+        QStringLiteral("Widok eBay i Allegro w szerokości telefonu (%1 px)").arg(PhoneWidth));
     tabs_->setCornerWidget(phoneCheck_, Qt::TopRightCorner);
     note_ = new QLabel(this);
     note_->setObjectName(QStringLiteral("previewNote"));
@@ -358,8 +358,8 @@ void PreviewPane::showDocument(PreviewView which, const PreviewDocument& documen
     // Later ones are written into the page in place, by a script of the program's own world
     // (the page's scripts stay off, and none of the written ones runs): no new page is loaded,
     // so nothing waits for the pictures, and the view is scrolled back before it is drawn.
-    const QString literal = QString::fromUtf8(
-        QJsonDocument(QJsonArray{html}).toJson(QJsonDocument::Compact));
+    const QString literal =
+        QString::fromUtf8(QJsonDocument(QJsonArray{html}).toJson(QJsonDocument::Compact));
     shown.web->page()->runJavaScript(
         QStringLiteral("(function(h){var x=window.scrollX,y=window.scrollY;document.open();"
                        "document.write(h);document.close();window.scrollTo(x,y);})(%1[0]);")

@@ -72,7 +72,7 @@ private:
         bool stale = true;
         bool loading = false;
         bool written = false; // a page is loaded, into which the next document is written
-        QPointF scroll; // where the seller had scrolled to before the new document
+        QPointF scroll;       // where the seller had scrolled to before the new document
     };
 
     void createViews();

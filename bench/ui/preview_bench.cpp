@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QString typical;
     while (typical.size() < 3'000)
-        typical += QStringLiteral("<p>Sprzedam rower górski w dobrym stanie, <b>rama 19\"</b>.</p>");
+        typical +=
+            QStringLiteral("<p>Sprzedam rower górski w dobrym stanie, <b>rama 19\"</b>.</p>");
     QString large;
     while (large.size() < 40'000)
         large += QStringLiteral("<p>Sprzedam rower górski w dobrym stanie, <b>rama 19\"</b>.</p>");

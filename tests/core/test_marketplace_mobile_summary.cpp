@@ -10,18 +10,22 @@ using namespace targomat;
 
 TEST(EbayMobileSummary, MarkedSummaryKeepsOnlyItsListsAndBreaks) {
     const MobileSummary summary = ebayMobileSummary(
-        "<p>Wst\xea" "p</p><div vocab=\"https://schema.org/\" typeof=\"Product\">"
-        "<span property=\"description\"><b>Rower</b> <p>g\xf3rski</p><ul><li>ko\xb3" "a</li>"
+        "<p>Wst\xea"
+        "p</p><div vocab=\"https://schema.org/\" typeof=\"Product\">"
+        "<span property=\"description\"><b>Rower</b> <p>g\xf3rski</p><ul><li>ko\xb3"
+        "a</li>"
         "<li>rama</li></ul>hamulce<br>nowe</span></div><p>Reszta</p>");
     EXPECT_TRUE(summary.marked);
-    EXPECT_EQ(summary.text, "Rower g\xc3\xb3rski\nko\xc5\x82" "a\nrama\nhamulce\nnowe");
+    EXPECT_EQ(summary.text, "Rower g\xc3\xb3rski\nko\xc5\x82"
+                            "a\nrama\nhamulce\nnowe");
 }
 
 TEST(EbayMobileSummary, UnmarkedPageGivesItsTextWithoutScriptsCutAt800Characters) {
     std::string page = "<html><head><title>T</title><style>p{}</style></head><body>"
                        "<script>var x;</script><table><tr><td>Nag\xb3\xf3wek</td></tr></table>";
     for (int i = 0; i < 100; ++i)
-        page += "<p>\xb1\xea\xb3\xf1\xf3\x9c\x9f\xbf \xb1\xea</p>"; // ten Polish letters and a blank
+        page +=
+            "<p>\xb1\xea\xb3\xf1\xf3\x9c\x9f\xbf \xb1\xea</p>"; // ten Polish letters and a blank
     page += "</body></html>";
     const MobileSummary summary = ebayMobileSummary(page);
     EXPECT_FALSE(summary.marked);

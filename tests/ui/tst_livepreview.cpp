@@ -5,14 +5,14 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
-#include <QStatusBar>
-#include <QLayout>
 
 #ifdef TARGOMAT_WITH_WEBENGINE
 #include <QWebEnginePage>
@@ -45,7 +45,8 @@ PreviewPane* showPreview(FormFixture& f) {
 QString longDescription() {
     QString text;
     while (text.size() < 40'000)
-        text += QStringLiteral("<p>Akapit opisu z tekstem, który się powtarza, aż opis urośnie.</p>");
+        text +=
+            QStringLiteral("<p>Akapit opisu z tekstem, który się powtarza, aż opis urośnie.</p>");
     return text;
 }
 
@@ -69,7 +70,8 @@ QVariant evaluate(QWebEngineView* view, const QString& script) {
 }
 
 QString documentText(QWebEngineView* view) {
-    return evaluate(view, QStringLiteral("document.body ? document.body.innerText : ''")).toString();
+    return evaluate(view, QStringLiteral("document.body ? document.body.innerText : ''"))
+        .toString();
 }
 #endif
 
@@ -144,9 +146,8 @@ private slots:
             const QColor background(toQString(f.form->project().backgroundColor));
             QVERIFY(background.isValid());
             // Above the banner lies the page's background.
-            QTRY_COMPARE_WITH_TIMEOUT(
-                view->grab().toImage().pixelColor(5, 5).name(),
-                background.name(), 20'000);
+            QTRY_COMPARE_WITH_TIMEOUT(view->grab().toImage().pixelColor(5, 5).name(),
+                                      background.name(), 20'000);
         }
     }
 
@@ -177,7 +178,8 @@ private slots:
         FormFixture f;
         f.edit(QStringLiteral("mainHeaderEdit"))->setText(QStringLiteral("Nagłówek aukcji"));
         f.multiLine(QStringLiteral("descriptionEdit"))
-            ->setPlainText(QStringLiteral("<p>Tekst</p><img src=\"https://a.allegroimg.com/x.jpg\">"));
+            ->setPlainText(
+                QStringLiteral("<p>Tekst</p><img src=\"https://a.allegroimg.com/x.jpg\">"));
         PreviewPane* pane = showPreview(f);
         pane->setCurrentView(PreviewView::Allegro);
         QWebEngineView* view = webView(pane, PreviewView::Allegro);
@@ -194,8 +196,8 @@ private slots:
         f.multiLine(QStringLiteral("descriptionEdit"))->setPlainText(longDescription());
         QTRY_VERIFY_WITH_TIMEOUT(documentText(view).contains(QStringLiteral("40")), 20'000);
         QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(view, QStringLiteral("document.querySelectorAll('.sekcja').length")).toInt(), 0,
-            20'000);
+            evaluate(view, QStringLiteral("document.querySelectorAll('.sekcja').length")).toInt(),
+            0, 20'000);
         QVERIFY(!pane->noteText().isEmpty());
     }
 
