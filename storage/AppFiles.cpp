@@ -74,8 +74,8 @@ std::optional<fs::path> userDataDirectory() {
 #else
     // Root's own home, not the HOME that sudo may have kept from the user who called it.
     if (::geteuid() == 0) {
-        if (const passwd* root = ::getpwuid(0); root != nullptr && root->pw_dir != nullptr &&
-                                                root->pw_dir[0] == '/')
+        if (const passwd* root = ::getpwuid(0);
+            root != nullptr && root->pw_dir != nullptr && root->pw_dir[0] == '/')
             return fs::path(root->pw_dir) / ".local" / "share" / "targomat";
         return std::nullopt;
     }

@@ -319,8 +319,8 @@ public:
     }
     int syncDirectory(const Folder& folder) override {
         const AtName place = at(folder, ".");
-        const int fd = ::openat(place.directory, place.name.c_str(),
-                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd =
+            ::openat(place.directory, place.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             return errno;
         const int result = ::fsync(fd) == 0 ? 0 : errno;
@@ -416,16 +416,19 @@ Target targetOf(int folder, const std::string& name, const struct stat& status) 
 void locateForSave(const std::filesystem::path& path, FileKind kind, SaveTarget& save) {
     using Op = FileError::Operation;
     const std::string& text = path.native();
-    const auto refuse = [&](int error) { save.refused = failure(Op::Open, path, error); };
+    const auto refuse = [&](int error) {
+        save.refused = failure(Op::Open, path, error);
+    };
     const auto refuseProblem = [&](FileProblem problem) {
         save.refused = FileError{Op::Write, path, makeFileProblem(problem)};
     };
     if (text.empty())
         return refuse(ENOENT);
-    const auto root = [] { return Descriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)); };
-    Descriptor folder = text.front() == '/'
-                            ? root()
-                            : Descriptor(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const auto root = [] {
+        return Descriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    };
+    Descriptor folder =
+        text.front() == '/' ? root() : Descriptor(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     std::filesystem::path where = text.front() == '/' ? "/" : ".";
     std::deque<std::string> pending;
     prependNames(pending, text);
@@ -752,9 +755,11 @@ namespace {
 
 // Removes what an interrupted save of one of `fileNamesUtf8` left in `folder` (see
 // removeStaleTemporaryFiles).
-void removeStaleTemporaryFilesIn(const Folder& folder, const std::vector<std::string>& fileNamesUtf8,
+void removeStaleTemporaryFilesIn(const Folder& folder,
+                                 const std::vector<std::string>& fileNamesUtf8,
                                  std::chrono::seconds minimumAge) {
     std::vector<std::string> prefixes;
+    prefixes.reserve(fileNamesUtf8.size());
     for (const std::string& fileName : fileNamesUtf8)
         prefixes.push_back(temporaryNamePrefix(fileName));
     forEachOldOwnFile(folder, minimumAge, [&](const std::filesystem::path& entry) {

@@ -19,8 +19,8 @@ using namespace benchsupport;
 // The system's operations without the two flushes to the disk.
 class NoSyncOperations final : public targomat::FileOperations {
 public:
-    int createTemporary(const targomat::Folder& folder, const std::string& namePrefix,
-                        int& handle, std::filesystem::path& created) override {
+    int createTemporary(const targomat::Folder& folder, const std::string& namePrefix, int& handle,
+                        std::filesystem::path& created) override {
         return system().createTemporary(folder, namePrefix, handle, created);
     }
     int write(int handle, const char* data, std::size_t size, std::size_t& written) override {

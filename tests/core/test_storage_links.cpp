@@ -91,14 +91,17 @@ void checkScene(const fs::path& root) {
         {"ostatni.dk", [&] { return run.saveLastClose(); }, FileProblem::ForeignLink},
         {"podglad.html", [&] { return run.savePreview("<p>page</p>"); }, FileProblem::ForeignLink},
         {"another user's dangling link",
-         [&] { return run.saveObjectAddresses({"http://o/", "", ""}); }, FileProblem::ForeignLink},
+         [&] {
+             return run.saveObjectAddresses({"http://o/", "", ""});
+         },
+         FileProblem::ForeignLink},
         {"a folder on the way",
          [&] {
              return writeFileAtomically(shared / "sub" / "victim.txt", "x", FileKind::RegularOnly);
          },
          FileProblem::ForeignLink},
-        {"a name chosen in a dialog",
-         [&] { return run.saveProjectData(shared / "page.html"); }, FileProblem::ForeignLink},
+        {"a name chosen in a dialog", [&] { return run.saveProjectData(shared / "page.html"); },
+         FileProblem::ForeignLink},
         {"the user's own dangling link at a program file",
          [&] { return run.saveRightClickText("x"); }, FileProblem::DanglingLink},
     };
