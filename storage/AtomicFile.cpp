@@ -353,12 +353,12 @@ private:
 };
 
 // The kernel's rule for links in shared folders (fs.protected_symlinks), a little wider: in a
-// folder that others may write (sticky, group- or world-writable) a link is followed only when
+// folder that others may write (sticky or world-writable) a link is followed only when
 // it is this user's or the folder owner's, since anyone else who may write there could point it
 // at any file this user may write. The program resolves names itself, so it applies the rule
 // itself, whether or not the system has it switched on.
 bool mayFollowLink(const struct stat& folder, const struct stat& link) {
-    const bool shared = (folder.st_mode & (S_ISVTX | S_IWGRP | S_IWOTH)) != 0;
+    const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) != 0;
     return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 

@@ -65,7 +65,7 @@ FileOperations& systemFileOperations();
 // failure the old file is left as it was and the temporary file is removed.
 // The replaced file's mode and owner are kept; a read-only file is refused. A symbolic link is
 // followed and its target replaced, except where the system's rule for shared folders forbids it:
-// in a folder that others may write (sticky, group- or world-writable) only the links of this user
+// in a folder that others may write (sticky or world-writable) only the links of this user
 // and of the folder's owner are followed, so nobody else can point a save at another file; such a
 // link is refused (FileProblem::ForeignLink) and nothing is written. With FileKind::AnyFile a
 // device or pipe at the name is written straight into; otherwise anything but a regular file is
