@@ -237,7 +237,7 @@ std::error_code openForReading(const std::filesystem::path& path, FileKind kind,
     }
     opened.regular = (status.st_mode & _S_IFMT) == _S_IFREG;
     opened.size = static_cast<std::uintmax_t>(status.st_size);
-    if (!opened.regular && kind == FileKind::RegularOnly) {
+    if (!opened.regular && kind != FileKind::AnyFile) {
         _close(opened.handle);
         return makeFileProblem(FileProblem::NotRegularFile);
     }
@@ -517,7 +517,7 @@ std::error_code openForReading(const std::filesystem::path& path, FileKind kind,
         error = {errno, std::generic_category()};
     else if (S_ISDIR(status.st_mode))
         error = {EISDIR, std::generic_category()};
-    else if (!S_ISREG(status.st_mode) && kind == FileKind::RegularOnly)
+    else if (!S_ISREG(status.st_mode) && kind != FileKind::AnyFile)
         error = makeFileProblem(FileProblem::NotRegularFile);
     if (error) {
         ::close(opened.handle);

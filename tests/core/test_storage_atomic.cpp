@@ -526,6 +526,8 @@ TEST(FileReading, LargeFilesDevicesAndPipesAreRefused) {
     const FileStatus fifo = readWholeFile(dir / "dane.dk", content);
     ASSERT_FALSE(fifo.ok());
     EXPECT_EQ(fifo.error().code, makeFileProblem(FileProblem::NotRegularFile));
+    EXPECT_EQ(readWholeFile(dir / "dane.dk", content, FileKind::ProgramFile).error().code,
+              makeFileProblem(FileProblem::NotRegularFile));
     EXPECT_FALSE(readWholeFile("/dev/null", content).ok());
     ASSERT_TRUE(readWholeFile("/dev/null", content, FileKind::AnyFile).ok());
     EXPECT_EQ(content, "");
