@@ -35,7 +35,8 @@ void DesignerDialog::setUpLivePreview() {
     livePreviewAction_->setCheckable(true);
     livePreviewAction_->setShortcut(QKeySequence(Qt::Key_F8));
     addAction(livePreviewAction_); // the shortcut works with the menu closed
-    ui_->menuBar->insertMenu(ui_->optionsMenu->menuAction(), viewMenu);
+    // After the menus the form always had, before "O programie...", so they stay where they were.
+    ui_->menuBar->insertMenu(ui_->aboutAction, viewMenu);
 
     // A file that cannot be read is told once the form is shown; the window starts as by default.
     if (FileStatus status = run_.readWindowSettings(windowSettings_); !status)
