@@ -64,9 +64,13 @@ std::string visibleText(const GumboNode* from, bool marked) {
         }
         if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
             node->type == GUMBO_NODE_CDATA) {
+            // A no-break space (the page's spacers) counts as a blank too.
             for (const char* c = node->v.text.text; *c != '\0'; ++c) {
+                const bool noBreak = c[0] == '\xC2' && c[1] == '\xA0';
                 const bool blank =
-                    *c == ' ' || *c == '\t' || *c == '\r' || *c == '\n' || *c == '\f';
+                    noBreak || *c == ' ' || *c == '\t' || *c == '\r' || *c == '\n' || *c == '\f';
+                if (noBreak)
+                    ++c;
                 if (!blank)
                     text += *c;
                 else if (!text.empty() && text.back() != ' ' && text.back() != '\n')

@@ -65,7 +65,7 @@ void DesignerDialog::showLivePreview(bool shown) {
         previewSplitter_ = new QSplitter(this);
         previewSplitter_->setObjectName(QStringLiteral("previewSplitter"));
         previewSplitter_->setChildrenCollapsible(false);
-        layout()->replaceWidget(ui_->formScrollArea, previewSplitter_);
+        delete layout()->replaceWidget(ui_->formScrollArea, previewSplitter_); // the old item
         // The window's height beyond the lines above and below goes to the form and the preview.
         ui_->formLayout->setStretchFactor(previewSplitter_, 1);
         previewSplitter_->addWidget(ui_->formScrollArea);

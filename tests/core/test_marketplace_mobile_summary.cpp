@@ -14,7 +14,7 @@ TEST(EbayMobileSummary, MarkedSummaryKeepsOnlyItsListsAndBreaks) {
         "p</p><div vocab=\"https://schema.org/\" typeof=\"Product\">"
         "<span property=\"description\"><b>Rower</b> <p>g\xf3rski</p><ul><li>ko\xb3"
         "a</li>"
-        "<li>rama</li></ul>hamulce<br>nowe</span></div><p>Reszta</p>");
+        "<li>rama</li></ul>hamulce<br>&nbsp;<br>nowe</span></div><p>Reszta</p>");
     EXPECT_TRUE(summary.marked);
     EXPECT_EQ(summary.text, "Rower g\xc3\xb3rski\nko\xc5\x82"
                             "a\nrama\nhamulce\nnowe");
