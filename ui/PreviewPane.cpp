@@ -2,25 +2,18 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTextBrowser>
-#include <QUrl>
 #include <QVBoxLayout>
 
-#ifdef TARGOMAT_WITH_WEBENGINE
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QWebEngineDownloadRequest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
-#endif
+#include "ui/PreviewBrowser.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
 
 #if defined(Q_OS_UNIX)
 #include <unistd.h>
@@ -65,52 +58,37 @@ const QString ViewCaptions[PreviewViewCount] = {QStringLiteral("Strona"), QStrin
 const char* const ViewNames[PreviewViewCount] = {"pagePreview", "ebayPreview", "allegroPreview"};
 
 #ifdef TARGOMAT_WITH_WEBENGINE
-// The largest document the engine takes as it is (a data address); a larger one is not drawn.
-constexpr qsizetype MaxDocumentBytes = 2 * 1024 * 1024 - 4096;
-
-// Only addresses a desktop's browser or mail program opens; anything else in the page (a local
-// file, a command scheme) is not handed on.
-bool opensOutside(const QUrl& url) {
-    const QString scheme = url.scheme();
-    return scheme == u"https" || scheme == u"http" || scheme == u"mailto";
+// The engine's module: beside the program, where the installation puts it, or (in the build tree)
+// where it was built.
+QStringList engineModuleCandidates() {
+    const QDir programDirectory(QCoreApplication::applicationDirPath());
+    QStringList candidates{
+        programDirectory.absoluteFilePath(QStringLiteral(TARGOMAT_WEBPREVIEW_INSTALLED)),
+        programDirectory.absoluteFilePath(QStringLiteral(TARGOMAT_WEBPREVIEW_FILE_NAME))};
+#ifdef TARGOMAT_WEBPREVIEW_BUILT
+    candidates << QStringLiteral(TARGOMAT_WEBPREVIEW_BUILT);
+#endif
+    return candidates;
 }
 
-void openOutside(const QUrl& url) {
-    if (opensOutside(url))
-        QDesktopServices::openUrl(url);
+// The library stays loaded for the rest of the run: the views' code lives in it.
+std::unique_ptr<PreviewBrowsers> loadEngine(QString& problem) {
+    QString reasons;
+    for (const QString& candidate : engineModuleCandidates()) {
+        if (!QFileInfo::exists(candidate))
+            continue;
+        QLibrary library(candidate);
+        if (auto make =
+                reinterpret_cast<MakePreviewBrowsers>(library.resolve(MakePreviewBrowsersName)))
+            return std::unique_ptr<PreviewBrowsers>(make());
+        reasons = library.errorString();
+    }
+    problem = QStringLiteral("Nie udało się wczytać silnika podglądu (moduł %1): %2. "
+                             "Zainstaluj program ponownie. Widok „Allegro” działa i bez silnika.")
+                  .arg(QStringLiteral(TARGOMAT_WEBPREVIEW_FILE_NAME),
+                       reasons.isEmpty() ? QStringLiteral("nie ma go") : reasons);
+    return nullptr;
 }
-
-// A page opened for a link with a target of its own: it only hands the address to the desktop.
-class OutsidePage : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-        openOutside(url);
-        deleteLater();
-        return false;
-    }
-};
-
-// Shows the documents the pane gives it and nothing else: a click on a link goes to the desktop's
-// browser, every other navigation (a form, a refresh, a frame) is refused.
-class PreviewPage : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-        if (type == NavigationTypeLinkClicked) {
-            openOutside(url);
-            return false;
-        }
-        return isMainFrame && url.scheme() == u"data";
-    }
-    QWebEnginePage* createWindow(WebWindowType) override {
-        return new OutsidePage(profile(), this);
-    }
-};
 #endif
 
 } // namespace
@@ -160,12 +138,10 @@ PreviewPane::PreviewPane(Source source, QWidget* parent)
 PreviewPane::~PreviewPane() {
     // A document still being made posts its result to this pane: it must have finished first.
     worker_.waitForDone();
-#ifdef TARGOMAT_WITH_WEBENGINE
-    // The pages before their profile, which the engine requires.
+    // The views before the engine that made them.
     for (View& each : views_)
-        delete each.web;
-    delete profile_;
-#endif
+        each.browser.reset();
+    browsers_.reset();
 }
 
 PreviewView PreviewPane::currentView() const {
@@ -207,6 +183,10 @@ void PreviewPane::showEvent(QShowEvent* event) {
 void PreviewPane::createViews() {
     if (views_[0].widget != nullptr)
         return;
+#ifdef TARGOMAT_WITH_WEBENGINE
+    if (engineProblem_.isEmpty())
+        browsers_ = loadEngine(engineProblem_);
+#endif
     for (int i = 0; i < PreviewViewCount; ++i) {
         const auto which = static_cast<PreviewView>(i);
         View& each = view(which);
@@ -231,46 +211,17 @@ void PreviewPane::createViews() {
     }
 }
 
-QWidget* PreviewPane::createWebView([[maybe_unused]] PreviewView which) {
-#ifdef TARGOMAT_WITH_WEBENGINE
-    if (profile_ == nullptr) {
-        // Without a storage name the profile is off the record: cookies, cache and everything
-        // else stay in memory, and nothing is written to the disk.
-        profile_ = new QWebEngineProfile();
-        profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        profile_->setSpellCheckEnabled(false);
-        QWebEngineSettings* settings = profile_->settings();
-        // The page's scripts (the right-click block) would fight the seller.
-        settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-        settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
-        settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-        settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
-        settings->setAttribute(QWebEngineSettings::AutoLoadImages, true);
-        connect(profile_, &QWebEngineProfile::downloadRequested, this,
-                [](QWebEngineDownloadRequest* download) { download->cancel(); });
-    }
+QWidget* PreviewPane::createWebView(PreviewView which) {
     View& each = view(which);
-    each.web = new QWebEngineView(each.holder);
-    auto* page = new PreviewPage(profile_, each.web);
-    each.web->setPage(page);
-    each.web->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(page, &QWebEnginePage::loadFinished, this, [this, which](bool) { webLoaded(which); });
-    connect(page, &QWebEnginePage::renderProcessTerminated, this,
-            [this, which](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
-                view(which).loading = false;
-                view(which).written = false; // a new page is needed
-                view(which).stale = true;
-                if (status != QWebEnginePage::NormalTerminationStatus)
-                    setNote(QStringLiteral("Silnik podglądu przerwał pracę (kod %1); widok "
-                                           "zostanie narysowany przy następnej zmianie.")
-                                .arg(code));
-            });
-    return each.web;
-#else
-    return nullptr;
-#endif
+    each.browser = browsers_->create(each.holder);
+    each.browser->drawn = [this, which] {
+        emit viewUpdated(which);
+    };
+    each.browser->stopped = [this, which](const QString& note) {
+        view(which).stale = true;
+        setNote(note);
+    };
+    return each.browser->widget();
 }
 
 void PreviewPane::scheduleUpdate() {
@@ -293,14 +244,14 @@ void PreviewPane::startWork() {
     }
     const PreviewView which = currentView();
     View& shown = view(which);
-    if (shown.widget == nullptr || (shown.web == nullptr && shown.text == nullptr))
+    if (shown.widget == nullptr || (shown.browser == nullptr && shown.text == nullptr))
         return;
     shown.stale = false;
     working_ = true;
     changedMeanwhile_ = false;
     auto [project, settings] = source_();
     PreviewRequest request{std::move(project), std::move(settings), which, phoneWidth(),
-                           shown.web == nullptr};
+                           shown.browser == nullptr};
     worker_.start([this, request = std::move(request)] {
         PreviewDocument document;
         try {
@@ -339,50 +290,7 @@ void PreviewPane::showDocument(PreviewView which, const PreviewDocument& documen
         emit viewUpdated(which);
         return;
     }
-#ifdef TARGOMAT_WITH_WEBENGINE
-    QString html = document.html;
-    if (html.size() > MaxDocumentBytes / 3 && html.toUtf8().size() > MaxDocumentBytes) {
-        setNote(QStringLiteral("Strona jest za duża na podgląd na żywo (ponad 2 MB); "
-                               "użyj przycisku „Podgląd”."));
-        html.clear();
-    }
-    if (shown.loading || !shown.written) {
-        // The first document, or one while the first is still loading: a new page. The place
-        // scrolled to before holds while it loads.
-        if (!shown.loading)
-            shown.scroll = shown.web->page()->scrollPosition();
-        shown.loading = true;
-        shown.web->setHtml(html);
-        return;
-    }
-    // Later ones are written into the page in place, by a script of the program's own world
-    // (the page's scripts stay off, and none of the written ones runs): no new page is loaded,
-    // so nothing waits for the pictures, and the view is scrolled back before it is drawn.
-    const QString literal =
-        QString::fromUtf8(QJsonDocument(QJsonArray{html}).toJson(QJsonDocument::Compact));
-    shown.web->page()->runJavaScript(
-        QStringLiteral("(function(h){var x=window.scrollX,y=window.scrollY;document.open();"
-                       "document.write(h);document.close();window.scrollTo(x,y);})(%1[0]);")
-            .arg(literal),
-        QWebEngineScript::ApplicationWorld,
-        [this, which](const QVariant&) { emit viewUpdated(which); });
-#endif
-}
-
-void PreviewPane::webLoaded([[maybe_unused]] PreviewView which) {
-#ifdef TARGOMAT_WITH_WEBENGINE
-    View& shown = view(which);
-    if (!shown.loading)
-        return;
-    shown.loading = false;
-    shown.written = true;
-    // The page's own scripts are off; this one runs in the program's own world, apart from them.
-    const QPointF scroll = shown.scroll;
-    shown.web->page()->runJavaScript(
-        QStringLiteral("window.scrollTo(%1, %2);").arg(scroll.x()).arg(scroll.y()),
-        QWebEngineScript::ApplicationWorld,
-        [this, which](const QVariant&) { emit viewUpdated(which); });
-#endif
+    shown.browser->show(document.html);
 }
 
 } // namespace targomat

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/PreviewBrowser.h"
 #include "ui/PreviewDocuments.h"
 
-#include <QPointF>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
@@ -16,8 +16,6 @@ class QCheckBox;
 class QLabel;
 class QTabWidget;
 class QTextBrowser;
-class QWebEngineProfile;
-class QWebEngineView;
 
 namespace targomat {
 
@@ -67,21 +65,17 @@ private:
     struct View {
         QWidget* holder = nullptr; // the tab's page
         QWidget* widget = nullptr;
-        QWebEngineView* web = nullptr;
-        QTextBrowser* text = nullptr;
+        std::unique_ptr<PreviewBrowser> browser; // with the engine
+        QTextBrowser* text = nullptr;            // without it (the Allegro view only)
         bool stale = true;
-        bool loading = false;
-        bool written = false; // a page is loaded, into which the next document is written
-        QPointF scroll;       // where the seller had scrolled to before the new document
     };
 
     void createViews();
-    QWidget* createWebView(PreviewView view); // null in the build without the engine
+    QWidget* createWebView(PreviewView view);
     void viewChosen();
     void startWork();
     void workDone(PreviewView view, const PreviewDocument& document);
     void showDocument(PreviewView view, const PreviewDocument& document);
-    void webLoaded(PreviewView view);
     void setNote(const QString& text);
     View& view(PreviewView which) { return views_[static_cast<std::size_t>(which)]; }
 
@@ -91,7 +85,7 @@ private:
     QCheckBox* phoneCheck_ = nullptr;
     QLabel* note_ = nullptr;
     std::array<View, PreviewViewCount> views_;
-    QWebEngineProfile* profile_ = nullptr; // deleted after the views' pages
+    std::unique_ptr<PreviewBrowsers> browsers_; // the engine, loaded on the first showing
     QTimer pause_;
     QThreadPool worker_; // one thread: a document at a time
     bool working_ = false;

@@ -314,5 +314,10 @@ private:
     QList<QUrl> opened_;
 };
 
-QTEST_MAIN(LivePreviewTest)
+int main(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // as the program does
+    QApplication application(argc, argv);
+    LivePreviewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_livepreview.moc"

@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
             parser.showVersion(); // ends the program
         }
     }
+    // The live preview's browser engine, loaded later, shares the window's OpenGL contexts; Qt
+    // needs to know before the application starts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     targomat::DesignerApp designer(application);
     return designer.run();
