@@ -63,6 +63,34 @@ void run(const char* name, const QString& description, PreviewView view) {
     header->setText(QStringLiteral("Rower górski"));
     box->setPlainText(description);
     const double before = familyMemoryMiB();
+    // The baseline: the same keystrokes without the preview, the thread watched as long as a
+    // keystroke's round with it takes.
+    std::vector<double> heldAlone;
+    {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTick = 0, longest = 0;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - lastTick);
+            lastTick = now;
+        });
+        box->setFocus();
+        box->moveCursor(QTextCursor::Start);
+        for (int i = 0; i < 20; ++i) {
+            ticker.start();
+            lastTick = clock.nsecsElapsed();
+            longest = 0;
+            QTest::keyClick(box, static_cast<char>('a' + i % 26));
+            longest = std::max(longest, clock.nsecsElapsed() - lastTick);
+            lastTick = clock.nsecsElapsed();
+            QTest::qWait(120);
+            ticker.stop();
+            heldAlone.push_back(static_cast<double>(longest) / 1e6);
+        }
+    }
     form.livePreviewAction()->trigger();
     PreviewPane* pane = form.previewPane();
     pane->setCurrentView(view);
@@ -107,6 +135,8 @@ void run(const char* name, const QString& description, PreviewView view) {
                 "(median of the keystrokes' longest %4.1f ms)\n",
                 name, percentile(drawTimes, 0.5), percentile(drawTimes, 0.95),
                 *std::max_element(held.begin(), held.end()), percentile(held, 0.5));
+    std::printf("%-34s without the preview: thread held at most %5.1f ms (median %4.1f ms)\n", "",
+                *std::max_element(heldAlone.begin(), heldAlone.end()), percentile(heldAlone, 0.5));
     std::printf("%-34s memory: form alone %.0f MiB, with the preview shown %.0f MiB "
                 "(program and engine processes)\n",
                 "", before, familyMemoryMiB());
