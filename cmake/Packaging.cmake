@@ -63,10 +63,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # platform plugin with libqt6gui6, the SVG icon engine with libqt6svg6.
 # Qt's own dialogs (file dialogs) in Polish.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
-# The live preview's browser engine runs in a helper program of its own, which no library names.
-if(TARGOMAT_WITH_QT AND TARGOMAT_WITH_WEBENGINE)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin")
-endif()
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 include(CPack)
