@@ -1,0 +1,68 @@
+# The marketplace's two libraries as targomat::gumbo and nlohmann_json::nlohmann_json.
+
+if(TARGOMAT_GUMBO_SOURCE_DIR)
+    # The parser's C files as a static library of this build. The files are named one by one, so
+    # a source folder that lacks one stops the configuration instead of linking a partial parser.
+    if(NOT EXISTS ${TARGOMAT_GUMBO_SOURCE_DIR}/src/gumbo.h)
+        message(FATAL_ERROR "TARGOMAT_GUMBO_SOURCE_DIR: no src/gumbo.h in ${TARGOMAT_GUMBO_SOURCE_DIR}; "
+                            "fetch it with scripts/fetch-debian-source gumbo-parser build/third-party")
+    endif()
+    enable_language(C)
+    set(gumbo_sources)
+    foreach(name attribute char_ref error parser string_buffer string_piece tag tokenizer utf8 util
+                 vector)
+        set(file ${TARGOMAT_GUMBO_SOURCE_DIR}/src/${name}.c)
+        if(NOT EXISTS ${file})
+            message(FATAL_ERROR "The HTML5 parser's source file ${file} is missing")
+        endif()
+        list(APPEND gumbo_sources ${file})
+    endforeach()
+    add_library(targomat_gumbo STATIC ${gumbo_sources})
+    set_target_properties(targomat_gumbo PROPERTIES C_STANDARD 99 C_STANDARD_REQUIRED ON
+                                                    C_EXTENSIONS ON)
+    target_include_directories(targomat_gumbo SYSTEM PUBLIC ${TARGOMAT_GUMBO_SOURCE_DIR}/src)
+    target_compile_definitions(targomat_gumbo PRIVATE NDEBUG)
+    add_library(targomat::gumbo ALIAS targomat_gumbo)
+
+    # Its licence (Apache-2.0) goes with the programs that contain it.
+    set(gumbo_licence ${TARGOMAT_GUMBO_SOURCE_DIR}/doc/COPYING)
+    if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
+        configure_file(${gumbo_licence} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/gumbo-parser-LICENSE.txt
+                       COPYONLY)
+    endif()
+    install(FILES ${gumbo_licence} DESTINATION ${CMAKE_INSTALL_BINDIR}
+            RENAME gumbo-parser-LICENSE.txt)
+else()
+    # Through pkg-config where there is one (Debian, MSYS2), else by its header and library
+    # (vcpkg on Windows).
+    find_package(PkgConfig QUIET)
+    if(PKG_CONFIG_FOUND)
+        pkg_check_modules(GUMBO IMPORTED_TARGET gumbo)
+    endif()
+    if(TARGET PkgConfig::GUMBO)
+        add_library(targomat::gumbo ALIAS PkgConfig::GUMBO)
+    else()
+        find_path(TARGOMAT_GUMBO_INCLUDE_DIR gumbo.h REQUIRED)
+        find_library(TARGOMAT_GUMBO_LIBRARY gumbo REQUIRED)
+        add_library(targomat_gumbo INTERFACE)
+        target_include_directories(targomat_gumbo INTERFACE ${TARGOMAT_GUMBO_INCLUDE_DIR})
+        target_link_libraries(targomat_gumbo INTERFACE ${TARGOMAT_GUMBO_LIBRARY})
+        add_library(targomat::gumbo ALIAS targomat_gumbo)
+    endif()
+endif()
+
+if(TARGOMAT_JSON_HEADER_DIR)
+    # Only the library's own headers: Debian's CMake package would add the whole /usr/include,
+    # the build machine's headers, to a cross build. They are copied into the build, so no
+    # other header of that folder is seen.
+    if(NOT EXISTS ${TARGOMAT_JSON_HEADER_DIR}/nlohmann/json.hpp)
+        message(FATAL_ERROR "TARGOMAT_JSON_HEADER_DIR: no nlohmann/json.hpp in ${TARGOMAT_JSON_HEADER_DIR}")
+    endif()
+    set(json_include ${CMAKE_BINARY_DIR}/third-party/nlohmann-json/include)
+    file(COPY ${TARGOMAT_JSON_HEADER_DIR}/nlohmann DESTINATION ${json_include})
+    add_library(targomat_nlohmann_json INTERFACE)
+    target_include_directories(targomat_nlohmann_json SYSTEM INTERFACE ${json_include})
+    add_library(nlohmann_json::nlohmann_json ALIAS targomat_nlohmann_json)
+else()
+    find_package(nlohmann_json 3 REQUIRED)
+endif()
