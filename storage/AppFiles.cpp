@@ -74,8 +74,8 @@ bool directoryIsWritable(const fs::path& directory) {
 // No fall-back to a shared folder such as /tmp: another user could plant files there.
 std::optional<fs::path> userDataDirectory() {
 #ifdef _WIN32
-    if (const wchar_t* appData = _wgetenv(L"APPDATA"); appData != nullptr && *appData != L'\0')
-        return fs::path(appData) / "Targomat";
+    if (const auto appData = environmentVariable(L"APPDATA"); appData && !appData->empty())
+        return fs::path(*appData) / "Targomat";
 #else
     // A relative XDG_DATA_HOME is invalid and ignored, as the base-directory rules say.
     if (const char* dataHome = std::getenv("XDG_DATA_HOME");
@@ -86,6 +86,29 @@ std::optional<fs::path> userDataDirectory() {
 #endif
     return std::nullopt;
 }
+
+} // namespace
+
+#ifdef _WIN32
+std::optional<std::wstring> environmentVariable(const wchar_t* name) {
+    // The size with the terminating NUL first, then the value; a value that grew between the
+    // two calls is asked for again.
+    std::wstring value;
+    DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    while (size != 0) {
+        value.resize(size);
+        const DWORD length = GetEnvironmentVariableW(name, value.data(), size);
+        if (length < size) {
+            value.resize(length);
+            return value;
+        }
+        size = length;
+    }
+    return std::nullopt;
+}
+#endif
+
+namespace {
 
 // The data directory itself is private (it holds the seller's phone and account numbers); the
 // folders above it are made as any other.

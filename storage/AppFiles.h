@@ -39,6 +39,11 @@ std::optional<std::filesystem::path>
 resolveAppDirectory(const std::filesystem::path& executableDirectory, bool createMissing);
 // Why resolveAppDirectory found nothing, as a Windows-1250 sentence.
 std::string appDirectoryUnavailableMessage(const std::filesystem::path& executableDirectory);
+#ifdef _WIN32
+// An environment variable's value (Windows keeps them as UTF-16); nothing when it is not set.
+std::optional<std::wstring> environmentVariable(const wchar_t* name);
+#endif
+
 // The directory of the running executable (argv0 is the fallback where the system cannot tell).
 std::filesystem::path runningExecutableDirectory(const char* argv0);
 

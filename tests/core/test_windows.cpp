@@ -32,9 +32,8 @@ namespace {
 // Sets or clears an environment variable for one test.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const wchar_t* name, std::optional<std::wstring> value) : name_(name) {
-        if (const wchar_t* old = _wgetenv(name))
-            old_ = old;
+    ScopedEnvironment(const wchar_t* name, std::optional<std::wstring> value)
+        : name_(name), old_(environmentVariable(name)) {
         _wputenv_s(name, value ? value->c_str() : L"");
     }
     ~ScopedEnvironment() { _wputenv_s(name_, old_ ? old_->c_str() : L""); }
