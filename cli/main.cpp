@@ -135,7 +135,7 @@ int run(const std::vector<std::string_view>& args, const char* argv0) {
         return ExitDone;
     }
     if (args[0] == "--version") {
-        std::printf("targomat-cli %s\n", build::Version);
+        std::printf("targomat-cli %s\n%s\n", build::Version, build::LicenceNoticeUtf8);
         return ExitDone;
     }
     if (args[0] == "generate")

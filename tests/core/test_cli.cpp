@@ -243,7 +243,8 @@ TEST(Cli, HelpInPolish) {
 TEST(Cli, VersionIsTheProjects) {
     const CliRun run = runCli({"--version"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, std::string("targomat-cli ") + build::Version + "\n");
+    EXPECT_EQ(run.out, std::string("targomat-cli ") + build::Version + "\n" +
+                           build::LicenceNoticeUtf8 + "\n");
     EXPECT_EQ(run.err, "");
 }
 
