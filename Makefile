@@ -31,7 +31,8 @@ fuzz:
 	TARGOMAT_WITH_FUZZ=1 ./scripts/install-deps
 	./scripts/fuzz
 
-bench: build
+# On the release preset: optimised as the package is, not the test build.
+bench: deps
 	./scripts/bench
 
 # The Debian package targomat_<version>_amd64.deb, left in this folder.
