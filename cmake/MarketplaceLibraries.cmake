@@ -20,7 +20,13 @@ if(TARGOMAT_GUMBO_SOURCE_DIR)
     add_library(targomat_gumbo STATIC ${gumbo_sources})
     set_target_properties(targomat_gumbo PROPERTIES C_STANDARD 99 C_STANDARD_REQUIRED ON
                                                     C_EXTENSIONS ON)
-    target_include_directories(targomat_gumbo SYSTEM PUBLIC ${TARGOMAT_GUMBO_SOURCE_DIR}/src)
+    # Users see the public header (and the tag list it includes) alone, not the parser's own
+    # error.h, util.h or vector.h.
+    set(gumbo_include ${CMAKE_BINARY_DIR}/third-party/gumbo-parser/include)
+    file(COPY ${TARGOMAT_GUMBO_SOURCE_DIR}/src/gumbo.h ${TARGOMAT_GUMBO_SOURCE_DIR}/src/tag_enum.h
+         DESTINATION ${gumbo_include})
+    target_include_directories(targomat_gumbo PRIVATE ${TARGOMAT_GUMBO_SOURCE_DIR}/src)
+    target_include_directories(targomat_gumbo SYSTEM INTERFACE ${gumbo_include})
     target_compile_definitions(targomat_gumbo PRIVATE NDEBUG)
     add_library(targomat::gumbo ALIAS targomat_gumbo)
 
