@@ -4,8 +4,8 @@
 #include "support/DialogDriver.h"
 #include "support/ScriptedInteraction.h"
 #include "ui/AboutDialog.h"
-#include "ui/DesignerApp.h"
 #include "ui/ColorPaletteDialog.h"
+#include "ui/DesignerApp.h"
 #include "ui/ImageDialog.h"
 #include "ui/Interaction.h"
 #include "ui/KeywordsDialog.h"
@@ -18,9 +18,9 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QLibraryInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
