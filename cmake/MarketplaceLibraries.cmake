@@ -36,8 +36,12 @@ if(TARGOMAT_GUMBO_SOURCE_DIR)
         configure_file(${gumbo_licence} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/gumbo-parser-LICENSE.txt
                        COPYONLY)
     endif()
-    install(FILES ${gumbo_licence} DESTINATION ${CMAKE_INSTALL_BINDIR}
-            RENAME gumbo-parser-LICENSE.txt)
+    if(WIN32)
+        set(licence_folder ${CMAKE_INSTALL_BINDIR}) # beside the .exe files
+    else()
+        set(licence_folder ${CMAKE_INSTALL_DATAROOTDIR}/doc/targomat)
+    endif()
+    install(FILES ${gumbo_licence} DESTINATION ${licence_folder} RENAME gumbo-parser-LICENSE.txt)
 else()
     # Through pkg-config where there is one (Debian, MSYS2), else by its header and library
     # (vcpkg on Windows).
