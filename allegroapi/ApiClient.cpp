@@ -279,12 +279,16 @@ ApiResult ApiClient::patchOffer(std::string_view id, const std::string& body,
                         limits_.requestTimeout};
     ApiResult result = call(std::move(request), cancel);
     const auto deadline = std::chrono::steady_clock::now() + limits_.operationTimeout;
-    // 202: the change is under way; its operation is asked after until it is done.
+    // 202: the change is under way; its operation is asked after until it is done. An answer
+    // of the operation without a Location of its own is asked again at the same address.
+    std::string operation;
     while (result.ok() && result.status == 202) {
         HttpResponse answer;
         answer.headers = result.headers;
-        const std::optional<std::string> location = answer.header("Location");
-        if (!location || location->empty())
+        if (const std::optional<std::string> location = answer.header("Location");
+            location && !location->empty())
+            operation = *location;
+        if (operation.empty())
             return result; // accepted, and nothing to follow
         const std::chrono::seconds pause =
             retryAfter(answer).value_or(limits_.defaultPollInterval);
@@ -302,9 +306,9 @@ ApiResult ApiClient::patchOffer(std::string_view id, const std::string& body,
             return result;
         }
         const std::string url =
-            location->rfind("https://", 0) == 0 || location->rfind("http://", 0) == 0
-                ? *location
-                : session_.hosts().api + (location->front() == '/' ? "" : "/") + *location;
+            operation.rfind("https://", 0) == 0 || operation.rfind("http://", 0) == 0
+                ? operation
+                : session_.hosts().api + (operation.front() == '/' ? "" : "/") + operation;
         // An operation's address must stay on the API host.
         if (url.rfind(session_.hosts().api + "/", 0) != 0) {
             result.kind = ApiResult::Kind::Network;
@@ -312,6 +316,13 @@ ApiResult ApiClient::patchOffer(std::string_view id, const std::string& body,
             return result;
         }
         result = call({"GET", url, {}, {}, limits_.requestTimeout}, cancel);
+        if (std::chrono::steady_clock::now() > deadline && result.ok() && result.status == 202) {
+            result.kind = ApiResult::Kind::Network;
+            result.message = withTrace(
+                "Allegro nie zakończyło zmiany oferty w wyznaczonym czasie; sprawdź ofertę na "
+                "Allegro.",
+                result.traceId);
+        }
     }
     return result;
 }

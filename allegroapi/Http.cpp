@@ -143,6 +143,9 @@ public:
         if (request.method == "GET") {
             curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
         } else {
+            // A connection of its own: libcurl sends a request again by itself when a reused
+            // connection turns out closed, and a change must go out once.
+            curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
             curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
             curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
             curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
