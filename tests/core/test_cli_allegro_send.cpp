@@ -258,6 +258,40 @@ TEST(CliAllegroSend, ABatchKilledHalfWaySendsOnlyWhatIsLeftWhenRunAgain) {
     EXPECT_EQ(server.state()["violations"], json::array());
 }
 
+// The desktop's secret store: a private session bus with GNOME's keyring daemon, unlocked with a
+// throwaway password, holding the sign-in of one run and giving it to the next.
+TEST(CliAllegroSend, WithASecretServiceRunningNothingIsWrittenToTheFile) {
+    for (const char* tool : {"/usr/bin/dbus-run-session", "/usr/bin/gnome-keyring-daemon"})
+        if (!std::filesystem::exists(tool))
+            GTEST_SKIP() << tool << " is not installed";
+    AllegroTestServer server(signedInDeviceConfig({{"1", json::object()}}));
+    ASSERT_TRUE(server.running());
+    ServerEnvironment environment(server.base());
+    ::unsetenv("TARGOMAT_ALLEGRO_SECRET_STORE");
+    ::setenv("TARGOMAT_ALLEGRO_CLIENT_SECRET", Secret.c_str(), 1);
+    TemporaryDirectory home;
+    TemporaryDirectory dir;
+    writeProject(dir / "schowek.dk", "Opis");
+    const char* savedHome = std::getenv("HOME");
+    const std::string previousHome = savedHome != nullptr ? savedHome : "";
+    ::setenv("HOME", home.path().c_str(), 1);
+    // The daemon prints its variables once it serves, so the commands after it find it.
+    const CliRun run = runCli(
+        {"--", "/bin/sh", "-c",
+         "printf keyring | gnome-keyring-daemon --unlock --components=secrets >/dev/null && "
+         "\"$1\" allegro login --client-id test-client --app-dir \"$2\" && "
+         "\"$1\" allegro send 1 --app-dir \"$2\"",
+         "sh", TARGOMAT_CLI_PATH, dir.path().string()},
+        "/usr/bin/dbus-run-session");
+    ::setenv("HOME", previousHome.c_str(), 1);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("bezpiecznym schowku systemu (Secret Service)"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "https://allegro.pl/oferta/1\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "allegro" / "konto.json"));
+    EXPECT_EQ(server.state()["patchCount"]["1"], 1);
+}
+
 TEST(CliAllegroSend, TheBatchFileIsCheckedBeforeAnythingIsSent) {
     TemporaryDirectory work;
     writeBytes(work / "oferty.txt", "1\tdane.dk\nnie-numer\tdane.dk\n2\n");
