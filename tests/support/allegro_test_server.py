@@ -139,7 +139,8 @@ class Handler(BaseHTTPRequestHandler):
         path = url.path
         raw = self.body()
         with LOCK:
-            STATE["requests"].append({"method": self.command, "path": path})
+            STATE["requests"].append({"method": self.command, "path": path,
+                                      "at": time.monotonic()})
             if path == "/_test/state":
                 return self.answer(200, STATE, content_type="application/json")
             if path == "/_test/stop":
