@@ -410,8 +410,8 @@ int sendOne(const Options& options, const char* argv0) {
         return ExitFailure;
     if (options.dryRun) {
         Sender sender(*run, nullptr, options.environment);
-        const SendReport report = sender.send(run->project(), run->generatorSettings(),
-                                              options.offer, true);
+        const SendReport report =
+            sender.send(run->project(), run->generatorSettings(), options.offer, true);
         printReport(report);
         if (report.outcome != SendOutcome::DryRun)
             return exitStatusOf(report.outcome);
@@ -424,13 +424,13 @@ int sendOne(const Options& options, const char* argv0) {
         return ExitFailure;
     catchInterrupt();
     Sender sender(*run, connection->client.get(), options.environment);
-    const SendReport report =
-        sender.send(run->project(), run->generatorSettings(), options.offer, false,
-                    [](const Progress& progress) {
-                        if (progress.step != Progress::Step::Done)
-                            printUtf8(progress.text);
-                    },
-                    &interruption());
+    const SendReport report = sender.send(
+        run->project(), run->generatorSettings(), options.offer, false,
+        [](const Progress& progress) {
+            if (progress.step != Progress::Step::Done)
+                printUtf8(progress.text);
+        },
+        &interruption());
     printReport(report);
     if (report.outcome != SendOutcome::Sent)
         return exitStatusOf(report.outcome);
@@ -541,8 +541,8 @@ public:
 #endif
         if (out == nullptr)
             return false;
-        bool ok = std::fwrite(line.data(), 1, line.size(), out) == line.size() &&
-                  std::fflush(out) == 0;
+        bool ok =
+            std::fwrite(line.data(), 1, line.size(), out) == line.size() && std::fflush(out) == 0;
 #ifdef _WIN32
         ok = ok && _commit(_fileno(out)) == 0;
 #else
@@ -551,7 +551,9 @@ public:
         return std::fclose(out) == 0 && ok;
     }
 
-    const fs::path& file() const { return file_; }
+    const fs::path& file() const {
+        return file_;
+    }
 
 private:
     fs::path file_;
@@ -617,8 +619,8 @@ int sendBatch(const Options& options, const char* argv0) {
             report.outcome = SendOutcome::FileFailure;
             report.lines.push_back(restored.status.messageUtf8());
         } else {
-            report = sender.send(run.project(), run.generatorSettings(), line.offer, false, {},
-                                 &cancel);
+            report =
+                sender.send(run.project(), run.generatorSettings(), line.offer, false, {}, &cancel);
         }
         if (report.outcome == SendOutcome::Cancelled)
             break;
@@ -644,13 +646,13 @@ int sendBatch(const Options& options, const char* argv0) {
         }
         const auto elapsed = Clock::now() - started;
         const std::size_t remaining = total - finished;
-        const auto perOffer = std::max<Clock::duration>(elapsed / static_cast<long>(attempted), spacing);
-        const auto left =
-            std::chrono::duration_cast<std::chrono::seconds>(perOffer * static_cast<long>(remaining));
+        const auto perOffer =
+            std::max<Clock::duration>(elapsed / static_cast<long>(attempted), spacing);
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(
+            perOffer * static_cast<long>(remaining));
         printUtf8("[" + std::to_string(finished) + "/" + std::to_string(total) + "] oferta " +
-                  line.offer + ": " + (ok ? "wysłano" : "niepowodzenie") +
-                  " · niepowodzenia: " + std::to_string(failures) + " · pozostało ok. " +
-                  minutesAndSeconds(left));
+                  line.offer + ": " + (ok ? "wysłano" : "niepowodzenie") + " · niepowodzenia: " +
+                  std::to_string(failures) + " · pozostało ok. " + minutesAndSeconds(left));
     }
     const bool interrupted = cancel.cancelled();
     printUtf8("Wysłano: " + std::to_string(sentNow) + ", już wysłane wcześniej: " +
@@ -664,16 +666,16 @@ int sendBatch(const Options& options, const char* argv0) {
 } // namespace
 
 bool isAllegroApiCommand(const std::vector<std::string_view>& args) {
-    return args.size() > 1 && (args[1] == "login" || args[1] == "send" || args[1] == "restore" ||
-                               args[1] == "logout");
+    return args.size() > 1 &&
+           (args[1] == "login" || args[1] == "send" || args[1] == "restore" || args[1] == "logout");
 }
 
 int runAllegroApi(const std::vector<std::string_view>& args, const char* argv0) {
     Options options;
     const std::string_view verb = args[1];
     if (verb == "login") {
-        if (const auto done = parse(args, options, {"--client-id", "--app-dir"}, {"--sandbox"},
-                                    LoginHelp, false))
+        if (const auto done =
+                parse(args, options, {"--client-id", "--app-dir"}, {"--sandbox"}, LoginHelp, false))
             return *done;
         return login(options, argv0);
     }
@@ -688,9 +690,8 @@ int runAllegroApi(const std::vector<std::string_view>& args, const char* argv0) 
             return *done;
         return restore(options, argv0);
     }
-    if (const auto done =
-            parse(args, options, {"--app-dir", "--snapshot", "--batch", "--rate"},
-                  {"--sandbox", "--dry-run"}, SendHelp, true))
+    if (const auto done = parse(args, options, {"--app-dir", "--snapshot", "--batch", "--rate"},
+                                {"--sandbox", "--dry-run"}, SendHelp, true))
         return *done;
     if (options.batch)
         return sendBatch(options, argv0);

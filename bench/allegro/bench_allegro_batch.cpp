@@ -72,8 +72,8 @@ int batchRate(int rate, int offers) {
     targomat::testing::TemporaryDirectory dir;
     // Signed in as a run would be: the file store with the server's pair.
     json secrets = {
-        {"production/application", json{{"clientId", "test-client"},
-                                        {"clientSecret", "test-secret-value"}}.dump()},
+        {"production/application",
+         json{{"clientId", "test-client"}, {"clientSecret", "test-secret-value"}}.dump()},
         {"production/tokens",
          json{{"access", "A0"}, {"refresh", "R0"}, {"expiresAt", std::time(nullptr) + 3600}}
              .dump()}};

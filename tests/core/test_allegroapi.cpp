@@ -106,10 +106,14 @@ TEST(AllegroEnvironment, OverridesAcceptHttpsAndLoopbackHttpOnly) {
         const char* url;
         bool accepted;
     } cases[] = {
-        {"https://api.example.invalid", true},   {"http://127.0.0.1:8080", true},
-        {"http://localhost:1234", true},         {"http://[::1]:99", true},
-        {"http://example.invalid", false},       {"http://127.0.0.1.example.invalid", false},
-        {"http://localhost@example.invalid", false}, {"ftp://127.0.0.1", false},
+        {"https://api.example.invalid", true},
+        {"http://127.0.0.1:8080", true},
+        {"http://localhost:1234", true},
+        {"http://[::1]:99", true},
+        {"http://example.invalid", false},
+        {"http://127.0.0.1.example.invalid", false},
+        {"http://localhost@example.invalid", false},
+        {"ftp://127.0.0.1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -258,11 +262,12 @@ TEST(AllegroSecretStore, TheFileIsOwnerOnlyEvenWhenItWasNot) {
 // offer with a gallery, an answer of 202 polled twice.
 TEST(AllegroSend, UploadsEachPictureOncePatchesTheExportWithAllegroAddressesAndKeepsTheGallery) {
     json config = signedInConfig(
-        {{"101", {{"name", "Rower"},
-                  {"images", {GalleryPicture}},
-                  {"description", {{"sections", {{{"items", {{{"type", "TEXT"},
-                                                              {"content", "<p>Stary opis</p>"}}}}}}}}},
-                  {"patch", {"202"}}}},
+        {{"101",
+          {{"name", "Rower"},
+           {"images", {GalleryPicture}},
+           {"description",
+            {{"sections", {{{"items", {{{"type", "TEXT"}, {"content", "<p>Stary opis</p>"}}}}}}}}},
+           {"patch", {"202"}}}},
          {"102", {{"name", "Drugi rower"}}}});
     config["operationPolls"] = 2;
     Wired wired(config);
@@ -280,9 +285,9 @@ TEST(AllegroSend, UploadsEachPictureOncePatchesTheExportWithAllegroAddressesAndK
                     img(plain) + "Koła" + img(pngAddress) + img(jpegAddress) + img(linked));
 
     std::vector<std::string> steps;
-    const SendReport sent = wired.sender->send(
-        project, GeneratorSettings(), "101", false,
-        [&steps](const Progress& progress) { steps.push_back(progress.text); });
+    const SendReport sent =
+        wired.sender->send(project, GeneratorSettings(), "101", false,
+                           [&steps](const Progress& progress) { steps.push_back(progress.text); });
     ASSERT_EQ(sent.outcome, SendOutcome::Sent) << ::testing::PrintToString(sent.lines);
     EXPECT_EQ(sent.offerPage, "https://allegro.pl/oferta/101");
     EXPECT_NE(std::find(steps.begin(), steps.end(), "Zdjęcia 4 z 4"), steps.end());
@@ -299,9 +304,9 @@ TEST(AllegroSend, UploadsEachPictureOncePatchesTheExportWithAllegroAddressesAndK
 
     // What targomat-cli allegro makes once the seller has put Allegro's addresses in the form.
     const AuctionProject withAllegroAddresses = projectWith(
-        "Stan <b>bardzo dobry</b>." + img(AllegroPicture) + "Rama" +
-        img(uploads[0]["location"]) + img(uploads[1]["location"]) + "Koła" +
-        img(uploads[2]["location"]) + img(uploads[3]["location"]) + img(uploads[0]["location"]));
+        "Stan <b>bardzo dobry</b>." + img(AllegroPicture) + "Rama" + img(uploads[0]["location"]) +
+        img(uploads[1]["location"]) + "Koła" + img(uploads[2]["location"]) +
+        img(uploads[3]["location"]) + img(uploads[0]["location"]));
     const allegro::Conversion exported =
         allegro::convertProject(withAllegroAddresses, GeneratorSettings());
     json expected = json::parse(allegro::toJson(exported.description));
@@ -375,7 +380,8 @@ TEST(AllegroSend, WhatAllegroWouldRefuseStopsBeforeAnyUploadOrChange) {
         {"relative picture", img("zdjecia/rower.jpg"), SendOutcome::Invalid, "zdjecia/rower.jpg",
          0},
         {"picture refused by Allegro",
-         img("https://sklep.example.invalid/ok.jpg") + img("https://sklep.example.invalid/odrzuc.jpg"),
+         img("https://sklep.example.invalid/ok.jpg") +
+             img("https://sklep.example.invalid/odrzuc.jpg"),
          SendOutcome::PictureRefused, "Zdjęcie jest za małe", 1},
         {"a local file that is no picture", img("{text file}"), SendOutcome::PictureRefused,
          "JPEG, PNG i WebP", 0},
@@ -447,13 +453,14 @@ TEST(AllegroSend, A429WaitsItsRetryAfterOrAMinuteAndGivesUpAfterTheRetries) {
             wired.sender->send(projectWith("Opis"), GeneratorSettings(), "3", false);
         EXPECT_EQ(report.outcome, SendOutcome::Sent) << ::testing::PrintToString(report.lines);
         EXPECT_EQ(wired.waiter.waits,
-                  std::vector<std::chrono::milliseconds>{withRetryAfter ? std::chrono::seconds(7)
-                                                                        : std::chrono::seconds(60)});
+                  std::vector<std::chrono::milliseconds>{
+                      withRetryAfter ? std::chrono::seconds(7) : std::chrono::seconds(60)});
         EXPECT_EQ(wired.state()["patchCount"]["3"], 2);
     }
     Wired wired(signedInConfig({{"3", {{"patch", {"429", "429", "429", "429", "429"}}}}}));
     wired.signIn();
-    const SendReport report = wired.sender->send(projectWith("Opis"), GeneratorSettings(), "3", false);
+    const SendReport report =
+        wired.sender->send(projectWith("Opis"), GeneratorSettings(), "3", false);
     EXPECT_EQ(report.outcome, SendOutcome::Network);
     EXPECT_EQ(wired.state()["patchCount"]["3"], 4); // the first try and three retries
 }
@@ -467,9 +474,11 @@ TEST(AllegroSend, ADroppedConnectionOrASlowAnswerSaysWhatFailedAndChangesNothing
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         json config = signedInConfig(
-            {{"4", {{"patch", {c.mode}},
-                    {"description", {{"sections", {{{"items", {{{"type", "TEXT"},
-                                                                {"content", "<p>Stary</p>"}}}}}}}}}}}});
+            {{"4",
+              {{"patch", {c.mode}},
+               {"description",
+                {{"sections",
+                  {{{"items", {{{"type", "TEXT"}, {"content", "<p>Stary</p>"}}}}}}}}}}}});
         config["slowSeconds"] = 3;
         Limits limits;
         limits.requestTimeout = std::chrono::milliseconds(500);

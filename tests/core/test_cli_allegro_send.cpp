@@ -31,8 +31,8 @@ const std::string Secret = "test-secret-value";
 class ServerEnvironment {
 public:
     explicit ServerEnvironment(const std::string& base) {
-        for (const char* name :
-             {"TARGOMAT_ALLEGRO_AUTH_URL", "TARGOMAT_ALLEGRO_API_URL", "TARGOMAT_ALLEGRO_UPLOAD_URL"})
+        for (const char* name : {"TARGOMAT_ALLEGRO_AUTH_URL", "TARGOMAT_ALLEGRO_API_URL",
+                                 "TARGOMAT_ALLEGRO_UPLOAD_URL"})
             ::setenv(name, base.c_str(), 1);
         ::setenv("TARGOMAT_ALLEGRO_SECRET_STORE", "file", 1);
     }
@@ -107,7 +107,8 @@ TEST(CliAllegroSend, LoginSendAndLogoutWithTheSecretNeverShown) {
     ASSERT_TRUE(server.running());
     ServerEnvironment environment(server.base());
     TemporaryDirectory dir;
-    writeProject(dir / "schowek.dk", "Stan <b>bardzo dobry</b>.<img src=\"http://sklep.example.invalid/a.jpg\">");
+    writeProject(dir / "schowek.dk",
+                 "Stan <b>bardzo dobry</b>.<img src=\"http://sklep.example.invalid/a.jpg\">");
 
     const CliRun missing = runWithInput(
         {"allegro", "login", "--client-id", "test-client", "--app-dir", dir.path().string()}, "");
@@ -143,9 +144,9 @@ TEST(CliAllegroSend, LoginSendAndLogoutWithTheSecretNeverShown) {
     // The application stays until --forget-app: a new sign-in needs no --client-id.
     const CliRun again = runCli({"allegro", "login", "--app-dir", dir.path().string()});
     EXPECT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_EQ(runCli({"allegro", "logout", "--forget-app", "--app-dir", dir.path().string()})
-                  .exitCode,
-              0);
+    EXPECT_EQ(
+        runCli({"allegro", "logout", "--forget-app", "--app-dir", dir.path().string()}).exitCode,
+        0);
     EXPECT_EQ(runCli({"allegro", "login", "--app-dir", dir.path().string()}).exitCode, 2);
 }
 
@@ -207,8 +208,8 @@ TEST(CliAllegroSend, ABatchKilledHalfWaySendsOnlyWhatIsLeftWhenRunAgain) {
     offers["4"] = {{"patch", {"hang"}}};
     offers["7"] = {{"patch", {"422", "422"}}};
     json config = signedInDeviceConfig(offers);
-    config["errors422"] = json::array({{{"path", "description.sections[0]"},
-                                        {"userMessage", "Opis jest za krótki."}}});
+    config["errors422"] = json::array(
+        {{{"path", "description.sections[0]"}, {"userMessage", "Opis jest za krótki."}}});
     AllegroTestServer server(config);
     ASSERT_TRUE(server.running());
     ServerEnvironment environment(server.base());
@@ -223,9 +224,9 @@ TEST(CliAllegroSend, ABatchKilledHalfWaySendsOnlyWhatIsLeftWhenRunAgain) {
         lines += std::string(id) + "\tdane/" + id + ".dk\n";
     }
     writeBytes(work / "oferty.txt", lines);
-    const std::vector<std::string> batch = {"allegro",   "send",   "--batch",
-                                            (work / "oferty.txt").string(), "--app-dir",
-                                            dir.path().string(),    "--rate", "6000"};
+    const std::vector<std::string> batch = {
+        "allegro",           "send",   "--batch", (work / "oferty.txt").string(), "--app-dir",
+        dir.path().string(), "--rate", "6000"};
 
     const pid_t pid = startCli(batch, {}, work / "out", work / "err");
     // Killed while the fifth offer's change is on its way.
@@ -276,13 +277,13 @@ TEST(CliAllegroSend, WithASecretServiceRunningNothingIsWrittenToTheFile) {
     const std::string previousHome = savedHome != nullptr ? savedHome : "";
     ::setenv("HOME", home.path().c_str(), 1);
     // The daemon prints its variables once it serves, so the commands after it find it.
-    const CliRun run = runCli(
-        {"--", "/bin/sh", "-c",
-         "printf keyring | gnome-keyring-daemon --unlock --components=secrets >/dev/null && "
-         "\"$1\" allegro login --client-id test-client --app-dir \"$2\" && "
-         "\"$1\" allegro send 1 --app-dir \"$2\"",
-         "sh", TARGOMAT_CLI_PATH, dir.path().string()},
-        "/usr/bin/dbus-run-session");
+    const CliRun run =
+        runCli({"--", "/bin/sh", "-c",
+                "printf keyring | gnome-keyring-daemon --unlock --components=secrets >/dev/null && "
+                "\"$1\" allegro login --client-id test-client --app-dir \"$2\" && "
+                "\"$1\" allegro send 1 --app-dir \"$2\"",
+                "sh", TARGOMAT_CLI_PATH, dir.path().string()},
+               "/usr/bin/dbus-run-session");
     ::setenv("HOME", previousHome.c_str(), 1);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("bezpiecznym schowku systemu (Secret Service)"), std::string::npos)
