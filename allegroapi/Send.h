@@ -137,6 +137,7 @@ struct Progress {
 // Called on the thread that runs send().
 using ProgressCallback = std::function<void(const Progress&)>;
 
+// One Sender per thread (it holds the picture map of its run); sends run one after another.
 class Sender {
 public:
     // `client` may be null for dry runs. The run's files (picture map, previous descriptions)

@@ -595,6 +595,7 @@ int sendBatch(const Options& options, const char* argv0) {
     int worstSeverity = 0;
     const auto started = Clock::now();
     std::size_t attempted = 0;
+    bool signInLost = false;
     for (const BatchLine& line : *lines) {
         if (cancel.cancelled())
             break;
@@ -624,6 +625,15 @@ int sendBatch(const Options& options, const char* argv0) {
         }
         if (report.outcome == SendOutcome::Cancelled)
             break;
+        // Without a sign-in every further offer would fail the same way, each asking Allegro for
+        // new tokens: the batch stops here and the next run goes on from this offer.
+        if (report.outcome == SendOutcome::SignIn) {
+            for (const std::string& text : report.lines)
+                printUtf8("oferta " + line.offer + ": " + text);
+            worst = exitStatusOf(report.outcome);
+            signInLost = true;
+            break;
+        }
         const bool ok = report.outcome == SendOutcome::Sent;
         if (ok) {
             ++sentNow;
@@ -657,7 +667,7 @@ int sendBatch(const Options& options, const char* argv0) {
     const bool interrupted = cancel.cancelled();
     printUtf8("Wysłano: " + std::to_string(sentNow) + ", już wysłane wcześniej: " +
               std::to_string(skipped) + ", niepowodzenia: " + std::to_string(failures) +
-              (interrupted ? "; przerwano (ponowne uruchomienie dokończy)." : "."));
+              (interrupted || signInLost ? "; przerwano (ponowne uruchomienie dokończy)." : "."));
     if (interrupted && worst == 0)
         return ExitNetwork;
     return worst;

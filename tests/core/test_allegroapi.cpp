@@ -1,6 +1,10 @@
 // The Allegro API client against the loopback stand-in for Allegro: sign-in, token refresh,
 // picture uploads and the send with its errors.
 
+// The loopback server is started through POSIX calls (popen, fork); the Windows build runs
+// without these tests.
+#ifndef _WIN32
+
 #include "allegroapi/ApiClient.h"
 #include "allegroapi/Environment.h"
 #include "allegroapi/SecretStore.h"
@@ -541,3 +545,5 @@ TEST(AllegroPictures, SourcesAndLocalPaths) {
 }
 
 } // namespace
+
+#endif

@@ -1,6 +1,10 @@
 // targomat-cli allegro login / send / logout and the batch, the real binary against the loopback
 // stand-in for Allegro.
 
+// The loopback server is started through POSIX calls (popen, fork); the Windows build runs
+// without these tests.
+#ifndef _WIN32
+
 #include "model/AuctionProject.h"
 #include "model/Cp1250.h"
 #include "storage/ProjectFiles.h"
@@ -293,6 +297,20 @@ TEST(CliAllegroSend, WithASecretServiceRunningNothingIsWrittenToTheFile) {
     EXPECT_EQ(server.state()["patchCount"]["1"], 1);
 }
 
+TEST(CliAllegroSend, ABatchWithoutASignInStopsAtTheFirstOffer) {
+    TemporaryDirectory work;
+    ::setenv("TARGOMAT_ALLEGRO_SECRET_STORE", "file", 1);
+    writeProject(work / "dane.dk", "Opis");
+    writeBytes(work / "oferty.txt", "1\tdane.dk\n2\tdane.dk\n");
+    const CliRun run = runCli({"allegro", "send", "--batch", (work / "oferty.txt").string(),
+                               "--app-dir", work.path().string()});
+    ::unsetenv("TARGOMAT_ALLEGRO_SECRET_STORE");
+    EXPECT_EQ(run.exitCode, 6);
+    EXPECT_NE(run.err.find("oferta 1: "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("oferta 2"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(work / "oferty.txt.journal"));
+}
+
 TEST(CliAllegroSend, TheBatchFileIsCheckedBeforeAnythingIsSent) {
     TemporaryDirectory work;
     writeBytes(work / "oferty.txt", "1\tdane.dk\nnie-numer\tdane.dk\n2\n");
@@ -305,3 +323,5 @@ TEST(CliAllegroSend, TheBatchFileIsCheckedBeforeAnythingIsSent) {
 }
 
 } // namespace
+
+#endif
