@@ -483,9 +483,9 @@ TEST(AllegroSend, ADroppedConnectionOrASlowAnswerSaysWhatFailedAndChangesNothing
                {"description",
                 {{"sections",
                   {{{"items", {{{"type", "TEXT"}, {"content", "<p>Stary</p>"}}}}}}}}}}}});
-        config["slowSeconds"] = 3;
+        config["slowSeconds"] = 6;
         Limits limits;
-        limits.requestTimeout = std::chrono::milliseconds(500);
+        limits.requestTimeout = std::chrono::milliseconds(2000);
         Wired wired(config, limits);
         wired.signIn();
         const SendReport report =
