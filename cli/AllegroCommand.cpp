@@ -48,7 +48,8 @@ Program niczego nie zmienia w katalogu programu; zapisuje tylko pliki podane
 w --output i --sheet.
 
 Wysyłanie opisu prosto do oferty na Allegro: targomat-cli allegro send --help
-(logowanie: targomat-cli allegro login --help).
+(logowanie: targomat-cli allegro login --help, wylogowanie:
+targomat-cli allegro logout --help).
 
 Kody wyjścia:
   0  opis zapisany (uwagi są tylko ostrzeżeniami); przy --check: opis poprawny
