@@ -1,4 +1,11 @@
-# The marketplace's two libraries as targomat::gumbo and nlohmann_json::nlohmann_json.
+# The marketplace's libraries as targomat::gumbo, nlohmann_json::nlohmann_json and CURL::libcurl.
+
+# The licences of the libraries built here go with the programs that contain them.
+if(WIN32)
+    set(licence_folder ${CMAKE_INSTALL_BINDIR}) # beside the .exe files
+else()
+    set(licence_folder ${CMAKE_INSTALL_DATAROOTDIR}/doc/targomat)
+endif()
 
 if(TARGOMAT_GUMBO_SOURCE_DIR)
     # The parser's C files as a static library of this build. The files are named one by one, so
@@ -30,16 +37,11 @@ if(TARGOMAT_GUMBO_SOURCE_DIR)
     target_compile_definitions(targomat_gumbo PRIVATE NDEBUG)
     add_library(targomat::gumbo ALIAS targomat_gumbo)
 
-    # Its licence (Apache-2.0) goes with the programs that contain it.
+    # Its licence: Apache-2.0.
     set(gumbo_licence ${TARGOMAT_GUMBO_SOURCE_DIR}/doc/COPYING)
     if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
         configure_file(${gumbo_licence} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/gumbo-parser-LICENSE.txt
                        COPYONLY)
-    endif()
-    if(WIN32)
-        set(licence_folder ${CMAKE_INSTALL_BINDIR}) # beside the .exe files
-    else()
-        set(licence_folder ${CMAKE_INSTALL_DATAROOTDIR}/doc/targomat)
     endif()
     install(FILES ${gumbo_licence} DESTINATION ${licence_folder} RENAME gumbo-parser-LICENSE.txt)
 else()
@@ -75,4 +77,36 @@ if(TARGOMAT_JSON_HEADER_DIR)
     add_library(nlohmann_json::nlohmann_json ALIAS targomat_nlohmann_json)
 else()
     find_package(nlohmann_json 3 REQUIRED)
+endif()
+
+if(TARGOMAT_CURL_SOURCE_DIR)
+    # libcurl as a static library of this build, for the Windows build: HTTP and HTTPS only, TLS
+    # through Windows' own Schannel (the system's certificates), nothing else it could link.
+    if(NOT EXISTS ${TARGOMAT_CURL_SOURCE_DIR}/CMakeLists.txt)
+        message(FATAL_ERROR "TARGOMAT_CURL_SOURCE_DIR: no CMakeLists.txt in ${TARGOMAT_CURL_SOURCE_DIR}; "
+                            "fetch it with scripts/fetch-debian-source curl build/third-party")
+    endif()
+    enable_language(C)
+    set(saved_testing ${BUILD_TESTING}) # curl's own tests are not this project's
+    foreach(setting BUILD_CURL_EXE BUILD_SHARED_LIBS BUILD_TESTING BUILD_LIBCURL_DOCS BUILD_MISC_DOCS
+                    ENABLE_CURL_MANUAL CURL_USE_LIBPSL CURL_USE_LIBSSH2 CURL_ZLIB CURL_BROTLI CURL_ZSTD
+                    USE_NGHTTP2 USE_LIBIDN2)
+        set(${setting} OFF)
+    endforeach()
+    foreach(setting BUILD_STATIC_LIBS CURL_USE_SCHANNEL HTTP_ONLY CURL_DISABLE_LDAP
+                    CURL_DISABLE_INSTALL)
+        set(${setting} ON)
+    endforeach()
+    add_subdirectory(${TARGOMAT_CURL_SOURCE_DIR} ${CMAKE_BINARY_DIR}/third-party/curl EXCLUDE_FROM_ALL)
+    set(BUILD_TESTING ${saved_testing})
+    if(NOT TARGET CURL::libcurl)
+        message(FATAL_ERROR "curl's build in ${TARGOMAT_CURL_SOURCE_DIR} defined no CURL::libcurl")
+    endif()
+    set(curl_licence ${TARGOMAT_CURL_SOURCE_DIR}/COPYING)
+    if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
+        configure_file(${curl_licence} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/curl-LICENSE.txt COPYONLY)
+    endif()
+    install(FILES ${curl_licence} DESTINATION ${licence_folder} RENAME curl-LICENSE.txt)
+else()
+    find_package(CURL REQUIRED)
 endif()
