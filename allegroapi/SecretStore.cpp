@@ -5,6 +5,7 @@
 
 #include "allegroapi/Send.h"
 #include "model/Cp1250.h"
+#include "storage/AppFiles.h"
 #include "storage/RunState.h"
 
 #include <nlohmann/json.hpp>
@@ -254,8 +255,7 @@ std::unique_ptr<SecretStore> openFileSecretStore(const RunState& run) {
 }
 
 std::unique_ptr<SecretStore> openSecretStore(const RunState& run) {
-    const char* forced = std::getenv("TARGOMAT_ALLEGRO_SECRET_STORE");
-    if (forced != nullptr && std::string_view(forced) == "file")
+    if (environmentUtf8("TARGOMAT_ALLEGRO_SECRET_STORE") == "file")
         return openFileSecretStore(run);
 #ifdef TARGOMAT_HAVE_LIBSECRET
     if (secretServiceRuns())

@@ -284,8 +284,9 @@ std::optional<Connection> connect(std::optional<RunState> run, Environment envir
 // The client secret: the environment variable, else one line of standard input (not echoed on a
 // terminal). Never an argument, never printed.
 std::optional<std::string> readSecret() {
-    if (const char* value = std::getenv(SecretVariable); value != nullptr && *value != '\0')
-        return std::string(value);
+    if (std::optional<std::string> value = environmentUtf8(SecretVariable);
+        value && !value->empty())
+        return value;
 #ifdef _WIN32
     const bool terminal = _isatty(_fileno(stdin)) != 0;
 #else

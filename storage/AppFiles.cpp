@@ -110,6 +110,21 @@ std::optional<std::wstring> environmentVariable(const wchar_t* name) {
 }
 #endif
 
+std::optional<std::string> environmentUtf8(const char* name) {
+#ifdef _WIN32
+    const std::string ascii(name);
+    const std::optional<std::wstring> value =
+        environmentVariable(std::wstring(ascii.begin(), ascii.end()).c_str());
+    if (!value)
+        return std::nullopt;
+    const std::u8string utf8 = fs::path(*value).u8string();
+    return std::string(utf8.begin(), utf8.end());
+#else
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+#endif
+}
+
 namespace {
 
 // The data directory itself is private (it holds the seller's phone and account numbers); the

@@ -56,6 +56,9 @@ std::string appDirectoryUnavailableMessage(const std::filesystem::path& executab
 // An environment variable's value (Windows keeps them as UTF-16); nothing when it is not set.
 std::optional<std::wstring> environmentVariable(const wchar_t* name);
 #endif
+// The same on every system, as UTF-8, for an ASCII name (on Windows without the C runtime's
+// getenv, which is not safe there).
+std::optional<std::string> environmentUtf8(const char* name);
 
 // The directory of the running executable (argv0 is the fallback where the system cannot tell).
 std::filesystem::path runningExecutableDirectory(const char* argv0);

@@ -125,6 +125,23 @@ TEST(WindowsAtomicWriter, FlushReachesTheDiskOrReportsWhy) {
     EXPECT_FALSE(fs::exists(dir.path() / created));
 }
 
+// Read through the system, not the C runtime: a Polish value arrives whole as UTF-8, an empty one
+// as empty, a missing one as nothing.
+TEST(WindowsEnvironment, ValuesArriveAsUtf8) {
+    {
+        ScopedEnvironment set(L"TARGOMAT_TEST_VALUE", L"Sprzeda\u017C \u0105\u0119");
+        EXPECT_EQ(environmentUtf8("TARGOMAT_TEST_VALUE"),
+                  std::optional<std::string>("Sprzedaż ąę"));
+    }
+    EXPECT_EQ(environmentUtf8("TARGOMAT_TEST_VALUE"), std::nullopt);
+    // A long value comes whole (Windows allows up to 32,767 characters).
+    ScopedEnvironment set(L"TARGOMAT_TEST_VALUE", std::wstring(30000, L'x'));
+    const std::optional<std::string> longValue = environmentUtf8("TARGOMAT_TEST_VALUE");
+    ASSERT_TRUE(longValue);
+    EXPECT_EQ(longValue->size(), 30000u);
+    EXPECT_EQ(longValue->find_first_not_of('x'), std::string::npos);
+}
+
 TEST(WindowsAppDirectory, ProgramFolderWhenWritableElseAppData) {
     TemporaryDirectory dir;
     EXPECT_EQ(resolveAppDirectory(dir.path()), dir.path());
