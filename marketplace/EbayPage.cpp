@@ -30,10 +30,23 @@ bool isLiteralTextElement(std::string_view name) {
     return name == "xmp" || name == "plaintext";
 }
 
-// Inside SVG or MathML: elements that HTML parsers read in different ways.
-bool isForeignTrick(const GumboNode* node, std::string_view name) {
-    return node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML &&
-           (isRawTextElement(name) || name == "mglyph" || name == "malignmark");
+// Elements that HTML parsers read in different ways: raw-text elements inside SVG or MathML,
+// MathML's glyphs, NOSCRIPT holding markup (raw text with scripts on, markup without).
+bool isParserTrick(const GumboNode* node, std::string_view name) {
+    if (name == "mglyph" || name == "malignmark")
+        return true;
+    if (name == "noscript") {
+        const GumboVector& children = node->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i) {
+            const auto* child = static_cast<const GumboNode*>(children.data[i]);
+            if (child->type == GUMBO_NODE_ELEMENT ||
+                (child->type == GUMBO_NODE_TEXT &&
+                 std::string_view(child->v.text.text).find('<') != std::string_view::npos))
+                return true;
+        }
+        return false;
+    }
+    return node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML && isRawTextElement(name);
 }
 
 bool isVoidElement(std::string_view name) {
@@ -194,7 +207,7 @@ private:
             leave(field, *active, tag);
             return;
         }
-        if (isForeignTrick(node, name)) {
+        if (isParserTrick(node, name)) {
             leave(field, Construct::ParserTrick, tag);
             return;
         }

@@ -129,8 +129,9 @@ public:
             const bool start = token.kind == HtmlToken::Kind::StartTag;
             const bool end = token.kind == HtmlToken::Kind::EndTag;
             const bool hidesMarkup = token.rawText.find('<') != std::string_view::npos;
-            if (start && token.name == "noscript" && hidesMarkup) {
-                trick(); // raw text with scripts on, markup with them off
+            if (start && ((token.name == "noscript" && hidesMarkup) || token.name == "mglyph" ||
+                          token.name == "malignmark")) {
+                trick(); // raw text with scripts on, markup with them off; MathML's glyphs
                 continue;
             }
             if (start && (token.name == "svg" || token.name == "math")) {
@@ -147,8 +148,7 @@ public:
                        page.substr(token.offset, lexerEnd(page, token)).find_first_of("<>", 9) !=
                            std::string_view::npos) {
                 trick();
-            } else if (start && ((isRawTextElement(token.name) && hidesMarkup) ||
-                                 token.name == "mglyph" || token.name == "malignmark")) {
+            } else if (start && isRawTextElement(token.name) && hidesMarkup) {
                 trick();
             } else if (start && breaksOutOfForeignContent(token.name)) {
                 foreign = 0;
