@@ -162,16 +162,24 @@ private:
 
     void reopen() {
         reopened_ += offStack_.size();
-        while (!offStack_.empty()) {
-            stack_.push_back(std::move(offStack_.front()));
-            offStack_.erase(offStack_.begin());
+        for (Open& open : offStack_)
+            stack_.push_back(std::move(open));
+        offStack_.clear();
+    }
+
+    void closeParagraph() {
+        for (std::size_t i = stack_.size(); i-- > 0;) {
+            if (stack_[i].name == "p") {
+                popTo(i, true);
+                return;
+            }
+            if (isScopeBoundary(stack_[i].name))
+                return;
         }
     }
 
-    void closeParagraph() { closeSibling({"p"}, {}); }
-
-    // Closes the nearest open element named in `names` unless a boundary (or `stops`) comes
-    // first.
+    // Closes the nearest open element named in `names` unless one in `stops` (or the page's own
+    // boundaries) comes first.
     void closeSibling(std::initializer_list<std::string_view> names,
                       std::initializer_list<std::string_view> stops) {
         for (std::size_t i = stack_.size(); i-- > 0;) {
@@ -180,7 +188,8 @@ private:
                 popTo(i, true);
                 return;
             }
-            if (isScopeBoundary(name) || std::find(stops.begin(), stops.end(), name) != stops.end())
+            if (name == "html" || name == "template" ||
+                std::find(stops.begin(), stops.end(), name) != stops.end())
                 return;
         }
     }

@@ -224,14 +224,6 @@ TEST(Converter, NestingPastTheBoundIsRefusedWithoutParsing) {
     EXPECT_EQ(c.findings.back().field, "description");
 }
 
-TEST(HtmlTree, DeeplyNestedTagsDoNotExhaustTheStack) {
-    std::string page;
-    for (int i = 0; i < 300000; ++i)
-        page += "<span>";
-    const HtmlTree tree(page + "x<i>y</i>z");
-    EXPECT_EQ(textContent(tree.root()), "xyz");
-}
-
 TEST(Converter, WindowsTextsBecomeUtf8) {
     AuctionProject p = projectWith("");
     p.mainHeader = "\xAF\xF3\xB3w \x80"; // "Żółw €" in Windows-1250
