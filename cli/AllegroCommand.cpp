@@ -88,13 +88,12 @@ int check(const fs::path& file) {
         printFileError(read);
         return ExitFailure;
     }
-    std::string error;
-    const std::optional<allegro::Description> description = allegro::parseJson(json, error);
-    if (!description) {
-        printUtf8("targomat-cli: " + error);
+    const allegro::ReadDescription read = allegro::parseJson(json);
+    if (read.outcome != allegro::Outcome::Converted) {
+        printUtf8("targomat-cli: " + read.refusal);
         return ExitOverLimits;
     }
-    const std::vector<allegro::ValidationFinding> findings = allegro::validate(*description);
+    const std::vector<allegro::ValidationFinding> findings = allegro::validate(read.description);
     for (const allegro::ValidationFinding& finding : findings)
         printUtf8(finding.where + ": " + finding.text);
     return findings.empty() ? ExitDone : ExitOverLimits;
