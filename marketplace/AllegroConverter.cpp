@@ -533,9 +533,12 @@ void otherTabs(const AuctionProject& project, Conversion& result) {
 // work would grow with the square of its size. False when every box may be parsed.
 bool refusedBox(const AuctionProject& project, Conversion& result) {
     std::vector<std::pair<const FieldName*, const std::string*>> boxes = {
-        {&MainHeader, &project.mainHeader}, {&DescriptionHeader, &project.descriptionHeader},
-        {&DescriptionField, &project.description}, {&Phone, &project.phone},
-        {&Messenger, &project.messengerNumber}, {&Account, &project.accountNumber},
+        {&MainHeader, &project.mainHeader},
+        {&DescriptionHeader, &project.descriptionHeader},
+        {&DescriptionField, &project.description},
+        {&Phone, &project.phone},
+        {&Messenger, &project.messengerNumber},
+        {&Account, &project.accountNumber},
         {&Terms, &project.terms}};
     for (const std::string& cost : project.shippingCosts)
         boxes.emplace_back(&Shipping, &cost);

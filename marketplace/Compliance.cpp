@@ -172,11 +172,12 @@ ComplianceReport checkProject(const AuctionProject& project, const GeneratorSett
         const allegro::Conversion conversion = allegro::convertProject(project, settings);
         if (conversion.outcome != allegro::Outcome::EmptyMainHeader) {
             const allegro::Budget budget = allegro::budgetOf(conversion.description);
-            occurrences.push_back(
-                wholePage(Construct::SizeBytes,
-                          allegro::groupedFigure(budget.bytes) + " B (JSON opisu w sekcjach)",
-                          budget.bytes));
-            occurrences.push_back({Construct::PictureCount, PageField::Description, 0,
+            occurrences.push_back(wholePage(
+                Construct::SizeBytes,
+                allegro::groupedFigure(budget.bytes) + " B (JSON opisu w sekcjach)", budget.bytes));
+            occurrences.push_back({Construct::PictureCount,
+                                   PageField::Description,
+                                   0,
                                    utf8ToCp1250(allegro::groupedFigure(budget.images) + " zdjęć"),
                                    budget.images,
                                    {}});

@@ -1,10 +1,10 @@
 #include "marketplace/EbayPage.h"
 
+#include "generator/Templates.h"
 #include "marketplace/ComplianceRules.h"
 #include "marketplace/HtmlLexer.h"
 #include "marketplace/HtmlTree.h"
 #include "marketplace/PageScan.h"
-#include "generator/Templates.h"
 #include "model/Cp1250.h"
 
 #include <algorithm>
@@ -262,7 +262,8 @@ private:
         leave(field, Construct::PageStyle, tag);
         const std::string css = textContent(node);
         if (const std::size_t import = lowerAscii(css).find("@import"); import != std::string::npos)
-            leave(field, Construct::OutsideChange, css.substr(import, css.find(';', import) - import));
+            leave(field, Construct::OutsideChange,
+                  css.substr(import, css.find(';', import) - import));
         if (const std::optional<std::string> active = activeStyle(css))
             leave(field, Construct::ActiveStyle, *active);
     }
@@ -381,7 +382,7 @@ const GumboNode* part(const HtmlTree& tree, GumboTag tag) {
 } // namespace
 
 EbayPage ebayPageOf(const HtmlTree& tree, const PageSources& sources,
-                   const AuctionProject& project) {
+                    const AuctionProject& project) {
     const GumboNode* body = part(tree, GUMBO_TAG_BODY);
     return EbayWriter(tree, sources, project)
         .write(part(tree, GUMBO_TAG_HEAD), body != nullptr ? body : tree.root());

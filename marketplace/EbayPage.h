@@ -38,6 +38,7 @@ struct EbayPage {
 
 EbayPage generateEbayPage(const AuctionProject& project, const GeneratorSettings& settings);
 // The page for eBay of a page already parsed, the sources naming the page's bytes.
-EbayPage ebayPageOf(const HtmlTree& tree, const PageSources& sources, const AuctionProject& project);
+EbayPage ebayPageOf(const HtmlTree& tree, const PageSources& sources,
+                    const AuctionProject& project);
 
 } // namespace targomat

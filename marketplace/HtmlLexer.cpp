@@ -35,7 +35,7 @@ std::size_t rawTextEnd(std::string_view html, std::size_t from, std::string_view
 
 bool isRawTextElement(std::string_view name) {
     static constexpr std::array<std::string_view, 10> names = {
-        "script",  "style",    "xmp",      "iframe", "noembed",
+        "script",   "style",    "xmp",      "iframe", "noembed",
         "noframes", "noscript", "textarea", "title",  "plaintext"};
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -123,4 +123,7 @@ std::size_t HtmlLexer::tag(std::size_t at, HtmlToken& token) {
     return end;
 }
 
+} // namespace targomat
+namespace targomat {
+}
 } // namespace targomat

@@ -33,12 +33,12 @@ bool isFormatting(std::string_view name) {
 
 // Start tags that close an open paragraph first.
 bool closesParagraph(std::string_view name) {
-    return isOneOf(name, {"address", "article", "aside",  "blockquote", "center", "details",
-                          "dialog",  "dir",     "div",    "dl",         "fieldset", "figcaption",
-                          "figure",  "footer",  "form",   "h1",         "h2",       "h3",
-                          "h4",      "h5",      "h6",     "header",     "hgroup",   "hr",
-                          "main",    "menu",    "nav",    "ol",         "p",        "pre",
-                          "section", "summary", "ul",     "li",         "dd",       "dt",
+    return isOneOf(name, {"address", "article", "aside",    "blockquote", "center",   "details",
+                          "dialog",  "dir",     "div",      "dl",         "fieldset", "figcaption",
+                          "figure",  "footer",  "form",     "h1",         "h2",       "h3",
+                          "h4",      "h5",      "h6",       "header",     "hgroup",   "hr",
+                          "main",    "menu",    "nav",      "ol",         "p",        "pre",
+                          "section", "summary", "ul",       "li",         "dd",       "dt",
                           "listing", "xmp",     "plaintext"});
 }
 

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 
 namespace targomat {
 
@@ -61,7 +61,6 @@ std::size_t findNoCase(std::string_view text, std::string_view part, std::size_t
     return lowerAscii(text).find(part, from);
 }
 
-
 bool isAllegroPictureHost(const std::string& host) {
     return ("." + host + "/").ends_with(allegro::rules::AllegroPictureHost);
 }
@@ -69,11 +68,11 @@ bool isAllegroPictureHost(const std::string& host) {
 // Elements that end SVG or MathML content when they appear inside it.
 bool breaksOutOfForeignContent(std::string_view name) {
     static constexpr std::array<std::string_view, 44> names = {
-        "b",   "big",    "blockquote", "body", "br",     "center", "code",  "dd",   "div",
-        "dl",  "dt",     "em",         "embed", "h1",    "h2",     "h3",    "h4",   "h5",
-        "h6",  "head",   "hr",         "i",    "img",    "li",     "listing", "menu", "meta",
-        "nobr", "ol",    "p",          "pre",  "ruby",   "s",      "small", "span", "strong",
-        "strike", "sub", "sup",        "table", "tt",    "u",      "ul",    "var"};
+        "b",      "big",  "blockquote", "body",  "br",   "center", "code",    "dd",   "div",
+        "dl",     "dt",   "em",         "embed", "h1",   "h2",     "h3",      "h4",   "h5",
+        "h6",     "head", "hr",         "i",     "img",  "li",     "listing", "menu", "meta",
+        "nobr",   "ol",   "p",          "pre",   "ruby", "s",      "small",   "span", "strong",
+        "strike", "sub",  "sup",        "table", "tt",   "u",      "ul",      "var"};
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
@@ -122,7 +121,7 @@ public:
         const auto trick = [&] {
             std::string_view text = page.substr(token.offset, WhatLength);
             text = text.substr(0, text.find('>') == std::string_view::npos ? text.size()
-                                                                            : text.find('>') + 1);
+                                                                           : text.find('>') + 1);
             add(Construct::ParserTrick, token.offset, shortText(cp1250ToUtf8(text)));
         };
         while (lexer.next(token)) {
@@ -140,15 +139,16 @@ public:
             }
             if (foreign == 0)
                 continue;
+            // An end tag the parser ignores here, text hidden in CDATA or in a raw-text element
+            // that is markup here: read one way inside SVG or MathML, another way outside.
+            const bool cdata =
+                token.kind == HtmlToken::Kind::Cdata &&
+                page.substr(token.offset, lexerEnd(page, token)).find_first_of("<>", 9) !=
+                    std::string_view::npos;
             if (end && (token.name == "svg" || token.name == "math")) {
                 --foreign;
-            } else if (end && (token.name == "p" || token.name == "br")) {
-                trick();
-            } else if (token.kind == HtmlToken::Kind::Cdata &&
-                       page.substr(token.offset, lexerEnd(page, token)).find_first_of("<>", 9) !=
-                           std::string_view::npos) {
-                trick();
-            } else if (start && isRawTextElement(token.name) && hidesMarkup) {
+            } else if ((end && (token.name == "p" || token.name == "br")) || cdata ||
+                       (start && isRawTextElement(token.name) && hidesMarkup)) {
                 trick();
             } else if (start && breaksOutOfForeignContent(token.name)) {
                 foreign = 0;
@@ -302,7 +302,8 @@ private:
             const unsigned start = child->v.text.start_pos.offset;
             if (const std::size_t import = findNoCase(css, "@import");
                 import != std::string_view::npos)
-                add(Construct::OutsideChange, tree_.pageOffset(start + static_cast<unsigned>(import)),
+                add(Construct::OutsideChange,
+                    tree_.pageOffset(start + static_cast<unsigned>(import)),
                     shortText(css.substr(import, css.find(';', import) - import)));
             if (const std::optional<std::string> active = activeStyle(css))
                 add(Construct::ActiveStyle, tree_.pageOffset(start), shortText(*active));
@@ -438,8 +439,7 @@ std::string readCss(std::string_view css) {
         while (digits < 6 && i + 1 + digits < css.size() &&
                std::isxdigit(static_cast<unsigned char>(css[i + 1 + digits])) != 0) {
             const char d = css[i + 1 + digits];
-            value = value * 16 +
-                    static_cast<unsigned>(d <= '9' ? d - '0' : (d | 0x20) - 'a' + 10);
+            value = value * 16 + static_cast<unsigned>(d <= '9' ? d - '0' : (d | 0x20) - 'a' + 10);
             ++digits;
         }
         if (digits == 0) {
@@ -570,8 +570,8 @@ bool isMessengerAddress(std::string_view address) {
 
 bool isDataAddress(std::string_view attributeName, std::string_view address, bool pictureSource) {
     static constexpr std::array<std::string_view, 12> addressAttributes = {
-        "href",   "src",    "action", "formaction", "data",     "xlink:href",
-        "poster", "srcset", "background", "codebase", "longdesc", "dynsrc"};
+        "href",   "src",    "action",     "formaction", "data",     "xlink:href",
+        "poster", "srcset", "background", "codebase",   "longdesc", "dynsrc"};
     const std::string name = lowerAscii(attributeName);
     if (std::find(addressAttributes.begin(), addressAttributes.end(), name) ==
         addressAttributes.end())
@@ -585,7 +585,8 @@ bool isDataAddress(std::string_view attributeName, std::string_view address, boo
 bool isOtherSchemeAddress(std::string_view address) {
     const std::string read = lowerAscii(browserAddress(address));
     const std::size_t colon = read.find(':');
-    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(read[0])))
+    if (colon == std::string::npos || colon == 0 ||
+        !std::isalpha(static_cast<unsigned char>(read[0])))
         return false;
     // A scheme is letters, digits, "+", "-" and "." before the colon; "a/b:c" is a path.
     const std::string_view scheme = std::string_view(read).substr(0, colon);
@@ -661,9 +662,9 @@ std::optional<std::string> activeStyle(std::string_view css) {
     const auto piece = [&read](std::size_t at) {
         return read.substr(at, std::min<std::size_t>(40, read.size() - at));
     };
-    for (const auto& [name, follows] :
-         {std::pair<std::string_view, char>{"expression", '('}, {"behavior", ':'},
-          {"-moz-binding", ':'}})
+    for (const auto& [name, follows] : {std::pair<std::string_view, char>{"expression", '('},
+                                        {"behavior", ':'},
+                                        {"-moz-binding", ':'}})
         if (const std::size_t at = findCall(read, name, follows); at != std::string::npos)
             return piece(at);
     for (std::size_t at = read.find("url"); at != std::string::npos;

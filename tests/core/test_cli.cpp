@@ -514,7 +514,8 @@ TEST(Cli, DescriptionsPastTheParsersBoundsAnswerWithAFinding) {
         const CliRun allegro = runCli({"allegro", "--app-dir", seller.path()});
         EXPECT_EQ(allegro.exitCode, 3) << name;
         EXPECT_EQ(allegro.out, "");
-        EXPECT_TRUE(contains(allegro.err, "Opis dla Allegro nie został utworzony: ")) << allegro.err;
+        EXPECT_TRUE(contains(allegro.err, "Opis dla Allegro nie został utworzony: "))
+            << allegro.err;
 
         const CliRun ebay = runCli({"generate", "--site", "ebay", "--app-dir", seller.path()});
         EXPECT_EQ(ebay.exitCode, 1) << name;
@@ -535,9 +536,9 @@ TEST(Cli, OutOfMemoryWhileParsingEndsTheCommandWithAMessage) {
     // smallest limit leaves room for the start only.
     for (const char* command : {"check", "allegro"}) {
         for (const int limit : {30000, 45000, 60000, 80000, 100000}) {
-            const CliRun run = runShell("ulimit -v " + std::to_string(limit) + "; \"$CLI\" " +
-                                        command + " --app-dir " + quoted(seller.path()) +
-                                        " >/dev/null");
+            const CliRun run =
+                runShell("ulimit -v " + std::to_string(limit) + "; \"$CLI\" " + command +
+                         " --app-dir " + quoted(seller.path()) + " >/dev/null");
             const bool ended = run.exitCode == 2;
             EXPECT_TRUE(ended || run.exitCode == (command == std::string("check") ? 4 : 3))
                 << command << " " << limit << ": " << run.exitCode << run.err;

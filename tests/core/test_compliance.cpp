@@ -342,7 +342,8 @@ TEST(Compliance, HostileConstructsAreFoundAndLeftOutOfThePageForEbay) {
         const char* html;
         Construct construct;
         Verdict ebay;
-        bool listed = true; // named among what the page for eBay leaves out (a TEMPLATE never shows)
+        bool listed =
+            true; // named among what the page for eBay leaves out (a TEMPLATE never shows)
     };
     const std::vector<Hostile> cases = {
         {"<template shadowrootmode=\"open\"><b>x</b></template>", C::ShadowRoot, V::Refuses},
@@ -375,15 +376,16 @@ TEST(Compliance, HostileConstructsAreFoundAndLeftOutOfThePageForEbay) {
          V::AgainstRules},
         {"<base href=\"https://zly.example/\">", C::OutsideChange, V::AgainstRules},
     };
-    const std::set<Construct> active = {
-        C::Script,      C::EventAttribute, C::Refresh, C::ShadowRoot, C::ParserTrick,
-        C::ActiveStyle, C::DataAddress,    C::PlugIn,  C::Form,       C::Frame,
-        C::OutsideChange};
+    const std::set<Construct> active = {C::Script,      C::EventAttribute, C::Refresh,
+                                        C::ShadowRoot,  C::ParserTrick,    C::ActiveStyle,
+                                        C::DataAddress, C::PlugIn,         C::Form,
+                                        C::Frame,       C::OutsideChange};
     for (const Hostile& c : cases) {
         for (const PageField field : {F::Description, F::Terms}) {
             AuctionProject p = plainProject();
             (field == F::Description ? p.description : p.terms) = c.html;
-            const std::string name = std::string(c.html) + " in " + cp1250ToUtf8(fieldCaption(field));
+            const std::string name =
+                std::string(c.html) + " in " + cp1250ToUtf8(fieldCaption(field));
             const ComplianceReport report =
                 checkProject(p, {}, std::vector<Site>{Site::Allegro, Site::Ebay});
             const auto has = [&](Site site, Verdict verdict) {
@@ -406,7 +408,8 @@ TEST(Compliance, HostileConstructsAreFoundAndLeftOutOfThePageForEbay) {
                 << name;
             for (const Finding& f : checkPage(*ebay.page, ebay.sources, Site::Ebay))
                 EXPECT_FALSE(active.contains(f.construct))
-                    << name << ": " << cp1250ToUtf8(f.what) << "\n" << *ebay.page;
+                    << name << ": " << cp1250ToUtf8(f.what) << "\n"
+                    << *ebay.page;
         }
     }
 }
@@ -432,7 +435,8 @@ TEST(Compliance, PagesTooLargeOrTooDeepAreReportedUnparsed) {
         const EbayPage ebay = generateEbayPage(*p, {});
         EXPECT_FALSE(ebay.page);
         ASSERT_FALSE(ebay.messages.empty());
-        EXPECT_TRUE(cp1250ToUtf8(ebay.messages.back().text).starts_with("Nie utworzono wersji dla eBay"));
+        EXPECT_TRUE(
+            cp1250ToUtf8(ebay.messages.back().text).starts_with("Nie utworzono wersji dla eBay"));
     }
 }
 

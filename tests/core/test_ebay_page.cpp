@@ -219,9 +219,9 @@ TEST(EbayPage, PictureWideByItsStyleBecomesRelative) {
         "<img src=\"https://x.pl/a.jpg\" style=\"border: 0; WIDTH: 900px; height:600px\">";
     const EbayPage ebay = generateEbayPage(p, {});
     ASSERT_TRUE(ebay.page);
-    EXPECT_TRUE(
-        contains(*ebay.page, "<img src=\"https://x.pl/a.jpg\" style=\"border: 0; width: 100%; "
-                             "max-width: 700px; height: auto\">"));
+    EXPECT_TRUE(contains(*ebay.page,
+                         "<img src=\"https://x.pl/a.jpg\" style=\"border: 0; width: 100%; "
+                         "max-width: 700px; height: auto\">"));
     for (const Finding& f : checkPage(*ebay.page, ebay.sources, Site::Ebay))
         EXPECT_NE(f.construct, Construct::WidePicture) << cp1250ToUtf8(f.what);
 }

@@ -43,8 +43,8 @@ TEST(HtmlRefusal, LinearPreScanFindsWhatWouldMakeTheParserQuadratic) {
         {"the same font left open in every line",
          repeated("<font size=2>", 300) + repeated("<p>linia", 3000), std::nullopt},
         {"nesting up to the bound", repeated("<div>", 500) + "x", std::nullopt},
-        {"SVG's own self-closed elements", "<svg>" + repeated("<path d=\"M0 0\"/>", 2000) + "</svg>",
-         std::nullopt},
+        {"SVG's own self-closed elements",
+         "<svg>" + repeated("<path d=\"M0 0\"/>", 2000) + "</svg>", std::nullopt},
         {"tags inside comments, quotes and raw text",
          "<!--" + repeated("<div>", 1000) + "--><a title=\"" + repeated("<div>", 1000) +
              "\">x</a><style>" + repeated("<div>", 1000) + "</style>",
