@@ -124,6 +124,4 @@ std::size_t HtmlLexer::tag(std::size_t at, HtmlToken& token) {
 }
 
 } // namespace targomat
-namespace targomat {
-}
 } // namespace targomat
