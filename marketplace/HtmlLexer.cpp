@@ -124,4 +124,3 @@ std::size_t HtmlLexer::tag(std::size_t at, HtmlToken& token) {
 }
 
 } // namespace targomat
-} // namespace targomat
