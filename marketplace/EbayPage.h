@@ -19,6 +19,8 @@ struct LeftOut {
     Construct construct = Construct::Script;
     std::string what; // the first one, e.g. an address (Windows-1250)
     std::size_t count = 1;
+
+    bool operator==(const LeftOut&) const = default;
 };
 
 // The page for eBay: the design and colours of the generated page without what eBay refuses or
