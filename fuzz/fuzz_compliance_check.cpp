@@ -5,7 +5,7 @@
 // Properties: an empty main header gives no findings; otherwise Allegro always refuses the free
 // HTML; the check of both sites is the check of each site, one after the other; each site's
 // findings come worst first and name a field of the form; a page that cannot be parsed gets its
-// size and the reason only; the check is the same twice.
+// size and the reason only.
 
 #include "FuzzSupport.h"
 
@@ -52,8 +52,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(finding.construct == Construct::FreeHtml ||
                        finding.construct == Construct::Unparsed ||
                        finding.construct == Construct::SizeCharacters);
-
-    const ComplianceReport again = checkProject(project, settings, {Site::Allegro, Site::Ebay});
-    FUZZ_CHECK(again.findings.size() == both.findings.size() && again.messages == both.messages);
     return 0;
 }

@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const GeneratedPage run = generatePage(project, settings);
     const EbayPage ebay = generateEbayPage(project, settings);
-    FUZZ_CHECK(std::equal(run.messages.begin(), run.messages.end(), ebay.messages.begin(),
-                          ebay.messages.end() - (ebay.messages.size() - run.messages.size())));
+    FUZZ_CHECK(ebay.messages.size() >= run.messages.size() &&
+               std::equal(run.messages.begin(), run.messages.end(), ebay.messages.begin()));
     if (!run.page) {
         FUZZ_CHECK(!ebay.page && ebay.messages == run.messages);
         return 0;

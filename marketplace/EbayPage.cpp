@@ -80,6 +80,18 @@ std::string escaped(std::string_view utf8, bool attribute) {
     return utf8ToCp1250(text);
 }
 
+// A colour from the form as CSS takes it: a name, "#hex" or a function such as rgb(...). Anything
+// else (a ";", a ":", an address) would write more than a colour into the page's styles.
+std::optional<std::string> cssColour(std::string_view cp1250) {
+    const std::string value(trimAscii(cp1250));
+    constexpr std::string_view Allowed = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                         "0123456789#(),.% -";
+    if (value.empty() || value.find_first_not_of(Allowed) != std::string::npos ||
+        activeStyle("color: " + value))
+        return std::nullopt;
+    return value;
+}
+
 // An inline style with its width and height left out and a relative width instead, never wider
 // than eBay allows.
 std::string relativeWidth(std::string_view style) {
@@ -113,11 +125,13 @@ public:
         sourcesOut_.clear();
         // The page's background colour and picture, once on the page's own outer element.
         const std::size_t begin = out_.size();
-        std::string style =
-            "background-color: " + escaped(cp1250ToUtf8(project_.backgroundColor), true) + ";";
+        std::string style;
+        if (const std::optional<std::string> colour = cssColour(project_.backgroundColor))
+            style = "background-color: " + *colour + ";";
         if (const GumboAttribute* picture = findAttribute(body, "background")) {
             const std::string_view address = trimAscii(picture->value);
-            if (isInsecureAddress(address) || isScriptAddress(address) || address.empty()) {
+            if (isInsecureAddress(address) || isScriptAddress(address) || address.empty() ||
+                isDataAddress("background", address, true)) {
                 leave(PageField::BackgroundImage, Construct::BodyBackground, address);
             } else {
                 std::string quoted(address);
@@ -355,7 +369,8 @@ private:
 
     // The colour the page's style gave to links, written on each link instead.
     std::string linkColour() const {
-        return "color: " + cp1250ToUtf8(project_.activeLinkColor) + "; ";
+        const std::optional<std::string> colour = cssColour(project_.activeLinkColor);
+        return colour ? "color: " + *colour + "; " : std::string();
     }
 
     const HtmlTree& tree_;

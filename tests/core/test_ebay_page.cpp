@@ -213,6 +213,21 @@ TEST(EbayPage, ScriptAddressesAreReadAsABrowserReadsThem) {
     EXPECT_EQ(script->count, 3u);
 }
 
+// The form's colours go into the page's styles; one that is not a colour goes nowhere.
+TEST(EbayPage, ColoursThatAreNotColoursAreLeftOut) {
+    AuctionProject p = realisticProject(LeftColumnLayout);
+    p.backgroundColor = "#FFF; background: url(javascript:a())";
+    p.activeLinkColor = "red;behavior:url(x.htc)";
+    p.description = "<a href=\"https://sklep.pl/\">sklep</a>";
+    p.backgroundImage = 0;
+    const EbayPage ebay = generateEbayPage(p, {});
+    ASSERT_TRUE(ebay.page);
+    EXPECT_FALSE(contains(lowerAscii(*ebay.page), "javascript:")) << ebay.page->substr(0, 200);
+    EXPECT_FALSE(contains(lowerAscii(*ebay.page), "behavior")) << ebay.page->substr(0, 200);
+    for (const Finding& f : checkPage(*ebay.page, ebay.sources, Site::Ebay))
+        EXPECT_NE(f.construct, Construct::ActiveStyle) << cp1250ToUtf8(f.what);
+}
+
 TEST(EbayPage, PictureWideByItsStyleBecomesRelative) {
     AuctionProject p = realisticProject(LeftColumnLayout);
     p.description =

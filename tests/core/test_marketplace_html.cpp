@@ -4,6 +4,8 @@
 #include "marketplace/HtmlTree.h"
 #include "marketplace/PageScan.h"
 
+#include "test_storage_support.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,17 +13,7 @@
 #include <vector>
 
 using namespace targomat;
-
-namespace {
-
-std::string repeated(std::string_view piece, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
-
-} // namespace
+using targomat::testing::repeated;
 
 TEST(HtmlRefusal, LinearPreScanFindsWhatWouldMakeTheParserQuadratic) {
     using K = HtmlRefusal::Kind;
