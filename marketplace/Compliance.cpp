@@ -104,13 +104,14 @@ std::vector<Occurrence> unparsed(std::string_view page, const HtmlRefusal& refus
     std::string why;
     switch (refusal.kind) {
     case HtmlRefusal::Kind::TooLarge:
-        why = groupedFigure(refusal.figure) + " B";
+        why = groupedFigure(refusal.figure) + " B, ponad " + groupedFigure(MaxParsedBytes);
         break;
     case HtmlRefusal::Kind::TooDeep:
         why = "zagnieżdżenie ponad " + groupedFigure(MaxNesting) + " poziomów";
         break;
     case HtmlRefusal::Kind::UnclosedFormatting:
-        why = "niezamknięte znaczniki formatowania";
+        why = "niezamknięte znaczniki formatowania otwierane ponad " +
+              groupedFigure(MaxReopenedFormatting) + " razy";
         break;
     }
     return {wholePage(Construct::FreeHtml, "HTML"),

@@ -22,9 +22,8 @@ constexpr const char* EbayScripts = "eBay: zasady dotyczące JavaScriptu i aktyw
 constexpr const char* EbayDescription = "eBay: zasady dotyczące HTML i linków w opisie oferty";
 constexpr const char* EbaySearch = "eBay: zasady dotyczące manipulowania wynikami wyszukiwania";
 constexpr const char* Unparsed =
-    "stron większych niż 1 MiB, zagnieżdżonych głębiej niż 512 poziomów albo z tysiącami "
-    "niezamkniętych znaczników formatowania program nie sprawdza (przeglądarki czytają je każda "
-    "inaczej); skróć opis albo zamknij otwarte znaczniki";
+    "strony za dużej albo za głęboko zagnieżdżonej, by ją przeczytać, program nie sprawdza "
+    "(przeglądarki czytają taki kod każda inaczej); skróć opis albo zamknij otwarte znaczniki";
 constexpr const char* InternetExplorerOnly =
     "Microsoft: przejścia i filtry DirectX tylko w Internet Explorerze 4–9";
 
