@@ -525,10 +525,18 @@ TEST(Cli, OutOfMemoryWhileParsingEndsTheCommandWithAMessage) {
     SellerDirectory seller;
     seller.project.description = repeated("<b>x</b>", 120000); // within every bound
     seller.saveSnapshot();
-    // Wherever memory runs out, in the parser or around it, the command ends the same way; the
-    // smallest limit leaves room for the start only.
+    // The address space the tool needs to start at all (its libraries), found first.
+    int start = 0;
+    for (int limit = 20000; limit <= 1000000 && start == 0; limit += 10000)
+        if (runShell("ulimit -v " + std::to_string(limit) + "; \"$CLI\" --version >/dev/null")
+                .exitCode == 0)
+            start = limit;
+    ASSERT_NE(start, 0);
+    // Wherever memory runs out above that, in the parser or around it, the command ends the same
+    // way; the smallest limit leaves room for the start only.
     for (const char* command : {"check", "allegro"}) {
-        for (const int limit : {30000, 45000, 60000, 80000, 100000}) {
+        for (const int extra : {0, 15000, 30000, 50000, 70000}) {
+            const int limit = start + extra;
             const CliRun run =
                 runShell("ulimit -v " + std::to_string(limit) + "; \"$CLI\" " + command +
                          " --app-dir " + quoted(seller.path()) + " >/dev/null");
@@ -537,7 +545,7 @@ TEST(Cli, OutOfMemoryWhileParsingEndsTheCommandWithAMessage) {
                 << command << " " << limit << ": " << run.exitCode << run.err;
             EXPECT_EQ(ended, contains(run.err, "targomat-cli: brak pamięci"))
                 << command << " " << limit << ": " << run.err;
-            EXPECT_TRUE(ended || limit > 30000) << command << " " << limit;
+            EXPECT_TRUE(ended || extra > 0) << command << " " << limit;
         }
     }
 #endif
