@@ -228,6 +228,43 @@ std::string refusalText(const HtmlRefusal& refusal) {
 
 // ---- The parsed tree ----
 
+namespace {
+
+// gumbo reads a numeric character reference past U+10FFFF into an int that overflows, which gives
+// any character at all (half a surrogate pair, not UTF-8, among them); a browser shows U+FFFD.
+// Written so, with leading zeros, the reference keeps its length and every offset stays.
+void mendOverflowingReferences(std::string& text) {
+    const std::size_t n = text.size();
+    for (std::size_t at = text.find("&#"); at != std::string::npos; at = text.find("&#", at + 2)) {
+        std::size_t i = at + 2;
+        const bool hex = i < n && (text[i] == 'x' || text[i] == 'X');
+        if (hex)
+            ++i;
+        const std::size_t start = i;
+        bool over = false;
+        unsigned long value = 0;
+        for (; i < n; ++i) {
+            const char c = text[i];
+            const bool digit = c >= '0' && c <= '9';
+            const bool hexLetter = hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
+            if (!digit && !hexLetter)
+                break;
+            const unsigned long d = digit ? static_cast<unsigned long>(c - '0')
+                                          : static_cast<unsigned long>((c | 0x20) - 'a' + 10);
+            if (!over && (value = value * (hex ? 16 : 10) + d) > 0x10FFFF)
+                over = true;
+        }
+        if (!over)
+            continue;
+        // Past U+10FFFF takes at least 7 decimal or 6 hexadecimal digits: room for these.
+        const std::string_view replacement = hex ? "FFFD" : "65533";
+        text.replace(start, i - start,
+                     std::string(i - start - replacement.size(), '0') + std::string(replacement));
+    }
+}
+
+} // namespace
+
 // Every block the parser takes, linked in one list so that the tree is freed in one pass and
 // nothing is left behind when the parser is stopped half-way by std::bad_alloc.
 struct HtmlTree::Arena {
@@ -285,6 +322,7 @@ HtmlTree::HtmlTree(std::string_view page, Kind kind) {
         utf8_ += cp1250ToUtf8(page.substr(i, 1));
         steps_.emplace_back(utf8_.size(), i + 1);
     }
+    mendOverflowingReferences(utf8_);
     arena_ = new Arena;
     GumboOptions options = kGumboDefaultOptions;
     options.allocator = &Arena::allocate;

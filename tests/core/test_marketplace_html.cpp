@@ -59,6 +59,15 @@ TEST(HtmlRefusal, LinearPreScanFindsWhatWouldMakeTheParserQuadratic) {
     }
 }
 
+// A reference past U+10FFFF is U+FFFD, as a browser reads it (the parser's own reading overflows
+// into any character, not always UTF-8).
+TEST(HtmlTree, NumericReferencesPastUnicodeAreTheReplacementCharacter) {
+    const HtmlTree tree("a&#3289012345678901;b&#x0110000;c&#1114111;d&#00065;",
+                        HtmlTree::Kind::Fragment);
+    EXPECT_EQ(textContent(tree.root()), "a\uFFFDb\uFFFDc\U0010FFFFdA");
+    EXPECT_EQ(tree.pageOffset(20), 20u);
+}
+
 TEST(HtmlTree, DeeplyNestedTagsDoNotExhaustTheStack) {
     const HtmlTree tree(repeated("<span>", 300000) + "x<i>y</i>z");
     EXPECT_EQ(textContent(tree.root()), "xyz");
