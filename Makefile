@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Thin wrapper around the CMake presets.
 PRESET ?= default
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

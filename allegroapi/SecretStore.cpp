@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three stores of the secrets. Each key holds one small JSON text (the application, the
 // tokens); the stores do not look inside.
 

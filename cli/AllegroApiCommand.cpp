@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // targomat-cli allegro login / send / restore / logout: signing in to Allegro and putting the
 // sections description straight on offers, one or a batch of them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // targomat-cli allegro: the project of a snapshot as Allegro's sections description (JSON), the
 // sheet of the other tabs, and the check of a description made elsewhere.
 

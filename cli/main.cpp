@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // targomat-cli: the page the program would put on the clipboard after restoring a snapshot,
 // without opening the window, and the check of that page against the marketplaces' rules. It
 // only reads; the one file it may write is --output (sending to Allegro, "allegro send", keeps

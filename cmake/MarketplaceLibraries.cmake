@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The marketplace's libraries as targomat::gumbo, nlohmann_json::nlohmann_json and CURL::libcurl.
 
 # The licences of the libraries built here go with the programs that contain them.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package (cpack -G DEB): the window program, targomat-cli, the menu entry, the icons,
 # the AppStream record and the manual pages, with its dependencies found by dpkg-shlibdeps.
 

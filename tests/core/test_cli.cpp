@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // targomat-cli end to end: the real binary on a temporary directory.
 
 #include "generator/PageGenerator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The atomic writer and the file reader: every failure is reported and leaves the old file whole.
 
 #include "model/Cp1250.h"

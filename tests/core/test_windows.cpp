@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows side of the storage and the command-line tool, on the real system calls: run under
 // Wine by scripts/windows-check, and on Windows itself.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the pictures of the software-centre entry (AppStream): the main form holding a sample
 // offer, and the Allegro sections window made from it. Run by scripts/screenshots on a real X
 // display (Xvfb), so the pictures show the desktop's style and fonts.
