@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // targomat-cli allegro: the project of a snapshot as Allegro's sections description (JSON), the
 // sheet of the other tabs, and the check of a description made elsewhere.
 
 #include "cli/AllegroCommand.h"
 
+#include "cli/AllegroApiCommand.h"
 #include "cli/CliStartup.h"
 #include "cli/CliSupport.h"
 #include "marketplace/AllegroDescription.h"
@@ -46,12 +48,17 @@ Opcje:
 Program niczego nie zmienia w katalogu programu; zapisuje tylko pliki podane
 w --output i --sheet.
 
+Wysyłanie opisu prosto do oferty na Allegro: targomat-cli allegro send --help
+(logowanie: targomat-cli allegro login --help, wylogowanie:
+targomat-cli allegro logout --help).
+
 Kody wyjścia:
   0  opis zapisany (uwagi są tylko ostrzeżeniami); przy --check: opis poprawny
   1  nic nie zapisano: pusty nagłówek główny
   2  błędne argumenty albo błąd odczytu lub zapisu pliku
   3  nic nie zapisano: opis przekracza ograniczenia Allegro (sekcje, rozmiar,
-     zdjęcia); przy --check: opis niezgodny z zasadami Allegro
+     zdjęcia) albo jest za duży lub za głęboko zagnieżdżony, by go przeczytać;
+     przy --check: opis niezgodny z zasadami Allegro
 )";
 
 struct Options {
@@ -88,13 +95,12 @@ int check(const fs::path& file) {
         printFileError(read);
         return ExitFailure;
     }
-    std::string error;
-    const std::optional<allegro::Description> description = allegro::parseJson(json, error);
-    if (!description) {
-        printUtf8("targomat-cli: " + error);
+    const allegro::ReadDescription read = allegro::parseJson(json);
+    if (read.outcome != allegro::Outcome::Converted) {
+        printUtf8("targomat-cli: " + read.refusal);
         return ExitOverLimits;
     }
-    const std::vector<allegro::ValidationFinding> findings = allegro::validate(*description);
+    const std::vector<allegro::ValidationFinding> findings = allegro::validate(read.description);
     for (const allegro::ValidationFinding& finding : findings)
         printUtf8(finding.where + ": " + finding.text);
     return findings.empty() ? ExitDone : ExitOverLimits;
@@ -103,6 +109,8 @@ int check(const fs::path& file) {
 } // namespace
 
 int runAllegro(const std::vector<std::string_view>& args, const char* argv0) {
+    if (isAllegroApiCommand(args))
+        return runAllegroApi(args, argv0);
     Options options;
     if (const std::optional<int> done = parseArguments(args, options))
         return *done;

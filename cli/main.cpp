@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // targomat-cli: the page the program would put on the clipboard after restoring a snapshot,
 // without opening the window, and the check of that page against the marketplaces' rules. It
-// only reads; the one file it may write is --output.
+// only reads; the one file it may write is --output (sending to Allegro, "allegro send", keeps
+// its own files in the folder "allegro" of the program's directory).
 
 #include "cli/AllegroCommand.h"
 #include "cli/CheckCommand.h"
@@ -68,10 +70,12 @@ podany w --output.
 
 Kody wyjścia:
   0  kod utworzony (także po ostrzeżeniu o numerze konta)
-  1  kod nie został utworzony (pusty nagłówek główny)
+  1  kod nie został utworzony (pusty nagłówek główny; wersja dla eBay także
+     wtedy, gdy strona jest za duża albo za głęboko zagnieżdżona, by ją przeczytać)
   2  błędne argumenty albo błąd odczytu lub zapisu pliku
 
 Opis sekcyjny dla Allegro: targomat-cli allegro --help
+Wysyłanie opisu do oferty na Allegro: targomat-cli allegro send --help
 Zgodność strony z zasadami Allegro i eBay: targomat-cli check --help
 )";
 
@@ -135,7 +139,7 @@ int run(const std::vector<std::string_view>& args, const char* argv0) {
         return ExitDone;
     }
     if (args[0] == "--version") {
-        std::printf("targomat-cli %s\n", build::Version);
+        std::printf("targomat-cli %s\n%s\n", build::Version, build::LicenceNoticeUtf8);
         return ExitDone;
     }
     if (args[0] == "generate")

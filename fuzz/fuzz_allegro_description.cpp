@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Allegro converter on a project decoded from the input: the first 38 lines are a snapshot
 // (every field of the form), everything after them is free HTML added to the description, line
 // breaks included.
@@ -40,9 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(finding.where == "opis" || finding.where == "zdjęcia");
         FUZZ_CHECK(!conversion.refusal.empty());
         break;
+    case Outcome::NotADescription:
+        FUZZ_CHECK(false); // only a reading of JSON ends so
+        break;
     }
-    std::string error;
-    const std::optional<Description> read = parseJson(toJson(description), error);
-    FUZZ_CHECK(read.has_value() && *read == description);
+    const ReadDescription read = parseJson(toJson(description));
+    FUZZ_CHECK(read.outcome == Outcome::Converted && read.description == description);
     return 0;
 }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Allegro's structured ("sections") offer description: the converter from a project, the
@@ -7,6 +9,7 @@
 #include "model/AuctionProject.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,7 +57,15 @@ struct OtherTab {
     bool operator==(const OtherTab&) const = default;
 };
 
-enum class Outcome { Converted, EmptyMainHeader, OverLimits };
+// How an operation of marketplace/ ends. Every one reports the same way: its result holds the
+// outcome and, unless it is Converted, a Polish `refusal`. Only running out of memory is thrown
+// (std::bad_alloc), and ends the command with its message as everywhere in the program.
+enum class Outcome {
+    Converted,
+    EmptyMainHeader, // the generator's rule: no main header, no description
+    OverLimits,      // over Allegro's limits, or past what the program parses
+    NotADescription, // JSON that is not a description of Allegro's shape
+};
 
 struct Conversion {
     Outcome outcome = Outcome::Converted;
@@ -67,6 +78,18 @@ struct Conversion {
 // Never changes the project. The settings are read for nothing today but keep the signature of
 // generatePage.
 Conversion convertProject(const AuctionProject& project, const GeneratorSettings& settings);
+
+// For sending the description to an offer: with `pictureAddress` set, every picture that has an
+// address stays in its place (http:// and local ones too, which the export leaves out), written
+// under the address the function returns for the seller's one (trimmed, as written); no finding
+// is made about its address. `boxes`, when set, receives the caption of the form's box each item
+// came from, section by section.
+struct ConversionOptions {
+    std::function<std::string(const std::string& address)> pictureAddress;
+    std::vector<std::vector<std::string>>* boxes = nullptr;
+};
+Conversion convertProject(const AuctionProject& project, const GeneratorSettings& settings,
+                          const ConversionOptions& options);
 
 // {"description":{"sections":[...]},"images":[...]}, compact.
 std::string toJson(const Description& description);
@@ -96,8 +119,13 @@ struct ValidationFinding {
 // Every breach of Allegro's rules; empty when Allegro takes the description as it is.
 std::vector<ValidationFinding> validate(const Description& description);
 
-// A description made elsewhere, as JSON of the shape toJson writes. nullopt, and a Polish message
-// in `error`, when it is not JSON or not of that shape.
-std::optional<Description> parseJson(std::string_view json, std::string& error);
+// A description made elsewhere, as JSON of the shape toJson writes: Converted, or
+// NotADescription with the reason when it is not JSON or not of that shape.
+struct ReadDescription {
+    Outcome outcome = Outcome::Converted;
+    Description description;
+    std::string refusal;
+};
+ReadDescription parseJson(std::string_view json);
 
 } // namespace targomat::allegro

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "generator/PageSource.h"
@@ -37,6 +39,10 @@ struct ComplianceRule {
     const char* reason;
     const char* source;
 };
+
+// eBay's limits (its listing policies).
+inline constexpr std::size_t EbayMaxCharacters = 500000; // the description, HTML included
+inline constexpr std::size_t EbayWidestPicture = 700;    // pixels
 
 // Every rule of every site, in one table.
 std::span<const ComplianceRule> complianceRules();

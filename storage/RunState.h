@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "model/AuctionProject.h"
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace targomat {
@@ -74,6 +77,16 @@ public:
     // okno.dk: how the window was left. A missing file reads as the defaults.
     FileStatus readWindowSettings(WindowSettings& settings) const;
     FileStatus saveWindowSettings(const WindowSettings& settings) const;
+    // The files of sending to Allegro (the picture addresses, the saved previous descriptions,
+    // the recent offers and, where no secret store runs, the tokens), in the folder "allegro" of
+    // the application directory; `name` may hold one subfolder ("poprzednie/123.json").
+    std::filesystem::path allegroFile(const std::string& name) const;
+    // A missing file reads as empty.
+    FileStatus readAllegroFile(const std::string& name, std::string& content) const;
+    // Creates the folders as needed (private to the user). With `ownerOnly` the file is readable
+    // and writable by its owner only, whatever it was before.
+    FileStatus saveAllegroFile(const std::string& name, std::string_view content,
+                               bool ownerOnly = false) const;
 
 private:
     bool createMissing() const { return missing_ == MissingFiles::Create; }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <filesystem>
@@ -75,6 +77,15 @@ inline std::map<std::string, std::string> directoryContents(const std::filesyste
         contents[name] = entry.is_directory() ? "<dir>" : readBytes(entry.path());
     }
     return contents;
+}
+
+// `piece` `times` times over: the large and deeply nested inputs of the tests.
+inline std::string repeated(std::string_view piece, int times) {
+    std::string text;
+    text.reserve(piece.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
 }
 
 inline std::string fixture(std::string_view name) {
