@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main form's live preview: the menu item, the splitter, the pane and the window's settings.
 #include "ui/DesignerDialog.h"
 #include "ui/Interaction.h"

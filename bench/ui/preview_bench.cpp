@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The live preview's figures: keystroke in the description -> new view drawn (median and 95th
 // percentile), the longest time the window's thread is held per keystroke, and the memory of the
 // program and its browser engine processes with the preview shown. Run offscreen; as root the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What eBay's phone view shows of a page: the marked summary, or the page's text, cut at 800
 // characters.
 #include "marketplace/EbayMobileSummary.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // okno.dk: how the window was left; a damaged file never stops the start.
 #include "storage/AppFiles.h"
 #include "storage/RunState.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The live preview's browser engine (Qt WebEngine), built as a module the program loads when the
 // preview is first shown.
 #include "ui/PreviewBrowser.h"
