@@ -56,6 +56,39 @@ double percentile(std::vector<double> values, double share) {
     return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5)];
 }
 
+// The longest gap between ticks of a 1 ms timer on the window's thread: how long the thread was
+// held at once.
+class ThreadWatch {
+public:
+    ThreadWatch() {
+        clock_.start();
+        ticker_.setInterval(1);
+        QObject::connect(&ticker_, &QTimer::timeout, [this] { tick(); });
+    }
+    qint64 now() const { return clock_.nsecsElapsed(); }
+    qint64 begin() {
+        longest_ = 0;
+        last_ = now();
+        ticker_.start();
+        return last_;
+    }
+    void tick() {
+        const qint64 at = now();
+        longest_ = std::max(longest_, at - last_);
+        last_ = at;
+    }
+    double end() { // in milliseconds
+        ticker_.stop();
+        return static_cast<double>(longest_) / 1e6;
+    }
+
+private:
+    QElapsedTimer clock_;
+    QTimer ticker_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
 void run(const char* name, const QString& description, PreviewView view) {
     QTemporaryDir dir;
     DesignerDialog form(std::filesystem::path(dir.path().toStdU16String()));
@@ -67,31 +100,16 @@ void run(const char* name, const QString& description, PreviewView view) {
     const double before = familyMemoryMiB();
     // The baseline: the same keystrokes without the preview, the thread watched as long as a
     // keystroke's round with it takes.
+    ThreadWatch watch;
+    box->setFocus();
+    box->moveCursor(QTextCursor::Start);
     std::vector<double> heldAlone;
-    {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 lastTick = 0, longest = 0;
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - lastTick);
-            lastTick = now;
-        });
-        box->setFocus();
-        box->moveCursor(QTextCursor::Start);
-        for (int i = 0; i < 20; ++i) {
-            ticker.start();
-            lastTick = clock.nsecsElapsed();
-            longest = 0;
-            QTest::keyClick(box, static_cast<char>('a' + i % 26));
-            longest = std::max(longest, clock.nsecsElapsed() - lastTick);
-            lastTick = clock.nsecsElapsed();
-            QTest::qWait(120);
-            ticker.stop();
-            heldAlone.push_back(static_cast<double>(longest) / 1e6);
-        }
+    for (int i = 0; i < 20; ++i) {
+        watch.begin();
+        QTest::keyClick(box, static_cast<char>('a' + i % 26));
+        watch.tick();
+        QTest::qWait(120);
+        heldAlone.push_back(watch.end());
     }
     form.livePreviewAction()->trigger();
     PreviewPane* pane = form.previewPane();
@@ -102,34 +120,17 @@ void run(const char* name, const QString& description, PreviewView view) {
         std::printf("%s: the preview was never drawn\n", name);
         return;
     }
-    // The longest gap between ticks of a 1 ms timer: how long the thread was held at once.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTick = 0, longest = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - lastTick);
-        lastTick = now;
-    });
     box->setFocus();
-    box->moveCursor(QTextCursor::Start);
     std::vector<double> drawTimes, held;
     for (int i = 0; i < 40; ++i) {
         drawn = false;
-        ticker.start();
-        lastTick = clock.nsecsElapsed();
-        longest = 0;
-        const qint64 start = lastTick;
+        const qint64 start = watch.begin();
         QTest::keyClick(box, static_cast<char>('a' + i % 26));
-        longest = std::max(longest, clock.nsecsElapsed() - lastTick);
-        lastTick = clock.nsecsElapsed();
+        watch.tick();
         if (!QTest::qWaitFor([&] { return drawn; }, 60'000))
             break;
-        drawTimes.push_back(static_cast<double>(clock.nsecsElapsed() - start) / 1e6);
-        ticker.stop();
-        held.push_back(static_cast<double>(longest) / 1e6);
+        drawTimes.push_back(static_cast<double>(watch.now() - start) / 1e6);
+        held.push_back(watch.end());
     }
     if (drawTimes.empty())
         return;
