@@ -40,7 +40,9 @@ Opcje:
                      koszty wysyłki, regulamin: treści do innych zakładek
                      oferty) jako tekst w UTF-8
   --check PLIK       sprawdza opis w JSON przygotowany gdzie indziej i wypisuje
-                     każde naruszenie zasad Allegro
+                     każde naruszenie zasad Allegro z miejscem, np. sekcja 1,
+                     element 1 (description.sections[0].items[0]), oraz uwagi
+                     o tym, co Allegro pominie (odstępy, nieznane pola)
   --help             wyświetla ten opis
 
 Program niczego nie zmienia w katalogu programu; zapisuje tylko pliki podane
@@ -48,6 +50,7 @@ w --output i --sheet.
 
 Kody wyjścia:
   0  opis zapisany (uwagi są tylko ostrzeżeniami); przy --check: opis poprawny
+     (mogą być uwagi)
   1  nic nie zapisano: pusty nagłówek główny
   2  błędne argumenty albo błąd odczytu lub zapisu pliku
   3  nic nie zapisano: opis przekracza ograniczenia Allegro (sekcje, rozmiar,
@@ -89,15 +92,18 @@ int check(const fs::path& file) {
         return ExitFailure;
     }
     std::string error;
-    const std::optional<allegro::Description> description = allegro::parseJson(json, error);
+    std::vector<allegro::ValidationFinding> findings;
+    const std::optional<allegro::Description> description =
+        allegro::parseJson(json, error, &findings);
     if (!description) {
         printUtf8("targomat-cli: " + error);
         return ExitOverLimits;
     }
-    const std::vector<allegro::ValidationFinding> findings = allegro::validate(*description);
+    for (allegro::ValidationFinding& finding : allegro::validate(*description))
+        findings.push_back(std::move(finding));
     for (const allegro::ValidationFinding& finding : findings)
-        printUtf8(finding.where + ": " + finding.text);
-    return findings.empty() ? ExitDone : ExitOverLimits;
+        printUtf8(allegro::findingLine(finding));
+    return allegro::anyBreach(findings) ? ExitOverLimits : ExitDone;
 }
 
 } // namespace
@@ -120,16 +126,19 @@ int runAllegro(const std::vector<std::string_view>& args, const char* argv0) {
         return ExitRefused;
     }
     for (const allegro::Finding& finding : conversion.findings)
-        printUtf8(finding.fieldCaption + ": " + finding.text);
+        printUtf8(std::string(fieldCaptionUtf8(finding.field)) + ": " + finding.text);
     if (conversion.outcome == allegro::Outcome::OverLimits) {
         printUtf8("targomat-cli: " + conversion.refusal);
         return ExitOverLimits;
     }
 
-    if (options.sheet &&
-        writeResult(allegro::otherTabsSheet(conversion.otherTabs), options.sheet) != ExitDone)
-        return ExitFailure;
-    return writeResult(allegro::toJson(conversion.description) + "\n", options.output);
+    // The sheet only follows a written description, so a failed --output leaves no sheet that
+    // seems to belong to it.
+    if (const int written = writeResult(allegro::toJson(conversion.description) + "\n",
+                                        options.output);
+        written != ExitDone || !options.sheet)
+        return written;
+    return writeResult(allegro::otherTabsSheet(conversion.otherTabs), options.sheet);
 }
 
 } // namespace targomat::cli

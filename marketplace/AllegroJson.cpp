@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace targomat::allegro {
 namespace {
 
@@ -68,7 +70,8 @@ std::string otherTabsSheet(const std::vector<OtherTab>& tabs) {
     return sheet;
 }
 
-std::optional<Description> parseJson(std::string_view text, std::string& error) {
+std::optional<Description> parseJson(std::string_view text, std::string& error,
+                                     std::vector<ValidationFinding>* warnings) {
     const Json json = Json::parse(text.begin(), text.end(), nullptr, false);
     if (json.is_discarded()) {
         error = "To nie jest poprawny JSON (UTF-8).";
@@ -94,6 +97,18 @@ std::optional<Description> parseJson(std::string_view text, std::string& error) 
         const auto itemsAt = section.is_object() ? section.find("items") : section.end();
         if (!section.is_object() || itemsAt == section.end() || !itemsAt->is_array())
             return shape("Pole \"" + path + ".items\" musi być tablicą.");
+        const auto unknownKeys = [warnings](const Json& object, std::string where,
+                                            const std::string& objectPath,
+                                            std::initializer_list<std::string_view> known) {
+            if (warnings == nullptr)
+                return;
+            for (const auto& [key, value] : object.items())
+                if (std::find(known.begin(), known.end(), key) == known.end())
+                    warnings->push_back({where, objectPath,
+                                         "Nieznane pole \"" + key + "\": Allegro go nie zna.",
+                                         true});
+        };
+        unknownKeys(section, "sekcja " + std::to_string(i + 1), path, {"items"});
         Section& out = description.sections.emplace_back();
         for (std::size_t j = 0; j < itemsAt->size(); ++j) {
             const Json& item = (*itemsAt)[j];
@@ -108,6 +123,9 @@ std::optional<Description> parseJson(std::string_view text, std::string& error) 
             const auto valueAt = item.find(key);
             if (valueAt == item.end() || !valueAt->is_string())
                 return shape("Pole \"" + itemPath + "." + key + "\" musi być tekstem.");
+            unknownKeys(item,
+                        "sekcja " + std::to_string(i + 1) + ", element " + std::to_string(j + 1),
+                        itemPath, {"type", key});
             Item& parsed = out.items.emplace_back();
             parsed.type = isText ? ItemType::Text : ItemType::Image;
             (isText ? parsed.content : parsed.url) = valueAt->get<std::string>();
