@@ -89,6 +89,11 @@ FileStatus RunState::saveProjectData(const std::filesystem::path& file) const {
     return writeProjectDataFile(file, project_);
 }
 
+FileStatus RunState::saveExport(const std::filesystem::path& file,
+                                const std::string& contents) const {
+    return writeFileAtomically(file, contents);
+}
+
 FileStatus RunState::readProjectData(const std::filesystem::path& file) {
     return readProjectDataFile(file, project_);
 }

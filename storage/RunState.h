@@ -69,6 +69,9 @@ public:
     FileStatus readProjectData(const std::filesystem::path& file);
     FileStatus saveScheme(const std::filesystem::path& file) const;
     FileStatus readScheme(const std::filesystem::path& file, SchemeImport& outcome);
+    // A file the user names for something the run exports (the JSON of the Allegro
+    // description), written as every other file of the run.
+    FileStatus saveExport(const std::filesystem::path& file, const std::string& contents) const;
 
 private:
     bool createMissing() const { return missing_ == MissingFiles::Create; }

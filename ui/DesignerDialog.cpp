@@ -11,6 +11,7 @@
 #include "tools/Palette.h"
 #include "ui/AboutDialog.h"
 #include "ui/AllegroDescriptionDialog.h"
+#include "ui/BackgroundJob.h"
 #include "ui/Clipboard.h"
 #include "ui/ColorLabel.h"
 #include "ui/ComplianceDialog.h"
@@ -119,6 +120,7 @@ DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidge
     statusLine_->setObjectName(QStringLiteral("statusLine"));
     statusLine_->setSizeGripEnabled(false);
     layout()->addWidget(statusLine_);
+    work_ = new BackgroundJob(statusLine_, this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     binder_ = std::make_unique<FormBinder>(this);
@@ -453,21 +455,23 @@ bool DesignerDialog::generate() {
 void DesignerDialog::checkCompliance() {
     if (!takeProject())
         return;
-    const GeneratorSettings& settings = run_.generatorSettings();
-    ComplianceReport report;
-    if (!actGuarded(this, [&] {
-            report = checkProject(project_, settings, std::vector<Site>{Site::Allegro, Site::Ebay});
-        }))
-        return;
-    showMessages(this, report.messages);
-    if (!report.generated)
-        return;
-
-    ComplianceDialog dialog(this, [this](QWidget* over) { return copyEbayPage(over); });
-    dialog.setFindings(report.findings);
-    dialog.exec();
-    if (const std::optional<PageField> field = dialog.chosenField())
-        focusField(*field);
+    // On a worker, from copies: the form stays usable, and a newer command supersedes this one.
+    work_->start(QStringLiteral("Sprawdzanie zgodności..."),
+                 [this, project = project_, settings = run_.generatorSettings()] {
+                     auto report = std::make_shared<ComplianceReport>(checkProject(
+                         project, settings, std::vector<Site>{Site::Allegro, Site::Ebay}));
+                     return [this, report] {
+                         showMessages(this, report->messages);
+                         if (!report->generated)
+                             return;
+                         ComplianceDialog dialog(
+                             this, [this](QWidget* over) { return copyEbayPage(over); });
+                         dialog.setFindings(report->findings);
+                         dialog.exec();
+                         if (const std::optional<PageField> field = dialog.chosenField())
+                             focusField(*field);
+                     };
+                 });
 }
 
 std::optional<std::vector<LeftOut>> DesignerDialog::copyEbayPage(QWidget* over) {
@@ -484,9 +488,13 @@ std::optional<std::vector<LeftOut>> DesignerDialog::copyEbayPage(QWidget* over) 
 }
 
 void DesignerDialog::focusField(PageField field) {
-    // A field without a box of its own (the seller's number) has no name; an empty name would
-    // match any widget.
-    const QString name = ComplianceDialog::controlName(field);
+    // The seller's number has no box of its own: its menu command opens instead. An empty name
+    // would match any widget.
+    if (field == PageField::SellerId) {
+        ui_->sellerIdAction->trigger();
+        return;
+    }
+    const QString name = fieldControl(field);
     if (name.isEmpty())
         return;
     auto* control = findChild<QWidget*>(name);
@@ -516,8 +524,20 @@ void DesignerDialog::preview() {
 void DesignerDialog::showAllegroDescription() {
     if (!takeProject())
         return;
-    AllegroDescriptionDialog::open(this,
-                                   allegro::convertProject(project_, run_.generatorSettings()));
+    work_->start(QStringLiteral("Tworzenie opisu sekcyjnego Allegro..."),
+                 [this, project = project_, settings = run_.generatorSettings()] {
+                     auto conversion = std::make_shared<allegro::Conversion>(
+                         allegro::convertProject(project, settings));
+                     return [this, conversion] {
+                         const std::optional<PageField> field = AllegroDescriptionDialog::open(
+                             this, std::move(*conversion),
+                             [this](const std::filesystem::path& file, const std::string& json) {
+                                 return run_.saveExport(file, json);
+                             });
+                         if (field)
+                             focusField(*field);
+                     };
+                 });
 }
 
 void DesignerDialog::schemeChosen(int index) {

@@ -32,6 +32,8 @@ class DesignerDialog;
 
 namespace targomat {
 
+class BackgroundJob;
+
 // The main form "Targomat". It holds the run's state (the project, the application directory, the
 // side files' values; every file is written through it), the last generated page and one of each
 // side dialog, so every dialog keeps its fields for the run.
@@ -142,6 +144,7 @@ private:
 
     std::vector<FileError> startupErrors_; // shown once the form is on the screen
     QStatusBar* statusLine_ = nullptr;
+    BackgroundJob* work_ = nullptr; // the Allegro conversion and the check, off this thread
     bool fitted_ = false; // sized for its screen at the first showing
 };
 

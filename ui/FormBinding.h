@@ -3,6 +3,8 @@
 #include "model/AuctionProject.h"
 #include "model/ProjectField.h"
 
+#include <QString>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,10 +33,12 @@ enum class BindingKind {
     List,       // QComboBox; the field is the selected entry's position
 };
 
-// One row of the binding table: the control (by object name), its kind and the project field.
+// One row of the binding table: the control (by object name), its kind, the project field and
+// the box of the form it belongs to (the one list of fields, model/ProjectField).
 struct FieldBinding {
     const char* control = nullptr;
     BindingKind kind = BindingKind::LineEdit;
+    PageField field = PageField::WholePage;
     ProjectField<std::string> text;    // Duration, LineEdit, PlainText, ColorLabel
     ProjectField<bool> flag;           // Check
     ProjectField<int> index;           // RadioGroup, List
@@ -45,6 +49,12 @@ struct FieldBinding {
 // Every control that take and show move, in the order of the project's fields; the seven lists
 // come last, so a take stopped by a duration box leaves their fields as they were.
 const std::vector<FieldBinding>& formBindings();
+
+// The object name of the control that a finding about `field` puts the cursor into: of the
+// field's rows the one the seller sets the value with (a list before a check box before a text
+// box before a colour's button before a duration); "generateButton" for the page as a whole;
+// empty for a field without a control of the form (the seller's number, set in a menu).
+QString fieldControl(PageField field);
 
 // Moves the project between the controls of a form and the record, driven by formBindings().
 // Construction finds every row's control (the colour buttons too) among the form's own widgets

@@ -89,10 +89,14 @@ bool actGuarded(QWidget* parent, const std::function<void()>& act) {
         act();
         return true;
     } catch (const std::bad_alloc&) {
-        showError(parent, QStringLiteral("Za mało pamięci: polecenie zostało przerwane. "
-                                         "Formularz pozostał bez zmian."));
+        showOutOfMemory(parent);
         return false;
     }
+}
+
+void showOutOfMemory(QWidget* parent) {
+    showError(parent, QStringLiteral("Za mało pamięci: polecenie zostało przerwane. "
+                                     "Formularz pozostał bez zmian."));
 }
 
 } // namespace targomat

@@ -53,5 +53,7 @@ void showMessages(QWidget* parent, const Messages& messages);
 // Runs the acting part of a command. Running out of memory there ends the command with a "Błąd"
 // box (false) instead of ending the program; the caller then leaves the form as it was.
 bool actGuarded(QWidget* parent, const std::function<void()>& act);
+// The "Błąd" box of a command that ran out of memory.
+void showOutOfMemory(QWidget* parent);
 
 } // namespace targomat

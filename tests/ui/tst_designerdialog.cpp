@@ -29,6 +29,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -459,7 +460,9 @@ private slots:
         QStringList found;
         const std::set<QString> bound = boundControls();
         for (QWidget* w : f.form->findChildren<QWidget*>()) {
-            if (w->window() != f.form.get() || bound.contains(w->objectName()))
+            // The status line's progress of a running command is no caption of the form.
+            if (w->window() != f.form.get() || bound.contains(w->objectName()) ||
+                f.form->findChild<QStatusBar*>()->isAncestorOf(w))
                 continue;
             if (auto* group = qobject_cast<QGroupBox*>(w))
                 found << group->title();
