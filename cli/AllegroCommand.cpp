@@ -134,8 +134,8 @@ int runAllegro(const std::vector<std::string_view>& args, const char* argv0) {
 
     // The sheet only follows a written description, so a failed --output leaves no sheet that
     // seems to belong to it.
-    if (const int written = writeResult(allegro::toJson(conversion.description) + "\n",
-                                        options.output);
+    if (const int written =
+            writeResult(allegro::toJson(conversion.description) + "\n", options.output);
         written != ExitDone || !options.sheet)
         return written;
     return writeResult(allegro::otherTabsSheet(conversion.otherTabs), options.sheet);

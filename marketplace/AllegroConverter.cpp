@@ -143,8 +143,8 @@ class BlockBuilder {
 public:
     struct Options {
         bool plain = false;
-        bool listMarks = false;   // in plain text, each list item starts with "- " or "1. "
-        bool blankLines = false;  // in plain text, a line break on an empty line keeps the line
+        bool listMarks = false;  // in plain text, each list item starts with "- " or "1. "
+        bool blankLines = false; // in plain text, a line break on an empty line keeps the line
     };
     explicit BlockBuilder(Options options) : options_(options) {}
 
@@ -443,10 +443,10 @@ private:
 
 // What the walk of the description noticed, for the findings: one kind of change each.
 struct Noticed {
-    bool headings = false;               // h3..h6 made bold paragraphs
-    bool tables = false;                 // table elements replaced by their rows' text
-    bool fonts = false;                  // fonts, colours, alignment and other formatting
-    std::set<std::string> attributes;    // attribute names left out
+    bool headings = false;            // h3..h6 made bold paragraphs
+    bool tables = false;              // table elements replaced by their rows' text
+    bool fonts = false;               // fonts, colours, alignment and other formatting
+    std::set<std::string> attributes; // attribute names left out
     bool links = false;
     bool scripts = false;
     bool hiddenText = false; // display:none and the like
@@ -463,8 +463,8 @@ struct Noticed {
 };
 
 bool isTablePart(std::string_view name) {
-    return isOneOf(name, {"table", "caption", "colgroup", "col", "thead", "tbody", "tfoot", "tr",
-                          "td", "th"});
+    return isOneOf(
+        name, {"table", "caption", "colgroup", "col", "thead", "tbody", "tfoot", "tr", "td", "th"});
 }
 
 bool isCell(std::string_view name) {
@@ -553,7 +553,7 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed) {
         const GumboNode* node;
         std::string name;
         bool bold;
-        bool row;  // a row of text cells, one paragraph
+        bool row;      // a row of text cells, one paragraph
         unsigned next; // the next child to visit
     };
     std::vector<Step> stack;
@@ -739,8 +739,8 @@ std::string lowerPolish(std::string_view utf8) {
         const auto lead = static_cast<unsigned char>(out[i]);
         auto& trail = reinterpret_cast<unsigned char&>(out[i + 1]);
         if ((lead == 0xC4 && (trail == 0x84 || trail == 0x86 || trail == 0x98)) ||
-            (lead == 0xC5 && (trail == 0x81 || trail == 0x83 || trail == 0x9A || trail == 0xB9 ||
-                              trail == 0xBB)))
+            (lead == 0xC5 &&
+             (trail == 0x81 || trail == 0x83 || trail == 0x9A || trail == 0xB9 || trail == 0xBB)))
             ++trail;
         else if (lead == 0xC3 && trail == 0x93)
             trail = 0xB3;
@@ -815,8 +815,10 @@ std::vector<std::pair<std::string, const char*>> otherTabContent(std::string_vie
         found.emplace_back("numer konta", DeliveryTab);
     const std::string lower = lowerPolish(paragraph);
     static constexpr std::pair<std::string_view, const char*> Words[] = {
-        {"wysyłk", DeliveryTab},     {"zwrot", ReturnsTab},
-        {"reklamacj", ReturnsTab}, {"gwarancj", ReturnsTab},
+        {"wysyłk", DeliveryTab},
+        {"zwrot", ReturnsTab},
+        {"reklamacj", ReturnsTab},
+        {"gwarancj", ReturnsTab},
     };
     static constexpr std::string_view Shown[] = {"wysyłka", "zwrot", "reklamacja", "gwarancja"};
     for (std::size_t w = 0; w < std::size(Words); ++w) {
@@ -879,7 +881,7 @@ void otherTabs(const AuctionProject& project, Conversion& result) {
     const auto moved = [&result](PageField field, const char* tab) {
         result.findings.push_back(finding(
             field, std::string("Przeniesione do arkusza ") + SheetName + ", zakładka \"" + tab +
-                      "\": Allegro przyjmuje w opisie tylko informacje o przedmiocie."));
+                       "\": Allegro przyjmuje w opisie tylko informacje o przedmiocie."));
     };
     const auto line = [](const std::string& cp1250) {
         std::string text = plainText(cp1250);
@@ -900,8 +902,9 @@ void otherTabs(const AuctionProject& project, Conversion& result) {
     }
     if (project.askSellerLink)
         result.findings.push_back(
-            finding(PageField::AskSellerLink, "Pominięte: Allegro pokazuje przy ofercie własny przycisk pytania "
-                               "do sprzedającego."));
+            finding(PageField::AskSellerLink,
+                    "Pominięte: Allegro pokazuje przy ofercie własny przycisk pytania "
+                    "do sprzedającego."));
 
     std::string delivery;
     if (const std::string account = line(project.accountNumber); !account.empty()) {
@@ -947,8 +950,9 @@ void unusedOptions(const AuctionProject& project, std::vector<Finding>& findings
     if (project.blockRightClick)
         unused(PageField::BlockRightClick, "Allegro nie przyjmuje skryptów.");
     if (project.useKeywords)
-        unused(PageField::UseKeywords, "Allegro nie przyjmuje ukrytego tekstu; słowa kluczowe wpisz w tytule i "
-                         "parametrach oferty.");
+        unused(PageField::UseKeywords,
+               "Allegro nie przyjmuje ukrytego tekstu; słowa kluczowe wpisz w tytule i "
+               "parametrach oferty.");
 }
 
 } // namespace
@@ -968,8 +972,9 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
                 finding(field, "Formatowanie pominięte: nagłówek jest samym tekstem."));
         // A header holds text only; a picture put there would otherwise vanish without a word.
         if (header.noticed.pictures)
-            result.findings.push_back(finding(field, "Zdjęcie pominięte: nagłówek jest samym "
-                                                     "tekstem; wstaw zdjęcie w opisie przedmiotu."));
+            result.findings.push_back(finding(field,
+                                              "Zdjęcie pominięte: nagłówek jest samym "
+                                              "tekstem; wstaw zdjęcie w opisie przedmiotu."));
         if (header.droppedCharacters)
             result.findings.push_back(finding(field, droppedCharactersNote()));
     };
@@ -1061,12 +1066,15 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
             if (std::find(tabs.begin(), tabs.end(), tab) == tabs.end())
                 tabs.emplace_back(tab);
         }
-        std::string tabList;
-        for (const std::string& tab : tabs)
-            tabList += (tabList.empty() ? "\"" : ", \"") + tab + "\"";
-        note("Akapit " + std::to_string(i + 1) + " (\"" + opening(paragraphs[i]) + "\") zawiera: " +
-             kinds + ". Regulamin Allegro każe to podać w zakładce " + tabList +
-             ", nie w opisie; tekst pozostał w opisie.");
+        std::string text = "Akapit " + std::to_string(i + 1) + " (\"" + opening(paragraphs[i]);
+        text += "\") zawiera: " + kinds + ". Regulamin Allegro każe to podać w zakładce ";
+        for (std::size_t t = 0; t < tabs.size(); ++t) {
+            text += t == 0 ? "\"" : ", \"";
+            text += tabs[t];
+            text += '"';
+        }
+        text += ", nie w opisie; tekst pozostał w opisie.";
+        note(std::move(text));
     }
 
     otherTabs(project, result);

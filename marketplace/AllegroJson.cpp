@@ -97,7 +97,7 @@ std::optional<Description> parseJson(std::string_view text, std::string& error,
         const auto itemsAt = section.is_object() ? section.find("items") : section.end();
         if (!section.is_object() || itemsAt == section.end() || !itemsAt->is_array())
             return shape("Pole \"" + path + ".items\" musi być tablicą.");
-        const auto unknownKeys = [warnings](const Json& object, std::string where,
+        const auto unknownKeys = [warnings](const Json& object, const std::string& where,
                                             const std::string& objectPath,
                                             std::initializer_list<std::string_view> known) {
             if (warnings == nullptr)

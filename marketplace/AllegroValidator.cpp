@@ -162,8 +162,8 @@ private:
         } else if (const Open& current = stack_.back();
                    current.rule != nullptr && !current.rule->text) {
             // Allegro drops it; an editor that shows the JSON keeps it, so it is worth a word.
-            report("Odstęp (spacja lub nowy wiersz) między znacznikami " +
-                       placeName(current.name) + ": Allegro go pomija.",
+            report("Odstęp (spacja lub nowy wiersz) między znacznikami " + placeName(current.name) +
+                       ": Allegro go pomija.",
                    true);
         }
         return end;
@@ -315,27 +315,32 @@ std::vector<ValidationFinding> validate(const Description& description) {
     std::vector<ValidationFinding> findings;
     const std::size_t sections = description.sections.size();
     if (sections < rules::MinSections)
-        findings.push_back({"opis", "description", "Opis nie ma żadnej sekcji; Allegro wymaga od " +
-                                        std::to_string(rules::MinSections) + " do " +
-                                        std::to_string(rules::MaxSections) + "."});
+        findings.push_back({"opis", "description",
+                            "Opis nie ma żadnej sekcji; Allegro wymaga od " +
+                                std::to_string(rules::MinSections) + " do " +
+                                std::to_string(rules::MaxSections) + "."});
     if (sections > rules::MaxSections)
-        findings.push_back({"opis", "description", "Liczba sekcji: " + std::to_string(sections) +
-                                        "; Allegro przyjmuje najwyżej " +
-                                        std::to_string(rules::MaxSections) + "."});
+        findings.push_back({"opis", "description",
+                            "Liczba sekcji: " + std::to_string(sections) +
+                                "; Allegro przyjmuje najwyżej " +
+                                std::to_string(rules::MaxSections) + "."});
     if (const std::size_t bytes = descriptionJson(description).size(); bytes > rules::MaxBytes)
-        findings.push_back({"opis", "description", "Rozmiar opisu: " + groupedFigure(bytes) +
-                                        " B; Allegro przyjmuje najwyżej " +
-                                        groupedFigure(rules::MaxBytes) + " B."});
+        findings.push_back({"opis", "description",
+                            "Rozmiar opisu: " + groupedFigure(bytes) +
+                                " B; Allegro przyjmuje najwyżej " + groupedFigure(rules::MaxBytes) +
+                                " B."});
 
     const std::set<std::string> listed(description.images.begin(), description.images.end());
     if (listed.size() > rules::MaxImages)
-        findings.push_back({"zdjęcia", "images", "Liczba zdjęć: " + std::to_string(listed.size()) +
-                                           "; Allegro przyjmuje najwyżej " +
-                                           std::to_string(rules::MaxImages) + "."});
+        findings.push_back({"zdjęcia", "images",
+                            "Liczba zdjęć: " + std::to_string(listed.size()) +
+                                "; Allegro przyjmuje najwyżej " + std::to_string(rules::MaxImages) +
+                                "."});
     for (const std::string& image : listed)
         if (!image.starts_with(rules::PictureAddressStart))
-            findings.push_back({"zdjęcia", "images", "Adres zdjęcia \"" + image + "\" nie zaczyna się od " +
-                                               std::string(rules::PictureAddressStart) + "."});
+            findings.push_back({"zdjęcia", "images",
+                                "Adres zdjęcia \"" + image + "\" nie zaczyna się od " +
+                                    std::string(rules::PictureAddressStart) + "."});
 
     for (std::size_t s = 0; s < sections; ++s) {
         const Section& section = description.sections[s];
@@ -343,15 +348,17 @@ std::vector<ValidationFinding> validate(const Description& description) {
         const std::string sectionPath = "description.sections[" + std::to_string(s) + "]";
         const std::size_t items = section.items.size();
         if (items == 0 || items > rules::MaxItemsInSection)
-            findings.push_back({place, sectionPath, "Liczba elementów sekcji: " + std::to_string(items) +
-                                           "; Allegro przyjmuje 1 albo " +
-                                           std::to_string(rules::MaxItemsInSection) + "."});
+            findings.push_back({place, sectionPath,
+                                "Liczba elementów sekcji: " + std::to_string(items) +
+                                    "; Allegro przyjmuje 1 albo " +
+                                    std::to_string(rules::MaxItemsInSection) + "."});
         std::size_t texts = 0;
         for (const Item& item : section.items)
             texts += item.type == ItemType::Text ? 1 : 0;
         if (texts > 1 && !rules::TwoTextsInSection)
-            findings.push_back({place, sectionPath, "Sekcja ma dwa teksty; w sekcji może stać tekst, "
-                                       "zdjęcie, tekst ze zdjęciem albo dwa zdjęcia."});
+            findings.push_back({place, sectionPath,
+                                "Sekcja ma dwa teksty; w sekcji może stać tekst, "
+                                "zdjęcie, tekst ze zdjęciem albo dwa zdjęcia."});
         for (std::size_t i = 0; i < items; ++i) {
             const Item& item = section.items[i];
             std::string where = place + ", element " + std::to_string(i + 1);
@@ -361,8 +368,9 @@ std::vector<ValidationFinding> validate(const Description& description) {
             } else if (item.url.empty()) {
                 findings.push_back({where, path, "Zdjęcie nie ma adresu."});
             } else if (!listed.contains(item.url)) {
-                findings.push_back({where, path, "Adresu zdjęcia \"" + item.url +
-                                               "\" nie ma na liście zdjęć oferty (\"images\")."});
+                findings.push_back({where, path,
+                                    "Adresu zdjęcia \"" + item.url +
+                                        "\" nie ma na liście zdjęć oferty (\"images\")."});
             }
         }
     }

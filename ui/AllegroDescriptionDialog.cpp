@@ -106,11 +106,10 @@ std::pair<QString, QString> sectionClip(const Section& section) {
     QStringList lines;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextList* list = block.textList();
-        const QString mark =
-            list == nullptr                                        ? QString()
-            : list->format().style() == QTextListFormat::ListDecimal
-                ? QStringLiteral("%1. ").arg(list->itemNumber(block) + 1)
-                : QStringLiteral("• ");
+        const QString mark = list == nullptr ? QString()
+                             : list->format().style() == QTextListFormat::ListDecimal
+                                 ? QStringLiteral("%1. ").arg(list->itemNumber(block) + 1)
+                                 : QStringLiteral("• ");
         lines << mark + block.text();
     }
     return {html, lines.join(QLatin1Char('\n'))};
@@ -158,9 +157,8 @@ AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent, SaveFile sav
 
 AllegroDescriptionDialog::~AllegroDescriptionDialog() = default;
 
-std::optional<PageField> AllegroDescriptionDialog::open(QWidget* parent,
-                                                        allegro::Conversion conversion,
-                                                        SaveFile save) {
+std::optional<PageField>
+AllegroDescriptionDialog::open(QWidget* parent, allegro::Conversion conversion, SaveFile save) {
     if (conversion.outcome != allegro::Outcome::Converted)
         showInformation(parent, utf8ToQString(conversion.refusal));
     if (conversion.outcome == allegro::Outcome::EmptyMainHeader)
@@ -230,11 +228,11 @@ void AllegroDescriptionDialog::showFindings() {
     ui_->findingsList->clear();
     for (const allegro::Finding& finding : conversion_.findings) {
         const QString text = utf8ToQString(finding.text);
-        auto* item = new QListWidgetItem(
-            finding.field == PageField::WholePage
-                ? text
-                : utf8ToQString(fieldCaptionUtf8(finding.field)) + QStringLiteral(": ") + text,
-            ui_->findingsList);
+        auto* item = new QListWidgetItem(finding.field == PageField::WholePage
+                                             ? text
+                                             : utf8ToQString(fieldCaptionUtf8(finding.field)) +
+                                                   QStringLiteral(": ") + text,
+                                         ui_->findingsList);
         item->setData(FieldRole, static_cast<int>(finding.field));
     }
     if (conversion_.findings.empty())

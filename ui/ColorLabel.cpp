@@ -75,7 +75,8 @@ const char* const ColorLabelProperty = "targomatColorLabel";
 // #FFFFFF"), not the caption alone, which is all the label's accessible name holds.
 class ColorLabelAccessible : public QAccessibleWidget {
 public:
-    explicit ColorLabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    explicit ColorLabelAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text kind) const override {
         const auto* label = static_cast<const QLabel*>(widget());

@@ -456,22 +456,21 @@ void DesignerDialog::checkCompliance() {
     if (!takeProject())
         return;
     // On a worker, from copies: the form stays usable, and a newer command supersedes this one.
-    work_->start(QStringLiteral("Sprawdzanie zgodności..."),
-                 [this, project = project_, settings = run_.generatorSettings()] {
-                     auto report = std::make_shared<ComplianceReport>(checkProject(
-                         project, settings, std::vector<Site>{Site::Allegro, Site::Ebay}));
-                     return [this, report] {
-                         showMessages(this, report->messages);
-                         if (!report->generated)
-                             return;
-                         ComplianceDialog dialog(
-                             this, [this](QWidget* over) { return copyEbayPage(over); });
-                         dialog.setFindings(report->findings);
-                         dialog.exec();
-                         if (const std::optional<PageField> field = dialog.chosenField())
-                             focusField(*field);
-                     };
-                 });
+    work_->start(QStringLiteral("Sprawdzanie zgodności..."), [this, project = project_,
+                                                              settings = run_.generatorSettings()] {
+        auto report = std::make_shared<ComplianceReport>(
+            checkProject(project, settings, std::vector<Site>{Site::Allegro, Site::Ebay}));
+        return [this, report] {
+            showMessages(this, report->messages);
+            if (!report->generated)
+                return;
+            ComplianceDialog dialog(this, [this](QWidget* over) { return copyEbayPage(over); });
+            dialog.setFindings(report->findings);
+            dialog.exec();
+            if (const std::optional<PageField> field = dialog.chosenField())
+                focusField(*field);
+        };
+    });
 }
 
 std::optional<std::vector<LeftOut>> DesignerDialog::copyEbayPage(QWidget* over) {

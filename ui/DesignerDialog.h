@@ -145,7 +145,7 @@ private:
     std::vector<FileError> startupErrors_; // shown once the form is on the screen
     QStatusBar* statusLine_ = nullptr;
     BackgroundJob* work_ = nullptr; // the Allegro conversion and the check, off this thread
-    bool fitted_ = false; // sized for its screen at the first showing
+    bool fitted_ = false;           // sized for its screen at the first showing
 };
 
 } // namespace targomat

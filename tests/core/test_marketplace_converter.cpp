@@ -138,7 +138,11 @@ const Rule rules[] = {
      "d</p>e",
      "TEXT:<p>ae</p>",
      "Ukryty tekst (display:none, hidden) pominięty: Allegro nie przyjmuje ukrytego tekstu.\n"},
-    {"ControlCharactersDropped", "a\x01" "b\x7F" "\u0081c\u0098\uFFFDd&#0;e", "TEXT:<p>abcde</p>",
+    {"ControlCharactersDropped",
+     "a\x01"
+     "b\x7F"
+     "\u0081c\u0098\uFFFDd&#0;e",
+     "TEXT:<p>abcde</p>",
      "Pominięto niewidoczne znaki sterujące i bajty, których Windows-1250 nie używa (na "
      "Allegro byłyby znakiem \"\uFFFD\").\n"},
     {"PictureSplittingANumberedListRestartsIt",
@@ -148,8 +152,7 @@ const Rule rules[] = {
      "Lista numerowana przedzielona zdjęciem: na Allegro numeracja po zdjęciu zaczyna się znowu "
      "od 1.\n"},
     {"RefusedPictureNotedOnce",
-     "a<img src=http://x.invalid/a.jpg>b<img src=http://x.invalid/a.jpg>",
-     "TEXT:<p>ab</p>",
+     "a<img src=http://x.invalid/a.jpg>b<img src=http://x.invalid/a.jpg>", "TEXT:<p>ab</p>",
      "Zdjęcie \"http://x.invalid/a.jpg\" pominięte: Allegro przyjmuje tylko adresy https://.\n"},
     {"NestedListsFlattened", "<ul><li>a<ul><li>b</li></ul>c</li><li>d</li></ul>",
      "TEXT:<ul><li>a</li><li>b</li><li>c</li><li>d</li></ul>"},

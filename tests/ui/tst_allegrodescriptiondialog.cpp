@@ -20,13 +20,13 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QTextBrowser>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QTimer>
 
 #include <algorithm>
 #include <future>
@@ -143,7 +143,8 @@ private slots:
         // Each finding names its form field by the caption of its box.
         auto* findings = control<QListWidget>(&dialog, "findingsList");
         QCOMPARE(findings->count(), 2);
-        QCOMPARE(findings->item(0)->text(), QStringLiteral("wstaw galerię: Znacznik galerii pominięty."));
+        QCOMPARE(findings->item(0)->text(),
+                 QStringLiteral("wstaw galerię: Znacznik galerii pominięty."));
         QCOMPARE(findings->item(1)->text(), QStringLiteral("Obrazek bez https pominięty."));
         QCOMPARE(control<QTabWidget>(&dialog, "sideTabs")->tabText(0),
                  QStringLiteral("&Uwagi (2)"));
@@ -431,8 +432,8 @@ private slots:
     // A screen reader reads the figures of the budget line, the colour of each colour label of
     // the form, and every button by (at least) the caption it shows.
     void screenReadersReadWhatIsShown() {
-        AllegroDescriptionDialog dialog(nullptr, [](const std::filesystem::path&,
-                                                    const std::string&) { return FileStatus(); });
+        AllegroDescriptionDialog dialog(
+            nullptr, [](const std::filesystem::path&, const std::string&) { return FileStatus(); });
         dialog.setConversion(sampleConversion());
         const QString budget = control<QLabel>(&dialog, "budgetLabel")->text();
         QCOMPARE(accessibleName(control<QLabel>(&dialog, "budgetLabel")),
@@ -529,15 +530,17 @@ private slots:
             slowDone.wait();
             return BackgroundJob::Finish([&olderShown] { olderShown = true; });
         });
-        job->start(QStringLiteral("Nowsze"),
-                   [&newerShown] { return BackgroundJob::Finish([&newerShown] { newerShown = true; }); });
+        job->start(QStringLiteral("Nowsze"), [&newerShown] {
+            return BackgroundJob::Finish([&newerShown] { newerShown = true; });
+        });
         QTRY_VERIFY(newerShown);
         slow.set_value();
         QTRY_VERIFY(!job->working());
         QVERIFY(!olderShown);
         QVERIFY(scripted_.messages.empty());
 
-        job->start(QStringLiteral("Pamięć"), []() -> BackgroundJob::Finish { throw std::bad_alloc(); });
+        job->start(QStringLiteral("Pamięć"),
+                   []() -> BackgroundJob::Finish { throw std::bad_alloc(); });
         QTRY_VERIFY(!job->working() && !job->busy());
         QCOMPARE(scripted_.messages.size(), 1u);
         QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));

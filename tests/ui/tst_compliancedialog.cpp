@@ -7,9 +7,9 @@
 #include "marketplace/EbayPage.h"
 #include "ui/ComplianceDialog.h"
 #include "ui/FormBinding.h"
-#include "ui/SellerIdDialog.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
+#include "ui/SellerIdDialog.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -142,10 +142,10 @@ private slots:
         }
         QCOMPARE(fieldControl(PageField::Colors), QStringLiteral("schemeCombo"));
         QCOMPARE(fieldControl(PageField::BackgroundColor), QStringLiteral("backgroundColorButton"));
-        QCOMPARE(fieldControl(PageField::PageExitTransition), QStringLiteral("pageExitEffectCombo"));
+        QCOMPARE(fieldControl(PageField::PageExitTransition),
+                 QStringLiteral("pageExitEffectCombo"));
         QCOMPARE(fieldControl(PageField::ShippingCosts), QStringLiteral("shippingCost1Edit"));
     }
-
 
     // A long list of what was left out scrolls, and the window stays on a 1280×720 screen at
     // 150 % (853×480); the same picture again and again is one line with its count. A screen
@@ -172,12 +172,13 @@ private slots:
         DialogDriver driver;
         driver.onShown<ComplianceDialog>([&](ComplianceDialog* d) {
             reason = testing::control<QLabel>(d, "reasonLabel")->text();
-            reasonName = QAccessible::queryAccessibleInterface(
-                             testing::control<QLabel>(d, "reasonLabel"))
-                             ->text(QAccessible::Name);
+            reasonName =
+                QAccessible::queryAccessibleInterface(testing::control<QLabel>(d, "reasonLabel"))
+                    ->text(QAccessible::Name);
             for (QAbstractButton* button : d->findChildren<QAbstractButton*>())
-                if (!QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).contains(
-                        QString(button->text()).remove(QLatin1Char('&'))))
+                if (!QAccessible::queryAccessibleInterface(button)
+                         ->text(QAccessible::Name)
+                         .contains(QString(button->text()).remove(QLatin1Char('&'))))
                     unnamed << button->objectName();
             QTest::keyClick(d->windowHandle(), Qt::Key_K, Qt::AltModifier);
             auto* list = testing::control<QListWidget>(d, "leftOutList");
@@ -203,7 +204,8 @@ private slots:
         QVERIFY2(size.width() <= 853 && size.height() <= 480,
                  qPrintable(QStringLiteral("%1×%2").arg(size.width()).arg(size.height())));
         QCOMPARE(repeated.size(), 1);
-        QVERIFY2(repeated[0].endsWith(QStringLiteral("stale.jpg (4 razy)")), qPrintable(repeated[0]));
+        QVERIFY2(repeated[0].endsWith(QStringLiteral("stale.jpg (4 razy)")),
+                 qPrintable(repeated[0]));
     }
 
     void copyForEbayPutsThePageOnTheClipboard() {
@@ -223,9 +225,10 @@ private slots:
             QVERIFY(label->text().startsWith(QStringLiteral("Wersja dla eBay jest w schowku.")));
             auto* leftOut = testing::control<QListWidget>(d, "leftOutList");
             QVERIFY(leftOut->isVisibleTo(d));
-            QVERIFY(!leftOut->findItems(QStringLiteral("Numer sprzedawcy: http://"),
-                                        Qt::MatchStartsWith)
-                         .isEmpty());
+            QVERIFY(
+                !leftOut
+                     ->findItems(QStringLiteral("Numer sprzedawcy: http://"), Qt::MatchStartsWith)
+                     .isEmpty());
             d->reject();
         });
         runCheck(f);
