@@ -31,6 +31,7 @@ BackgroundJob::BackgroundJob(QStatusBar* line, QWidget* window) : QObject(line),
     cancelButton_ = new QPushButton(QStringLiteral("Anuluj"), progress_);
     cancelButton_->setObjectName(QStringLiteral("workCancelButton"));
     cancelButton_->setAutoDefault(false);
+    cancelButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     layout->addWidget(progressLabel_);
     layout->addWidget(bar);
     layout->addWidget(cancelButton_);
