@@ -281,6 +281,8 @@ public:
         tableNames_.emplace_back();
         tableWantsName_ = true;
     }
+    // A table without text stays without a name; the text after it is not its name.
+    void leaveTable() { tableWantsName_ = false; }
     // A row of cells with text only: one paragraph, "Marka – Kross", or with a header cell first
     // "<b>Marka:</b> Kross".
     void enterRow(bool labelled) {
@@ -667,6 +669,8 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed) {
             builder.leaveCell();
         if (step.row)
             builder.leaveRow();
+        if (name == "table")
+            builder.leaveTable();
     };
 
     // The fragment's nodes are the children of its root element.

@@ -110,11 +110,11 @@ const Rule rules[] = {
     {"LayoutTablesKeepTheirBlocks",
      "<table><tr><td><p>a</p><p>b</p></td></tr><tr><td><ul><li>c</li></ul></td><td>d</td></tr>"
      "</table><table><tr><td>e</td><td><img src=https://a.allegroimg.com/original/1.jpg></td>"
-     "</tr></table>",
+     "</tr></table><table><tr><td> </td></tr></table>f",
      "TEXT:<p>a</p><p>b</p><ul><li>c</li></ul><p>d</p><p>e</p> | "
-     "IMAGE:https://a.allegroimg.com/original/1.jpg",
+     "IMAGE:https://a.allegroimg.com/original/1.jpg + TEXT:<p>f</p>",
      "Tabele zamienione na akapity, wiersz komórek z tekstem w jednym akapicie (\"Marka – "
-     "Kross\"): tabela 1 (\"a\"), tabela 2 (\"e\").\n"},
+     "Kross\"): tabela 1 (\"a\"), tabela 2 (\"e\"), tabela 3 (bez tekstu).\n"},
     {"ContactTextNamedAndKept",
      "<p>Stan bardzo dobry.</p><p>Pisz: jan.kowalski@example.invalid lub dzwoń +48 600-100-200"
      "</p>Konto 61 1090 1014 0000 0712 1981 2874<ul><li>WYSYŁKA w 24 h, zwroty 14 dni</li>"
