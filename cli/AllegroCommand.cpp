@@ -38,7 +38,7 @@ Opcje:
   --output PLIK      zapisuje JSON do pliku zamiast na standardowe wyjście
   --sheet PLIK       zapisuje arkusz "Pozostałe zakładki" (telefon, konto,
                      koszty wysyłki, regulamin: treści do innych zakładek
-                     oferty) jako tekst w UTF-8
+                     oferty) jako tekst w UTF-8, gdy JSON został już zapisany
   --check PLIK       sprawdza opis w JSON przygotowany gdzie indziej i wypisuje
                      każde naruszenie zasad Allegro z miejscem, np. sekcja 1,
                      element 1 (description.sections[0].items[0]), oraz uwagi

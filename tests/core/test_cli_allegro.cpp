@@ -129,6 +129,15 @@ TEST(CliAllegro, WritesNothingForABlankMainHeaderOrOverTheLimits) {
         << run.err;
     EXPECT_EQ(readBytes(json), "old");
     EXPECT_FALSE(std::filesystem::exists(sheet));
+
+    // A JSON that cannot be written leaves no sheet that would seem to belong to it.
+    seller.project.description = "x";
+    seller.project.phone = "600 100 200";
+    seller.save();
+    run = runCli({"allegro", "--app-dir", seller.path(), "--output",
+                  (seller.out / "brak" / "opis.json").string(), "--sheet", sheet.string()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_FALSE(std::filesystem::exists(sheet));
 }
 
 TEST(CliAllegro, ChecksAJsonDescriptionMadeElsewhere) {
