@@ -122,8 +122,8 @@ void makeColorLabel(QLabel* label) {
         return true;
     }();
     (void)installed;
-    // An interface made for the label before (its text shown earlier) is dropped, so the next
-    // one a screen reader asks for comes from the factory.
+    // Setting up a widget caches an interface for it (setAccessibleName reports the change):
+    // that one is dropped, so the next one a screen reader asks for comes from the factory.
     if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(label);
         made != nullptr && dynamic_cast<ColorLabelAccessible*>(made) == nullptr)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));

@@ -375,9 +375,12 @@ void FormBinder::showOne(Row& row, const AuctionProject& project) {
         const QString text = toQString(binding.text(project));
         if (label->text() != text) {
             label->setText(text);
-            // A screen reader reads the colour with the caption (ui/ColorLabel): it changed.
-            QAccessibleEvent event(label, QAccessible::NameChanged);
-            QAccessible::updateAccessibility(&event);
+            // A screen reader reads the colour with the caption (ui/ColorLabel): it changed. Only
+            // told to one that listens, so no interface is made before the label is set up.
+            if (QAccessible::isActive()) {
+                QAccessibleEvent event(label, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&event);
+            }
             if (changed_)
                 changed_(binding);
         }
