@@ -185,6 +185,14 @@ private slots:
         copy->click();
         QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasHtml());
         QCOMPARE(clipboardText(), utf8ToQString(Picture + "\n" + SecondPicture));
+
+        // A numbered list keeps its numbers in the plain text.
+        Conversion numbered = sampleConversion();
+        numbered.description.sections[0].items[0].content =
+            "<ol><li>raz</li><li>dwa</li></ol><ul><li>trzy</li></ul>";
+        dialog.setConversion(numbered);
+        copy->click();
+        QCOMPARE(clipboardText(), QStringLiteral("1. raz\n2. dwa\n• trzy"));
     }
 
     void aClickIntoASectionSelectsIt() {
