@@ -91,7 +91,8 @@ FileStatus RunState::saveProjectData(const std::filesystem::path& file) const {
 
 FileStatus RunState::saveExport(const std::filesystem::path& file,
                                 const std::string& contents) const {
-    return writeFileAtomically(file, contents);
+    // A name chosen in a dialog: a regular file, the user's own link to a missing one made.
+    return writeFileAtomically(file, contents, FileKind::RegularOnly);
 }
 
 FileStatus RunState::readProjectData(const std::filesystem::path& file) {
