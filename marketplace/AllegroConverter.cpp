@@ -173,7 +173,7 @@ public:
             }
             // A blank between a bold run and plain text stays outside the <b>.
             const bool bold = wantsBold();
-            if (!bold || !separator_.empty())
+            if (!bold)
                 setBold(false);
             if (!separator_.empty()) {
                 paragraph_ += separator_;
@@ -285,10 +285,14 @@ public:
     void leaveTable() { tableWantsName_ = false; }
     // A row of cells with text only: one paragraph, "Marka – Kross", or with a header cell first
     // "<b>Marka:</b> Kross".
-    void enterRow(bool labelled) {
+    // A row of header cells only is bold, as a browser shows it.
+    void enterRow(bool labelled, bool headings) {
         endParagraph();
         inRow_ = true;
         rowLabelled_ = labelled;
+        rowBold_ = headings;
+        if (rowBold_)
+            enterBold();
         cell_ = 0;
     }
     void enterCell() {
@@ -316,6 +320,9 @@ public:
             return;
         inRow_ = false;
         endParagraph();
+        if (rowBold_)
+            leaveBold();
+        rowBold_ = false;
     }
 
     void picture(std::string address) {
@@ -436,6 +443,7 @@ private:
     bool numberingRestarted_ = false;
     bool inRow_ = false;
     bool rowLabelled_ = false;
+    bool rowBold_ = false;
     int cell_ = 0;
     std::vector<std::string> paragraphs_;
     std::vector<std::string> tableNames_;
@@ -490,9 +498,10 @@ bool isHiddenByStyle(const GumboElement& element) {
 }
 
 // A row whose cells hold text only (no blocks, lists, pictures or nested tables) reads as one
-// line; `labelled` when its first cell is a header cell followed by data cells. The search stops
-// at the first block, so the rows of a layout table cost no more than their text.
-bool isTextRow(const GumboNode* row, bool& labelled) {
+// line; `labelled` when its first cell is a header cell followed by data cells, `headings` when
+// all its cells are header cells. The search stops at the first block, so the rows of a layout
+// table cost no more than their text.
+bool isTextRow(const GumboNode* row, bool& labelled, bool& headings) {
     const GumboVector& children = row->v.element.children;
     std::vector<std::string> cells;
     std::vector<const GumboNode*> pending;
@@ -512,6 +521,7 @@ bool isTextRow(const GumboNode* row, bool& labelled) {
         return false;
     labelled = cells.front() == "th" &&
                std::find(cells.begin() + 1, cells.end(), std::string("td")) != cells.end();
+    headings = std::find(cells.begin(), cells.end(), std::string("td")) == cells.end();
     while (!pending.empty()) {
         const GumboNode* node = pending.back();
         pending.pop_back();
@@ -598,9 +608,10 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed) {
         bool row = false;
         if (name == "tr") {
             bool labelled = false;
-            row = isTextRow(node, labelled);
+            bool headings = false;
+            row = isTextRow(node, labelled, headings);
             if (row)
-                builder.enterRow(labelled);
+                builder.enterRow(labelled, headings);
         }
         if (isCell(name))
             builder.enterCell();

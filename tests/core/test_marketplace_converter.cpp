@@ -105,7 +105,7 @@ const Rule rules[] = {
     {"HeaderCellLabelsTheRow",
      "<table><tr><th>Marka </th><td>Kross</td><td>2024</td></tr><tr><th>A</th><th>B</th></tr>"
      "<tr><th><b>Waga</b></th><td><b>12 kg</b></td></tr></table>",
-     "TEXT:<p><b>Marka:</b> Kross – 2024</p><p>A – B</p><p><b>Waga:</b> <b>12 kg</b></p>"},
+     "TEXT:<p><b>Marka:</b> Kross – 2024</p><p><b>A – B</b></p><p><b>Waga: 12 kg</b></p>"},
     // A layout table (one cell a row, or cells holding blocks) keeps the blocks of its cells.
     {"LayoutTablesKeepTheirBlocks",
      "<table><tr><td><p>a</p><p>b</p></td></tr><tr><td><ul><li>c</li></ul></td><td>d</td></tr>"
