@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace targomat {
@@ -355,11 +356,14 @@ void AllegroDescriptionDialog::copySelectedSection() {
 void AllegroDescriptionDialog::copyJson() {
     if (conversion_.outcome != allegro::Outcome::Converted)
         return;
-    const std::string json = allegro::toJson(conversion_.description);
-    auto* mime = new QMimeData;
-    mime->setText(utf8ToQString(json));
-    mime->setData(QStringLiteral("application/json"), utf8Bytes(json));
-    putOnClipboard(mime);
+    // Twice the description's size in memory: the command ends with a "Błąd" box when it runs out.
+    actGuarded(this, [this] {
+        const std::string json = allegro::toJson(conversion_.description);
+        auto mime = std::make_unique<QMimeData>();
+        mime->setText(utf8ToQString(json));
+        mime->setData(QStringLiteral("application/json"), utf8Bytes(json));
+        putOnClipboard(mime.release());
+    });
 }
 
 void AllegroDescriptionDialog::saveJson() {
