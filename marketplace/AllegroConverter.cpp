@@ -560,7 +560,9 @@ private:
 };
 
 // Walks the tree without recursion: deeply nested tags must not exhaust the stack.
-void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed) {
+// With `pictureAddress`, every picture with an address is kept under the address it gives.
+void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
+          const std::function<std::string(const std::string&)>* pictureAddress = nullptr) {
     struct Step {
         const GumboNode* node;
         std::string name;
@@ -633,6 +635,8 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed) {
                     : address.substr(first, address.find_last_not_of(" \t\n\r\f") + 1 - first);
             if (address.empty()) {
                 noticed.pictureWithoutAddress = true;
+            } else if (pictureAddress != nullptr && *pictureAddress) {
+                builder.picture((*pictureAddress)(address));
             } else if (!lowerAscii(address).starts_with(rules::PictureAddressStart)) {
                 if (std::find(noticed.refusedPictures.begin(), noticed.refusedPictures.end(),
                               address) == noticed.refusedPictures.end())
@@ -972,7 +976,12 @@ void unusedOptions(const AuctionProject& project, std::vector<Finding>& findings
 
 } // namespace
 
-Conversion convertProject(const AuctionProject& project, const GeneratorSettings& /*settings*/) {
+Conversion convertProject(const AuctionProject& project, const GeneratorSettings& settings) {
+    return convertProject(project, settings, ConversionOptions{});
+}
+
+Conversion convertProject(const AuctionProject& project, const GeneratorSettings& /*settings*/,
+                          const ConversionOptions& options) {
     Conversion result;
 
     const HeaderText mainHeader = headerText(project.mainHeader);
@@ -1001,12 +1010,14 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
     headerNotes(PageField::DescriptionHeader, descriptionHeader);
 
     std::vector<Unit> units{{false, std::move(head)}};
+    bool descriptionInHead = false; // the description's first text shares the headers' item
     Noticed noticed;
     BlockBuilder builder({});
     {
         const Parsed parsed(cp1250ToUtf8(project.description));
-        walk(parsed.root(), builder, noticed);
+        walk(parsed.root(), builder, noticed, &options.pictureAddress);
         for (Unit& unit : builder.finish()) {
+            descriptionInHead = descriptionInHead || (units.size() == 1 && !unit.image);
             if (!unit.image && !units.back().image)
                 units.back().value += unit.value;
             else
@@ -1015,6 +1026,18 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
     }
     Description& description = result.description;
     description.sections = sectionsOf(units);
+    if (options.boxes != nullptr) {
+        const std::string descriptionCaption(fieldCaptionUtf8(PageField::Description));
+        std::string first(fieldCaptionUtf8(PageField::MainHeader));
+        if (!descriptionHeader.text.empty())
+            first += ", " + std::string(fieldCaptionUtf8(PageField::DescriptionHeader));
+        if (descriptionInHead)
+            first += ", " + descriptionCaption;
+        options.boxes->clear();
+        for (const Section& section : description.sections)
+            options.boxes->emplace_back(section.items.size(), descriptionCaption);
+        options.boxes->front().front() = first;
+    }
     for (const Unit& unit : units)
         if (unit.image && std::find(description.images.begin(), description.images.end(),
                                     unit.value) == description.images.end())

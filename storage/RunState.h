@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace targomat {
@@ -72,6 +73,17 @@ public:
     // A file the user names for something the run exports (the JSON of the Allegro
     // description), written as every other file of the run.
     FileStatus saveExport(const std::filesystem::path& file, const std::string& contents) const;
+
+    // The files of sending to Allegro (the picture addresses, the saved previous descriptions,
+    // the recent offers and, where no secret store runs, the tokens), in the folder "allegro" of
+    // the application directory; `name` may hold one subfolder ("poprzednie/123.json").
+    std::filesystem::path allegroFile(const std::string& name) const;
+    // A missing file reads as empty.
+    FileStatus readAllegroFile(const std::string& name, std::string& content) const;
+    // Creates the folders as needed (private to the user). With `ownerOnly` the file is readable
+    // and writable by its owner only, whatever it was before.
+    FileStatus saveAllegroFile(const std::string& name, std::string_view content,
+                               bool ownerOnly = false) const;
 
 private:
     bool createMissing() const { return missing_ == MissingFiles::Create; }
