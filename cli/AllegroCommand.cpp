@@ -58,7 +58,8 @@ Kody wyjścia:
   1  nic nie zapisano: pusty nagłówek główny
   2  błędne argumenty albo błąd odczytu lub zapisu pliku
   3  nic nie zapisano: opis przekracza ograniczenia Allegro (sekcje, rozmiar,
-     zdjęcia); przy --check: opis niezgodny z zasadami Allegro
+     zdjęcia) albo jest za duży lub za głęboko zagnieżdżony, by go przeczytać;
+     przy --check: opis niezgodny z zasadami Allegro
 )";
 
 struct Options {
@@ -95,15 +96,13 @@ int check(const fs::path& file) {
         printFileError(read);
         return ExitFailure;
     }
-    std::string error;
-    std::vector<allegro::ValidationFinding> findings;
-    const std::optional<allegro::Description> description =
-        allegro::parseJson(json, error, &findings);
-    if (!description) {
-        printUtf8("targomat-cli: " + error);
+    allegro::ReadDescription read = allegro::parseJson(json);
+    if (read.outcome != allegro::Outcome::Converted) {
+        printUtf8("targomat-cli: " + read.refusal);
         return ExitOverLimits;
     }
-    for (allegro::ValidationFinding& finding : allegro::validate(*description))
+    std::vector<allegro::ValidationFinding> findings = std::move(read.warnings);
+    for (allegro::ValidationFinding& finding : allegro::validate(read.description))
         findings.push_back(std::move(finding));
     for (const allegro::ValidationFinding& finding : findings)
         printUtf8(allegro::findingLine(finding));

@@ -30,22 +30,6 @@ Finding finding(PageField field, std::string text) {
     return {field, std::move(text)};
 }
 
-bool isAsciiBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-// The element's name in lower case, also for elements gumbo does not know (<GALERIA>).
-std::string tagName(const GumboElement& element) {
-    if (element.tag != GUMBO_TAG_UNKNOWN)
-        return gumbo_normalized_tagname(element.tag);
-    // The name as written after "<"; elements the parser made up have no source text.
-    const std::string_view source(element.original_tag.data, element.original_tag.length);
-    if (source.size() < 2 || source.front() != '<')
-        return "";
-    const std::size_t end = source.find_first_of(" \t\n\r\f/>", 1);
-    return lowerAscii(source.substr(1, end == std::string_view::npos ? end : end - 1));
-}
-
 const char* attribute(const GumboElement& element, const char* name) {
     const GumboAttribute* found = gumbo_get_attribute(&element.attributes, name);
     return found == nullptr ? nullptr : found->value;
@@ -56,17 +40,10 @@ bool hasBoldStyle(const GumboElement& element) {
     const char* style = attribute(element, "style");
     if (style == nullptr)
         return false;
-    const std::string text = lowerAscii(style);
-    const std::size_t property = text.find("font-weight");
-    if (property == std::string::npos)
+    const std::optional<std::string_view> weight = cssDeclaration(style, "font-weight");
+    if (!weight)
         return false;
-    const std::size_t colon = text.find(':', property);
-    if (colon == std::string::npos)
-        return false;
-    const std::size_t start = text.find_first_not_of(" \t\n\r\f", colon + 1);
-    if (start == std::string::npos)
-        return false;
-    const std::string value = text.substr(start, text.find_first_of(" \t\n\r\f;!", start) - start);
+    const std::string value = lowerAscii(trimAscii(weight->substr(0, weight->find('!'))));
     return value == "bold" || value == "bolder" || value == "600" || value == "700" ||
            value == "800" || value == "900";
 }
@@ -509,7 +486,7 @@ bool isTextRow(const GumboNode* row, bool& labelled, bool& headings) {
         const auto* child = static_cast<const GumboNode*>(children.data[i]);
         if (child->type != GUMBO_NODE_ELEMENT)
             continue;
-        std::string name = tagName(child->v.element);
+        std::string name = tagName(child);
         if (!isCell(name))
             continue;
         cells.push_back(std::move(name));
@@ -527,7 +504,7 @@ bool isTextRow(const GumboNode* row, bool& labelled, bool& headings) {
         pending.pop_back();
         if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
             continue;
-        const std::string name = tagName(node->v.element);
+        const std::string name = tagName(node);
         if (isBlock(name) || name == "img" || name == "galeria")
             return false;
         if (isHidden(name))
@@ -538,26 +515,6 @@ bool isTextRow(const GumboNode* row, bool& labelled, bool& headings) {
     }
     return true;
 }
-
-class Parsed {
-public:
-    // The tree points into the source (original tag texts), so the source is kept with it.
-    explicit Parsed(std::string html) : html_(std::move(html)) {
-        options_ = kGumboDefaultOptions;
-        options_.fragment_context = GUMBO_TAG_DIV;
-        options_.max_errors = 0; // the errors are of no use here
-        output_ = gumbo_parse_with_options(&options_, html_.data(), html_.size());
-    }
-    ~Parsed() { destroyGumboOutput(options_, output_); }
-    Parsed(const Parsed&) = delete;
-    Parsed& operator=(const Parsed&) = delete;
-    const GumboNode* root() const { return output_->root; }
-
-private:
-    std::string html_;
-    GumboOptions options_;
-    GumboOutput* output_;
-};
 
 // Walks the tree without recursion: deeply nested tags must not exhaust the stack.
 // With `pictureAddress`, every picture with an address is kept under the address it gives.
@@ -580,7 +537,7 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
         if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
             return; // comments and the document node
         const GumboElement& element = node->v.element;
-        std::string name = tagName(element);
+        std::string name = tagName(node);
         if (isHidden(name)) {
             noticed.scripts = noticed.scripts || name == "script" || name == "style";
             return;
@@ -626,13 +583,8 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
         } else if (name == "img") {
             noticed.pictures = true;
             const char* source = attribute(element, "src");
-            std::string address = source == nullptr ? std::string() : source;
             // Attribute values keep their blanks; a browser ignores those around an address.
-            const auto first = address.find_first_not_of(" \t\n\r\f");
-            address =
-                first == std::string::npos
-                    ? std::string()
-                    : address.substr(first, address.find_last_not_of(" \t\n\r\f") + 1 - first);
+            std::string address(trimAscii(source == nullptr ? "" : source));
             if (address.empty()) {
                 noticed.pictureWithoutAddress = true;
             } else if (pictureAddress != nullptr && *pictureAddress) {
@@ -712,7 +664,7 @@ struct HeaderText {
     bool droppedCharacters = false;
 };
 HeaderText headerText(const std::string& cp1250) {
-    const Parsed parsed(cp1250ToUtf8(cp1250));
+    const HtmlTree parsed(cp1250, HtmlTree::Kind::Fragment);
     BlockBuilder builder({.plain = true});
     HeaderText header;
     walk(parsed.root(), builder, header.noticed);
@@ -727,21 +679,19 @@ HeaderText headerText(const std::string& cp1250) {
 // A box as plain text for the sheet. With `lineBreaks` the line breaks typed into the box stay
 // (the terms), as they were meant, although a page shows them as blanks.
 std::string plainText(const std::string& cp1250, bool lineBreaks = false) {
-    std::string html = cp1250ToUtf8(cp1250);
+    std::string html;
     if (lineBreaks) {
-        std::string broken;
-        for (std::size_t i = 0; i < html.size(); ++i) {
-            if (html[i] == '\r' || html[i] == '\n') {
-                broken += "<br>";
-                if (html[i] == '\r' && i + 1 < html.size() && html[i + 1] == '\n')
+        for (std::size_t i = 0; i < cp1250.size(); ++i) {
+            if (cp1250[i] == '\r' || cp1250[i] == '\n') {
+                html += "<br>";
+                if (cp1250[i] == '\r' && i + 1 < cp1250.size() && cp1250[i + 1] == '\n')
                     ++i;
             } else {
-                broken += html[i];
+                html += cp1250[i];
             }
         }
-        html = std::move(broken);
     }
-    const Parsed parsed(std::move(html));
+    const HtmlTree parsed(lineBreaks ? html : cp1250, HtmlTree::Kind::Fragment);
     BlockBuilder builder({.plain = true, .listMarks = true, .blankLines = lineBreaks});
     Noticed noticed;
     walk(parsed.root(), builder, noticed);
@@ -949,6 +899,30 @@ void otherTabs(const AuctionProject& project, Conversion& result) {
             result.otherTabs.push_back({title, text});
 }
 
+// A box whose text is not parsed: larger than any site takes, or nested so that the parser's
+// work would grow with the square of its size. False when every box may be parsed.
+bool refusedBox(const AuctionProject& project, Conversion& result) {
+    std::vector<std::pair<PageField, const std::string*>> boxes = {
+        {PageField::MainHeader, &project.mainHeader},
+        {PageField::DescriptionHeader, &project.descriptionHeader},
+        {PageField::Description, &project.description},
+        {PageField::Phone, &project.phone},
+        {PageField::MessengerNumber, &project.messengerNumber},
+        {PageField::AccountNumber, &project.accountNumber},
+        {PageField::Terms, &project.terms}};
+    for (const std::string& cost : project.shippingCosts)
+        boxes.emplace_back(PageField::ShippingCosts, &cost);
+    for (const auto& [field, text] : boxes)
+        if (const std::optional<HtmlRefusal> refusal = htmlRefusal(*text)) {
+            const std::string why = refusalText(*refusal) + ".";
+            result.outcome = Outcome::OverLimits;
+            result.refusal = "Opis dla Allegro nie został utworzony: " + why;
+            result.findings.push_back(finding(field, "Nie przekształcono: " + why));
+            return true;
+        }
+    return false;
+}
+
 void unusedOptions(const AuctionProject& project, std::vector<Finding>& findings) {
     const auto unused = [&findings](PageField field, const char* why) {
         findings.push_back(finding(field, std::string("Nieużywane: ") + why));
@@ -983,6 +957,8 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
 Conversion convertProject(const AuctionProject& project, const GeneratorSettings& /*settings*/,
                           const ConversionOptions& options) {
     Conversion result;
+    if (refusedBox(project, result))
+        return result;
 
     const HeaderText mainHeader = headerText(project.mainHeader);
     if (mainHeader.text.empty()) {
@@ -1014,7 +990,7 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
     Noticed noticed;
     BlockBuilder builder({});
     {
-        const Parsed parsed(cp1250ToUtf8(project.description));
+        const HtmlTree parsed(project.description, HtmlTree::Kind::Fragment);
         walk(parsed.root(), builder, noticed, &options.pictureAddress);
         for (Unit& unit : builder.finish()) {
             descriptionInHead = descriptionInHead || (units.size() == 1 && !unit.image);

@@ -55,7 +55,15 @@ struct OtherTab {
     bool operator==(const OtherTab&) const = default;
 };
 
-enum class Outcome { Converted, EmptyMainHeader, OverLimits };
+// How an operation of marketplace/ ends. Every one reports the same way: its result holds the
+// outcome and, unless it is Converted, a Polish `refusal`. Only running out of memory is thrown
+// (std::bad_alloc), and ends the command with its message as everywhere in the program.
+enum class Outcome {
+    Converted,
+    EmptyMainHeader, // the generator's rule: no main header, no description
+    OverLimits,      // over Allegro's limits, or past what the program parses
+    NotADescription, // JSON that is not a description of Allegro's shape
+};
 
 struct Conversion {
     Outcome outcome = Outcome::Converted;
@@ -116,10 +124,15 @@ std::string findingLine(const ValidationFinding& finding);
 // True when some finding is a breach, not only a warning.
 bool anyBreach(const std::vector<ValidationFinding>& findings);
 
-// A description made elsewhere, as JSON of the shape toJson writes. nullopt, and a Polish message
-// in `error`, when it is not JSON or not of that shape. Keys Allegro does not know are added to
-// `warnings` when it is given.
-std::optional<Description> parseJson(std::string_view json, std::string& error,
-                                     std::vector<ValidationFinding>* warnings = nullptr);
+// A description made elsewhere, as JSON of the shape toJson writes: Converted, or
+// NotADescription with the reason when it is not JSON or not of that shape. Keys Allegro does not
+// know are warnings.
+struct ReadDescription {
+    Outcome outcome = Outcome::Converted;
+    Description description;
+    std::string refusal;
+    std::vector<ValidationFinding> warnings;
+};
+ReadDescription parseJson(std::string_view json);
 
 } // namespace targomat::allegro

@@ -70,17 +70,13 @@ std::string otherTabsSheet(const std::vector<OtherTab>& tabs) {
     return sheet;
 }
 
-std::optional<Description> parseJson(std::string_view text, std::string& error,
-                                     std::vector<ValidationFinding>* warnings) {
-    const Json json = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (json.is_discarded()) {
-        error = "To nie jest poprawny JSON (UTF-8).";
-        return std::nullopt;
-    }
-    const auto shape = [&error](const std::string& message) {
-        error = message;
-        return std::nullopt;
+ReadDescription parseJson(std::string_view text) {
+    const auto shape = [](const std::string& message) {
+        return ReadDescription{Outcome::NotADescription, {}, message, {}};
     };
+    const Json json = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded())
+        return shape("To nie jest poprawny JSON (UTF-8).");
     if (!json.is_object())
         return shape("Oczekiwano obiektu JSON z polem \"description\".");
     const auto descriptionAt = json.find("description");
@@ -91,22 +87,21 @@ std::optional<Description> parseJson(std::string_view text, std::string& error,
         return shape("Pole \"description.sections\" musi być tablicą.");
 
     Description description;
+    std::vector<ValidationFinding> warnings;
     for (std::size_t i = 0; i < sectionsAt->size(); ++i) {
         const Json& section = (*sectionsAt)[i];
         const std::string path = "description.sections[" + std::to_string(i) + "]";
         const auto itemsAt = section.is_object() ? section.find("items") : section.end();
         if (!section.is_object() || itemsAt == section.end() || !itemsAt->is_array())
             return shape("Pole \"" + path + ".items\" musi być tablicą.");
-        const auto unknownKeys = [warnings](const Json& object, const std::string& where,
-                                            const std::string& objectPath,
-                                            std::initializer_list<std::string_view> known) {
-            if (warnings == nullptr)
-                return;
+        const auto unknownKeys = [&warnings](const Json& object, const std::string& where,
+                                             const std::string& objectPath,
+                                             std::initializer_list<std::string_view> known) {
             for (const auto& [key, value] : object.items())
                 if (std::find(known.begin(), known.end(), key) == known.end())
-                    warnings->push_back({where, objectPath,
-                                         "Nieznane pole \"" + key + "\": Allegro go nie zna.",
-                                         true});
+                    warnings.push_back({where, objectPath,
+                                        "Nieznane pole \"" + key + "\": Allegro go nie zna.",
+                                        true});
         };
         unknownKeys(section, "sekcja " + std::to_string(i + 1), path, {"items"});
         Section& out = description.sections.emplace_back();
@@ -148,8 +143,7 @@ std::optional<Description> parseJson(std::string_view text, std::string& error,
             description.images.push_back(address->get<std::string>());
         }
     }
-    error.clear();
-    return description;
+    return {Outcome::Converted, std::move(description), {}, std::move(warnings)};
 }
 
 } // namespace targomat::allegro
