@@ -2,6 +2,7 @@
 #include "support/ScriptedInteraction.h"
 #include "tst_designerdialog_fixture.h"
 #include "ui/AllegroDescriptionDialog.h"
+#include "ui/ComplianceDialog.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 
@@ -575,6 +576,43 @@ private slots:
             QVERIFY2(!opened, action);
         }
         QVERIFY(scripted_.messages.empty());
+    }
+
+    // 200,000 nested <div>: both windows open at once with the reason (the parser is not run on
+    // it), and a run of either can be cancelled.
+    void aDescriptionNoSiteTakesOpensBothWindowsAndCanBeCancelled() {
+        FormFixture f;
+        f.form->show();
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("Rower"));
+        // One a line, as pasted text comes: a box lays out a megabyte on one line slowly.
+        f.multiLine("descriptionEdit")->setPlainText(QStringLiteral("<div>\n").repeated(200000));
+        QStringList opened;
+        DialogDriver driver(20000);
+        driver
+            .onShown<AllegroDescriptionDialog>([&](AllegroDescriptionDialog* dialog) {
+                opened << QStringLiteral("Allegro");
+                dialog->reject();
+            })
+            .onShown<ComplianceDialog>([&](ComplianceDialog* dialog) {
+                opened << QStringLiteral("zgodność");
+                dialog->reject();
+            });
+        QVERIFY(f.runToEnd([&f] { f.form->showAllegroDescription(); }));
+        QVERIFY(f.runToEnd(
+            [&f] { f.form->findChild<QAction*>(QStringLiteral("complianceAction"))->trigger(); }));
+        QVERIFY(driver.finished());
+        QCOMPARE(opened, (QStringList{QStringLiteral("Allegro"), QStringLiteral("zgodność")}));
+        QCOMPARE(scripted_.messages.size(), 1u); // the Allegro refusal, before its window
+        QVERIFY(scripted_.messages[0].text.contains(QStringLiteral("nie został utworzony")));
+
+        for (const char* action : {"allegroDescriptionAction", "complianceAction"}) {
+            f.form->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+            QVERIFY(f.job()->busy());
+            f.click(QStringLiteral("workCancelButton"));
+            QVERIFY(!f.job()->busy());
+            QTRY_VERIFY(!f.job()->working());
+        }
+        QCOMPARE(opened.size(), 2);
     }
 
 private:
