@@ -127,6 +127,11 @@ FileStatus RunState::saveLastClose() {
     return status;
 }
 
+void RunState::formReplaced() {
+    lastCloseWritten_ = std::hash<std::string>{}(buildSnapshot(project_));
+    previousKept_ = false;
+}
+
 bool RunState::lastCloseDiffersFromStart() const {
     std::string kept;
     return readWholeFile(appDirectory_ / files::LastClose, kept).ok() && kept != startSnapshot_;

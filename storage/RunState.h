@@ -80,6 +80,9 @@ public:
     // failed says so with lastCloseNotWritten(), so the next save writes the form again.
     std::optional<LastCloseSave> lastCloseSave();
     void lastCloseNotWritten() { lastCloseWritten_.reset(); }
+    // A new or opened form replaced the one last kept: it is written only once it changes, and
+    // that write keeps ostatni.dk in przedostatni.dk first, so the form it replaced is not lost.
+    void formReplaced();
     // ostatni.dk holds a form other than the one start-up showed.
     bool lastCloseDiffersFromStart() const;
     // The form kept in przedostatni.dk; reported, not made, when missing.

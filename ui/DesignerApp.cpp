@@ -6,6 +6,7 @@
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui/Resources.h"
+#include "ui/SignalClose.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -51,6 +52,8 @@ int DesignerApp::run() {
         return 1;
     }
     DesignerDialog form(*appDirectory);
+    // A shutdown or a closed terminal closes the form as its close box does.
+    const CloseOnSignals closer(&form);
     form.exec();
     // The form's result is not used: closing it ends the program.
     return 0;

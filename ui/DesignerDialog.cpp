@@ -22,7 +22,6 @@
 #include "ui_designerdialog.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,7 +36,6 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
 #include <utility>
@@ -49,10 +47,6 @@ const QString TextFileFilter = QStringLiteral("Plik tekstowy (*.txt)");
 
 std::filesystem::path toPath(const QString& fileName) {
     return std::filesystem::path(fileName.toStdU16String());
-}
-
-QString toQPath(const std::filesystem::path& path) {
-    return QString::fromStdU16String(path.u16string());
 }
 
 void fillList(QComboBox* list, const std::vector<std::string>& entries) {
@@ -134,10 +128,20 @@ DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidge
 
     connectCommands();
     binder_->watch([this](const FieldBinding&) { emit formChanged(); });
+    history_.reset(project_);
+    setUpFileMenu();
+    setUpEditMenu();
+    if (run_.lastCloseDiffersFromStart())
+        showStatus(QStringLiteral("Formularz z ostatniego zamknięcia: Opcje → Przywróć…"));
     ui_->mainHeaderEdit->setFocus();
 }
 
-DesignerDialog::~DesignerDialog() = default;
+DesignerDialog::~DesignerDialog() {
+    // Hiding the form on its way out moves the focus, after the members are gone.
+    disconnect(focusWatch_);
+    // A write still running posts its outcome to this form.
+    finishRecoverySnapshot();
+}
 
 QString DesignerDialog::statusText() const {
     return statusLine_->currentMessage();
@@ -308,13 +312,15 @@ void DesignerDialog::connectCommands() {
 
     for (const FieldBinding& binding : formBindings())
         if (QPushButton* colorButton = binder_->colorButton(binding))
-            connect(colorButton, &QPushButton::clicked, this, [this, field = binding.text] {
+            connect(colorButton, &QPushButton::clicked, this, [this, colorButton, field = binding.text] {
                 if (!takeProject())
                     return;
                 if (targomat::pickColor(field(project_), [this](HtmlColor& color) {
                         return colorPaletteDialog().pick(color);
                     }))
                     showProject();
+                if (colorButton == ui_->descriptionTextColorButton)
+                    focusDescription();
             });
 
     const std::pair<QPushButton*, TextAlignment> alignments[] = {
@@ -326,9 +332,12 @@ void DesignerDialog::connectCommands() {
     for (const auto& [button, alignment] : alignments)
         connect(button, &QPushButton::clicked, this, [this, alignment = alignment] {
             command([&] { appendAlignment(project_, alignment); });
+            focusDescription();
         });
-    connect(ui_->lineBreakButton, &QPushButton::clicked, this,
-            [this] { command([&] { appendLineBreak(project_); }); });
+    connect(ui_->lineBreakButton, &QPushButton::clicked, this, [this] {
+        command([&] { appendLineBreak(project_); });
+        focusDescription();
+    });
     connect(ui_->galleryButton, &QPushButton::clicked, this, &DesignerDialog::galleryClicked);
     connect(ui_->addLinkButton, &QPushButton::clicked, this, &DesignerDialog::addLink);
     connect(ui_->addImageButton, &QPushButton::clicked, this, &DesignerDialog::addImage);
@@ -340,12 +349,14 @@ void DesignerDialog::connectCommands() {
     connect(ui_->bannerCombo, &QComboBox::activated, this,
             [this] { customEntryChosen(ui_->bannerCombo, CustomBanner); });
 
+    const QString projectData = QStringLiteral("dane kontaktowe i wysyłkę");
     connect(ui_->saveProjectDataButton, &QPushButton::clicked, this,
-            [this] { saveFile(&RunState::saveProjectData); });
+            [this, projectData] { saveFile(&RunState::saveProjectData, projectData); });
     connect(ui_->importProjectDataButton, &QPushButton::clicked, this,
-            [this] { openFile(&RunState::readProjectData); });
-    connect(ui_->saveSchemeButton, &QPushButton::clicked, this,
-            [this] { saveFile(&RunState::saveScheme); });
+            [this, projectData] { openFile(&RunState::readProjectData, projectData); });
+    connect(ui_->saveSchemeButton, &QPushButton::clicked, this, [this] {
+        saveFile(&RunState::saveScheme, QStringLiteral("schemat kolorów"));
+    });
     connect(ui_->importSchemeButton, &QPushButton::clicked, this, &DesignerDialog::importScheme);
     connect(ui_->saveSnapshotButton, &QPushButton::clicked, this,
             &DesignerDialog::saveSnapshotFile);
@@ -371,6 +382,18 @@ void DesignerDialog::connectCommands() {
 }
 
 bool DesignerDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Ctrl+Z and Ctrl+Shift+Z belong to a text box while it has its own undo or redo to do;
+        // then to the form's.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool undo = key->matches(QKeySequence::Undo);
+        const bool redo = key->matches(QKeySequence::Redo) ||
+                          key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z);
+        if ((undo || redo) && !boxHasOwnUndo(watched, undo)) {
+            event->ignore();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress &&
         (watched == ui_->descriptionEdit || watched == ui_->termsEdit)) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -410,11 +433,16 @@ void DesignerDialog::reportStartupErrors() {
 }
 
 bool DesignerDialog::takeProject() {
-    return binder_->take(project_);
+    const bool taken = binder_->take(project_);
+    // What was typed before the command is a step of its own, apart from what the command does.
+    history_.record(project_, ProjectHistory::Change::Typing);
+    return taken;
 }
 
 void DesignerDialog::showProject() {
     binder_->show(project_);
+    if (!restoring_)
+        recordForm(ProjectHistory::Change::Command);
     // A command may change fields no control shows (the keywords, the right-click text).
     emit formChanged();
 }
@@ -507,10 +535,7 @@ void DesignerDialog::preview() {
     if (!reported(this, run_.savePreview(generatedHtml_)))
         return;
     // The browser is found by the desktop, not by a command line built from the path.
-    const std::filesystem::path file = run_.previewFile();
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(toQPath(file))))
-        showStatus(QStringLiteral("Nie udało się otworzyć przeglądarki; plik: %1")
-                       .arg(QDir::toNativeSeparators(toQPath(file))));
+    openPreviewInBrowser(run_.previewFile());
 }
 
 void DesignerDialog::showAllegroDescription() {
@@ -548,16 +573,24 @@ void DesignerDialog::importScheme() {
             showFileError(this, status);
         else if (outcome == SchemeImport::Invalid)
             showError(this, toQString(invalidSchemeFileMessage()));
-        else if (outcome == SchemeImport::Applied)
+        else if (outcome == SchemeImport::EmptyFile)
+            showStatus(QStringLiteral("Plik %1 jest pusty; kolory bez zmian.")
+                           .arg(QDir::toNativeSeparators(fileName)));
+        if (outcome == SchemeImport::Applied) {
             selectEntry(ui_->schemeCombo, CustomScheme);
+            showStatus(QStringLiteral("Wczytano schemat kolorów z %1.")
+                           .arg(QDir::toNativeSeparators(fileName)));
+        }
     }
     showProject();
 }
 
 void DesignerDialog::customEntryChosen(QComboBox* list, int customEntry) {
-    if (list->currentIndex() != customEntry)
-        return;
     // Confirmed here, the addresses hold for this run only; only the menu writes dane.dk.
+    if (list->currentIndex() != customEntry) {
+        reportPictureAddresses(list);
+        return;
+    }
     if (const auto edited = objectAddressesDialog_.run(run_.generatorSettings())) {
         run_.setGeneratorSettings(*edited);
         emit formChanged();
@@ -579,6 +612,7 @@ void DesignerDialog::galleryClicked() {
     // No marker was placed, so the box must not claim one (the page would then lack its gallery).
     if (!taken)
         ui_->galleryButton->setChecked(project_.insertGallery);
+    focusDescription();
 }
 
 void DesignerDialog::addLink() {
@@ -588,6 +622,7 @@ void DesignerDialog::addLink() {
         return;
     appendLink(project_, linkDialog().linkAddress(), linkDialog().escapedTitle());
     showProject();
+    focusDescription();
 }
 
 void DesignerDialog::addImage() {
@@ -597,6 +632,7 @@ void DesignerDialog::addImage() {
         return;
     appendImage(project_, imageDialog().imageAddress());
     showProject();
+    focusDescription();
 }
 
 void DesignerDialog::runTextEditor() {
@@ -608,6 +644,7 @@ void DesignerDialog::runTextEditor() {
                          textEditorDialog().galleryInserted()))
         ui_->galleryButton->setEnabled(false);
     showProject();
+    focusDescription();
 }
 
 void DesignerDialog::keywordsClicked() {
@@ -655,21 +692,31 @@ bool DesignerDialog::reported(QWidget* parent, const FileStatus& status) {
     return status.ok();
 }
 
-void DesignerDialog::saveFile(FileStatus (RunState::*write)(const std::filesystem::path&) const) {
+void DesignerDialog::saveFile(FileStatus (RunState::*write)(const std::filesystem::path&) const,
+                              const QString& what) {
     command([&] {
         const QString fileName = interaction().saveFileName(this, TextFileFilter);
         if (fileName.isEmpty())
             return;
-        showFileError(this, (run_.*write)(toPath(fileName)));
+        if (reported(this, (run_.*write)(toPath(fileName))))
+            showStatus(QStringLiteral("Zapisano %1 w %2.")
+                           .arg(what, QDir::toNativeSeparators(fileName)));
+        else
+            statusLine_->clearMessage();
     });
 }
 
-void DesignerDialog::openFile(FileStatus (RunState::*read)(const std::filesystem::path&)) {
+void DesignerDialog::openFile(FileStatus (RunState::*read)(const std::filesystem::path&),
+                              const QString& what) {
     command([&] {
         const QString fileName = interaction().openFileName(this, TextFileFilter);
         if (fileName.isEmpty())
             return;
-        showFileError(this, (run_.*read)(toPath(fileName)));
+        if (reported(this, (run_.*read)(toPath(fileName))))
+            showStatus(QStringLiteral("Wczytano %1 z %2.")
+                           .arg(what, QDir::toNativeSeparators(fileName)));
+        else
+            statusLine_->clearMessage();
     });
 }
 
@@ -695,8 +742,19 @@ void DesignerDialog::restoreSnapshotFile(SnapshotRestore (RunState::*restore)(),
     if (!actGuarded(this, [&] { restored = (run_.*restore)(); }))
         return;
     if (!restored.status) {
-        showFileError(this, restored.status);
-        statusLine_->clearMessage();
+        const std::error_code& code = restored.status.error().code;
+        if (restore != &RunState::restoreSnapshot && code == std::errc::no_such_file_or_directory) {
+            // Nothing kept yet is no fault.
+            showStatus(restore == &RunState::restoreLastClose
+                           ? QStringLiteral("Brak formularza z ostatniego zamknięcia.")
+                           : QStringLiteral("Brak formularza z przedostatniego zamknięcia."));
+        } else {
+            showFileError(this, restored.status);
+            statusLine_->clearMessage();
+        }
+    } else if (restored.effects.lines == 0) {
+        showStatus(QStringLiteral("Plik %1 jest pusty; formularz bez zmian.")
+                       .arg(QString::fromLatin1(fileName)));
     } else {
         showStatus(
             QStringLiteral("Przywrócono formularz z %1.").arg(QString::fromLatin1(fileName)));
@@ -707,6 +765,7 @@ void DesignerDialog::restoreSnapshotFile(SnapshotRestore (RunState::*restore)(),
 }
 
 void DesignerDialog::reject() {
+    finishRecoverySnapshot();
     saveLastClose();
     QDialog::reject();
 }

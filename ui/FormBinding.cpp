@@ -321,10 +321,13 @@ void FormBinder::showOne(Row& row, const AuctionProject& project) {
             break;
         }
         if (field.starts_with(current) && (current.empty() || current.back() != '\r')) {
-            // Appending at the end keeps the caret, the selection and the scroll position.
+            // Appending at the end keeps the caret, the selection and the scroll position. As an
+            // edit block of its own, the box's own undo takes back exactly this piece.
             QTextCursor cursor(edit->document());
             cursor.movePosition(QTextCursor::End);
+            cursor.beginEditBlock();
             cursor.insertText(toBoxText(field.substr(current.size())));
+            cursor.endEditBlock();
         } else {
             edit->setPlainText(toBoxText(field));
         }

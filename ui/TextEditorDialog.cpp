@@ -352,6 +352,16 @@ void TextEditorDialog::toggleCollapsed() {
     setExpanded(ui_->collapseButton->text() != collapseCaption());
 }
 
+void TextEditorDialog::reject() {
+    if (!boxText(ui_->generatedCodeEdit).empty() &&
+        !interaction().askYesNo(this,
+                                QStringLiteral("Zamknąć edytor bez przenoszenia zebranego tekstu "
+                                               "do opisu? Zebrany tekst przepadnie."),
+                                windowTitle()))
+        return;
+    QDialog::reject();
+}
+
 void TextEditorDialog::saveAndClose() {
     if (!readForm())
         return;

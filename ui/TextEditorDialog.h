@@ -36,6 +36,10 @@ public:
     // The main form's gallery command marks the editor, so its own gallery box stays disabled.
     void setGalleryInserted(bool inserted);
 
+public slots:
+    // Escape and the close box: collected HTML is dropped only after a "Tak".
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

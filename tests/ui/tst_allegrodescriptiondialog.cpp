@@ -317,7 +317,7 @@ private slots:
         FormFixture f;
         const QList<QAction*> menus = f.form->findChild<QMenuBar*>()->actions();
         QVERIFY(menus.size() >= 3);
-        QCOMPARE(menus.first()->text(), QStringLiteral("O&pcje"));
+        QCOMPARE(menus.first()->text(), QStringLiteral("&Plik"));
         QCOMPARE(menus.last()->text(), QStringLiteral("&O programie..."));
         QAction* action = f.form->findChild<QAction*>(QStringLiteral("allegroDescriptionAction"));
         QVERIFY(action);

@@ -562,10 +562,12 @@ private slots:
         QTextCursor caret = f.multiLine("descriptionEdit")->textCursor();
         caret.setPosition(1234);
         f.multiLine("descriptionEdit")->setTextCursor(caret);
-        f.click("lineBreakButton");
         f.click("askSellerLinkCheck"); // a take that changes nothing in the description
-        f.click("lineBreakButton");
         QCOMPARE(f.multiLine("descriptionEdit")->textCursor().position(), 1234);
+        // A helper leaves the cursor after its piece, ready for typing.
+        f.click("lineBreakButton");
+        f.click("lineBreakButton");
+        QCOMPARE(f.multiLine("descriptionEdit")->textCursor().position(), text.size() + 8);
         QCOMPARE(description(f), text + QStringLiteral("<br><br>"));
         // A text that does not merely grow is replaced whole.
         writeBytes(f.file("schowek.dk"), std::string(13, '\n') + "short\r\n");

@@ -164,13 +164,13 @@ private slots:
         f.form->close();
         QVERIFY(readBytes(kept).find("drugi") != std::string::npos);
 
-        // Without a kept form the restore says why and creates nothing.
+        // Without a kept form the restore says so, with no "Błąd" box, and creates nothing.
         std::filesystem::remove(kept);
         f.start();
         f.form->findChild<QAction*>(QStringLiteral("restoreLastCloseAction"))->trigger();
-        QCOMPARE(scripted_.messages.size(), std::size_t{1});
-        QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));
-        QVERIFY(scripted_.messages[0].text.contains(QStringLiteral("ostatni.dk")));
+        QVERIFY(scripted_.messages.empty());
+        QCOMPARE(f.form->statusText(),
+                 QStringLiteral("Brak formularza z ostatniego zamknięcia."));
         QVERIFY(!std::filesystem::exists(kept));
     }
 
@@ -218,12 +218,6 @@ private slots:
         f.click("restoreSnapshotButton");
         QCOMPARE(f.form->statusText(), QStringLiteral("Przywrócono formularz z schowek.dk."));
 
-        // No browser can be started here (the test platform has none).
-        f.click("previewButton");
-        const QString preview = QString::fromStdU16String(f.file("podglad.html").u16string());
-        QCOMPARE(f.form->statusText(),
-                 QStringLiteral("Nie udało się otworzyć przeglądarki; plik: %1")
-                     .arg(QDir::toNativeSeparators(preview)));
 
         // A refused page leaves no claim about the clipboard.
         f.edit("mainHeaderEdit")->clear();
