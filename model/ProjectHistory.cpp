@@ -97,7 +97,7 @@ void ProjectHistory::reset(const AuctionProject& state) {
 }
 
 ProjectHistory::Step ProjectHistory::difference(const AuctionProject& from,
-                                                const AuctionProject& to) const {
+                                                const AuctionProject& to, bool numbers) const {
     Step step;
     for (std::size_t field = 0; field < TextFields.size(); ++field) {
         const std::string& before = TextFields[field](from);
@@ -117,7 +117,7 @@ ProjectHistory::Step ProjectHistory::difference(const AuctionProject& from,
         step.texts.push_back({field, head, before.substr(head, before.size() - head - tail),
                               after.substr(head, after.size() - head - tail)});
     }
-    for (std::size_t field = 0; field < NumberCount; ++field)
+    for (std::size_t field = 0; numbers && field < NumberCount; ++field)
         if (numberOf(from, field) != numberOf(to, field))
             step.numbers.push_back({field, numberOf(from, field), numberOf(to, field)});
     return step;
@@ -154,10 +154,10 @@ void ProjectHistory::merge(TextChange& last, const TextChange& next) const {
 }
 
 bool ProjectHistory::record(const AuctionProject& now, Change kind) {
-    Step step = difference(recorded_, now);
+    Step step = difference(recorded_, now, kind != Change::TypingBeforeCommand);
     if (step.texts.empty() && step.numbers.empty())
         return false;
-    const bool typing = kind == Change::Typing && step.numbers.empty() && step.texts.size() == 1;
+    const bool typing = kind != Change::Command && step.numbers.empty() && step.texts.size() == 1;
     if (typing && typingOpen_ && position_ == steps_.size() && !steps_.empty() &&
         steps_.back().texts.size() == 1 && steps_.back().texts[0].field == step.texts[0].field &&
         !isClean()) {

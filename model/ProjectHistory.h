@@ -19,7 +19,10 @@ namespace targomat {
 // A command's step never merges, and typing after a command starts a step of its own.
 class ProjectHistory {
 public:
-    enum class Change { Typing, Command };
+    // Typing: what was typed, chosen or ticked between commands. TypingBeforeCommand: the same
+    // at the start of a command, but only the texts; a list's choice or a box's tick that the
+    // command acts on (a scheme and its colours) goes into the command's step.
+    enum class Change { Typing, TypingBeforeCommand, Command };
 
     // Steps beyond these limits are forgotten, the oldest first.
     static constexpr std::size_t MaxSteps = 200;
@@ -67,7 +70,7 @@ private:
         std::size_t bytes() const;
     };
 
-    Step difference(const AuctionProject& from, const AuctionProject& to) const;
+    Step difference(const AuctionProject& from, const AuctionProject& to, bool numbers) const;
     static void apply(const Step& step, AuctionProject& project, bool forward);
     // Extends `last` (from A to the recorded state B) by `next` (from B to C): one change from A
     // to C of the same field.

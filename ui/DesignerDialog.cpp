@@ -435,7 +435,7 @@ void DesignerDialog::reportStartupErrors() {
 bool DesignerDialog::takeProject() {
     const bool taken = binder_->take(project_);
     // What was typed before the command is a step of its own, apart from what the command does.
-    history_.record(project_, ProjectHistory::Change::Typing);
+    history_.record(project_, ProjectHistory::Change::TypingBeforeCommand);
     return taken;
 }
 

@@ -190,8 +190,7 @@ void DesignerDialog::openFormFile(const std::filesystem::path& file) {
 bool DesignerDialog::saveForm() {
     if (!run_.currentFile())
         return saveFormAs();
-    binder_->takeAll(project_);
-    history_.record(project_, ProjectHistory::Change::Typing);
+    recordForm(ProjectHistory::Change::Typing);
     const std::filesystem::path file = *run_.currentFile();
     if (!reported(this, run_.saveFormFile(file))) {
         statusLine_->clearMessage();
@@ -208,8 +207,7 @@ bool DesignerDialog::saveFormAs() {
     const QString fileName = interaction().saveFileName(this, FormFileFilter);
     if (fileName.isEmpty())
         return false;
-    binder_->takeAll(project_);
-    history_.record(project_, ProjectHistory::Change::Typing);
+    recordForm(ProjectHistory::Change::Typing);
     const std::filesystem::path file(fileName.toStdU16String());
     if (!reported(this, run_.saveFormFile(file))) {
         statusLine_->clearMessage();

@@ -328,6 +328,9 @@ void FormBinder::showOne(Row& row, const AuctionProject& project) {
             cursor.beginEditBlock();
             cursor.insertText(toBoxText(field.substr(current.size())));
             cursor.endEditBlock();
+            // The document merges typing into the edit block before it while it counts as
+            // modified; unmarked, the typing after the piece is an undo step of its own.
+            edit->document()->setModified(false);
         } else {
             edit->setPlainText(toBoxText(field));
         }

@@ -437,7 +437,7 @@ private slots:
                                  "Obraz tła:",
                                  "Kolor tła:",
                                  "Link aktywny:",
-                                 "Link dwiedzony:",
+                                 "Link odwiedzony:",
                                  "Nagłówek główny:",
                                  "Tekst w tabelach:",
                                  "Tekst  nagłówków:",
@@ -1122,7 +1122,7 @@ private slots:
     void objectAddressesMenuWritesTheSettingsFile() {
         FormFixture f;
         auto* action = f.form->findChild<QAction*>("objectAddressesAction");
-        QCOMPARE(action->text(), QStringLiteral("A&dresy stron z obiektami"));
+        QCOMPARE(action->text(), QStringLiteral("A&dresy stron z obiektami..."));
         DialogDriver cancel;
         cancel.onShown<ObjectAddressesDialog>([](ObjectAddressesDialog* d) { d->reject(); });
         action->trigger();

@@ -554,7 +554,7 @@ private slots:
             QString defaultButton;
         };
         const Case cases[] = {
-            {&link, {"Tytuł linku", "Adress", "Dodaj", "Anuluj"}, "Dodaj"},
+            {&link, {"Tytuł linku", "Adres", "Dodaj", "Anuluj"}, "Dodaj"},
             {&image, {"Adres do obrazka", "Dodaj", "Anuluj"}, "Dodaj"},
             {&addresses,
              {"Adres mojej strony z obiektami graficznymi", "Adres do Twojego pliku z bannerem",
