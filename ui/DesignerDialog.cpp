@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -139,6 +140,11 @@ DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidge
 DesignerDialog::~DesignerDialog() {
     // Hiding the form on its way out moves the focus, after the members are gone.
     disconnect(focusWatch_);
+    // A browser's opener still running reports to nobody (the browser it started stays).
+    for (QProcess* opener : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        opener->disconnect(this);
+        delete opener;
+    }
     // A write still running posts its outcome to this form.
     finishRecoverySnapshot();
 }

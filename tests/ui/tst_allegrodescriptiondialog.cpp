@@ -242,7 +242,9 @@ private slots:
         driver.onShown<QFileDialog>([&](QFileDialog* d) {
             proposed = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
             suffix = d->defaultSuffix();
-            d->selectFile(directory.filePath(QStringLiteral("opis")));
+            // Typed into the name box, which has the focus (selectFile leaves a focused box alone).
+            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(directory.filePath(QStringLiteral("opis")));
             QMetaObject::invokeMethod(d, "accept"); // as the "Save" button does
         });
         const QString chosen = real.saveFileName(nullptr, QStringLiteral("Plik JSON (*.json)"));

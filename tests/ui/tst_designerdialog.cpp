@@ -497,7 +497,7 @@ private slots:
         QFETCH(QString, text);
         FormFixture f;
         f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         QWidget* box = f.control(id);
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Return, control ? Qt::ControlModifier : Qt::NoModifier);
@@ -513,7 +513,7 @@ private slots:
                                "saveProjectDataButton"}) {
             FormFixture f;
             f.form->show();
-            QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+            QVERIFY(targomat::testing::readyForKeys(f.form.get()));
             f.multiLine("descriptionEdit")->setPlainText(QStringLiteral("unsaved"));
             QWidget* box = f.control(id);
             box->setFocus();
@@ -579,7 +579,7 @@ private slots:
     void undoAndRedoAreTaken() {
         FormFixture f;
         f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         for (const char* id : {"descriptionEdit", "termsEdit"}) {
             QPlainTextEdit* box = f.multiLine(id);
             const auto taken = [&] {
@@ -964,8 +964,11 @@ private slots:
         QCOMPARE(f.edit("mainHeaderEdit")->text(), QStringLiteral("new header"));
 
         // Shortening the text works; typing past three characters does not.
+        f.form->show();
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         QLineEdit* box = f.edit("siteEnterDurationEdit");
         box->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), box);
         box->end(false);
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClick(box, Qt::Key_Backspace);

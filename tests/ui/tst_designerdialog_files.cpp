@@ -27,8 +27,7 @@ namespace {
 // Keys go to the focus widget of an active window: both are waited for, never assumed.
 void showActive(QWidget* window) {
     window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(targomat::testing::readyForKeys(window));
 }
 
 void focus(QWidget* widget) {

@@ -28,8 +28,7 @@ namespace {
 
 void showActive(QWidget* window) {
     window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(targomat::testing::readyForKeys(window));
 }
 
 void turnWheel(QWidget* target) {
@@ -254,6 +253,7 @@ private slots:
     // command; what leaves the page alone is not.
     void everyChangeOfTheFormIsAnnounced() {
         FormFixture f;
+        showActive(f.form.get());
         QSignalSpy changed(f.form.get(), &DesignerDialog::formChanged);
         const auto announced = [&](const char* what, const std::function<void()>& change) {
             changed.clear();

@@ -662,7 +662,9 @@ private slots:
         QtInteraction real;
         DialogDriver driver;
         driver.onShown<QFileDialog>([this](QFileDialog* d) {
-            d->selectFile(QString::fromStdU16String((appDirectory_ / "dane").u16string()));
+            // Typed into the name box, which has the focus (selectFile leaves a focused box alone).
+            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(QString::fromStdU16String((appDirectory_ / "dane").u16string()));
             QMetaObject::invokeMethod(d, "accept"); // as the "Save" button does
         });
         const QString chosen = real.saveFileName(nullptr, filter);

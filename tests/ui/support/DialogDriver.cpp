@@ -2,10 +2,30 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QTest>
 
 namespace targomat::testing {
 namespace {
 constexpr int PollMs = 5;
+
+// The window is active and its focus widget is one of its own.
+bool takesKeys(QWidget* window) {
+    QWidget* focus = QApplication::focusWidget();
+    return window->isActiveWindow() && focus != nullptr && focus->window() == window;
+}
+
+} // namespace
+
+bool readyForKeys(QWidget* window) {
+    if (!window->isVisible())
+        return false;
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    // A window shown without a focus widget gets its first one.
+    if (QApplication::focusWidget() == nullptr || QApplication::focusWidget()->window() != window)
+        window->setFocus(Qt::TabFocusReason);
+    return QTest::qWaitFor([window] { return takesKeys(window); });
 }
 
 DialogDriver::DialogDriver(int timeoutMs) : timeoutMs_(timeoutMs) {
@@ -30,7 +50,10 @@ void DialogDriver::poll() {
     QWidget* modal = QApplication::activeModalWidget();
     const bool shown = modal && modal->isVisible();
     if (next_ < steps_.size()) {
-        if (shown && steps_[next_].matches(modal)) {
+        // A step may send keys: it waits until they can arrive.
+        if (shown && !modal->isActiveWindow())
+            modal->activateWindow();
+        if (shown && takesKeys(modal) && steps_[next_].matches(modal)) {
             waitedMs_ = 0;
             running_ = true;
             const std::size_t index = next_++;

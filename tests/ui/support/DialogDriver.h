@@ -18,7 +18,8 @@ namespace targomat::testing {
 //   d->findChild<QPushButton*>("addButton")->click(); }); QVERIFY(dialog.run());
 //   QVERIFY(driver.finished());
 //
-// Steps run in order, each on the active modal widget once it is of the step's type (a step
+// Steps run in order, each on the active modal widget once it is of the step's type, is the active
+// window and holds the focus (a step
 // may be followed by another on the same, still open dialog). As a safety net, a step that finds
 // no matching dialog within the timeout, or a dialog still open that long after the last step,
 // is closed (rejected) so the test cannot hang; failed() then reports it.
@@ -58,6 +59,11 @@ private:
     bool running_ = false;
     QTimer timer_;
 };
+
+// Keys go to the focus widget of the active window. A test that sends keys to a window it showed
+// itself first waits, with this, until the window is active and one of its widgets has the focus
+// (the driver's steps wait for the same before they run).
+[[nodiscard]] bool readyForKeys(QWidget* window);
 
 // Finds a control of `dialog` by object name; fails the lookup loudly in the test log.
 template <class Control> Control* control(QWidget* dialog, const char* objectName) {
