@@ -17,6 +17,19 @@
 
 namespace targomat {
 
+void usePolishFormats() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // LC_ALL would override the two categories: its value becomes the default for the rest.
+    const QByteArray all = qgetenv("LC_ALL");
+    if (!all.isEmpty()) {
+        qputenv("LANG", all);
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_NUMERIC", "pl_PL.UTF-8");
+    qputenv("LC_TIME", "pl_PL.UTF-8");
+#endif
+}
+
 DesignerApp::DesignerApp(QApplication& application) : application_(application) {
     initResources();
     application_.setApplicationName(QStringLiteral("Targomat"));
