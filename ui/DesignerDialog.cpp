@@ -36,6 +36,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 #include <algorithm>
@@ -274,11 +275,30 @@ void DesignerDialog::applySizes() {
                             ui_->siteEnterDurationEdit, ui_->siteExitDurationEdit})
         edit->setFixedWidth(metrics.horizontalAdvance(QString(MaxDurationLength + 1, u'0')) +
                             dluX(8));
+    showWholeAccountNumber();
     // The two text boxes ignore their style's width in the form: only these minimums count
     // towards the form's width, and the boxes take whatever their column has beyond them.
     ui_->descriptionEdit->setMinimumSize(dluX(220), dluY(116));
     ui_->termsEdit->setMinimumSize(dluX(117), dluY(44));
     compactLayouts(dluX, dluY);
+}
+
+void DesignerDialog::showWholeAccountNumber() {
+    // A whole account number as banks write it, 26 digits in groups, fits the box: measured in
+    // the box's own font with its style's frame and margins.
+    QLineEdit* edit = ui_->accountNumberEdit;
+    edit->ensurePolished();
+    const QString widest = QStringLiteral("00 0000 0000 0000 0000 0000 0000");
+    const QMargins margins = edit->textMargins();
+    const int cursorAndMargins = 2 * 2 + 1; // QLineEdit's own horizontal margin on each side
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QSize text(edit->fontMetrics().horizontalAdvance(widest) + margins.left() +
+                         margins.right() + cursorAndMargins,
+                     edit->fontMetrics().height());
+    edit->setMinimumWidth(
+        edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, edit).width());
 }
 
 void DesignerDialog::compactLayouts(const std::function<int(int)>& dluX,

@@ -106,6 +106,7 @@ private:
     void setUpControls();
     void connectCommands();
     void applySizes(); // pictures and box sizes that follow the font
+    void showWholeAccountNumber();
     void compactLayouts(const std::function<int(int)>& dluX, const std::function<int(int)>& dluY);
     void reportStartupErrors();
 

@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 using namespace targomat;
@@ -327,6 +329,30 @@ private slots:
         QVERIFY(scripted_.messages.empty());
         QCOMPARE(action(f, "objectAddressesAction")->text(),
                  QStringLiteral("A&dresy stron z obiektami..."));
+    }
+
+    // A 26-digit account number written in its groups is shown whole, at 9 and at 11 points.
+    void accountBoxShowsAWholeNumber() {
+        for (const int points : {9, 11}) {
+            const QFont before = QApplication::font();
+            QFont font = before;
+            font.setPointSize(points);
+            QApplication::setFont(font);
+            FormFixture f;
+            showActive(f.form.get());
+            QLineEdit* account = f.edit("accountNumberEdit");
+            account->setText(QStringLiteral("12 3456 7890 1234 5678 9012 3456"));
+            account->setCursorPosition(0);
+            QStyleOptionFrame option;
+            option.initFrom(account);
+            const QRect shown = account->style()->subElementRect(QStyle::SE_LineEditContents,
+                                                                 &option, account);
+            QApplication::setFont(before);
+            QVERIFY2(account->fontMetrics().horizontalAdvance(account->text()) <
+                         shown.width() - account->textMargins().left() -
+                             account->textMargins().right(),
+                     qPrintable(QString::number(points)));
+        }
     }
 
     // Escape in the text editor drops collected text only after a "Tak".
