@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -252,6 +253,26 @@ private slots:
         QCOMPARE(proposed, QStringLiteral("*.json"));
         QCOMPARE(suffix, QStringLiteral("json"));
         QCOMPARE(chosen, directory.filePath(QStringLiteral("opis.json")));
+    }
+
+    // A taller window gives the boxes of "Pozostałe zakładki" more room.
+    void otherTabsBoxesGrowWithTheWindow() {
+        AllegroDescriptionDialog dialog;
+        dialog.setConversion(sampleConversion());
+        control<QTabWidget>(&dialog, "sideTabs")->setCurrentIndex(1);
+        dialog.resize(900, 500);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const auto heights = [&] {
+            QList<int> all;
+            for (auto* box : dialog.findChildren<QPlainTextEdit*>(QStringLiteral("otherTabText")))
+                all << box->height();
+            return all;
+        };
+        const QList<int> before = heights();
+        QCOMPARE(before.size(), 2);
+        dialog.resize(900, 900);
+        QTRY_VERIFY(heights()[0] > before[0] && heights()[1] > before[1]);
     }
 
     void fitsTheScreenAndWorksFromTheKeyboard() {
