@@ -10,10 +10,15 @@
 #include "ui_texteditordialog.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -98,11 +103,27 @@ TextEditorDialog::TextEditorDialog(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TextEditorDialog>()), palette_(this),
       imageDialog_(this) {
     ui_->setupUi(this);
+    // The designed form goes into a scroll area, so a small screen (a laptop at 150 %) still
+    // reaches every control; the form keeps its fixed layout inside.
+    auto* contents = new QWidget;
+    contents->setObjectName(QStringLiteral("editorContents"));
+    contents->setLayout(layout()); // takes the form's layout and its controls from the dialog
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("editorScrollArea"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidget(contents);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll_);
 
     for (const QString& name : sortedFontNames())
         ui_->fontNameCombo->addItem(name);
     for (int size = 1; size <= FontSizeCount; ++size)
         ui_->fontSizeCombo->addItem(QString::number(size));
+    // Measured from their entries at once, not at the first showing, so the editor's size is
+    // known before it is shown.
+    for (QComboBox* list : {ui_->fontNameCombo, ui_->fontSizeCombo})
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     takeWheelOnlyWithFocus(this);
     makeColorLabel(ui_->textColorLabel);
     makeColorLabel(ui_->marqueeBackgroundLabel);
@@ -287,7 +308,37 @@ void TextEditorDialog::setExpanded(bool expanded) {
     ui_->collapseButton->setAccessibleName(caption);
     // Everything below the bar is the collected HTML; the fixed-size layout shrinks the window.
     ui_->generatedCodeEdit->setVisible(expanded);
-    layout()->activate();
+    scroll_->widget()->layout()->activate();
+    fitToScreen();
+}
+
+void TextEditorDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    fitToScreen(); // measured again as shown
+}
+
+void TextEditorDialog::fitToScreen() {
+    // Measured as drawn: before the first showing the style has not polished the controls yet.
+    ensurePolished();
+    for (QWidget* control : scroll_->widget()->findChildren<QWidget*>())
+        control->ensurePolished();
+    for (QLayout* layout : scroll_->widget()->findChildren<QLayout*>())
+        layout->invalidate();
+    scroll_->widget()->layout()->invalidate();
+    const QSize natural = scroll_->widget()->sizeHint();
+    const QWidget* over = parentWidget() != nullptr ? parentWidget() : this;
+    const QRect area = over->screen()->availableGeometry();
+    // What the window manager adds around the window is not known before it is shown: a title
+    // bar of two lines and thin borders, as for the main form.
+    const int line = fontMetrics().height();
+    const QSize room = area.size() - QSize(line / 2, 2 * line);
+    QSize size = natural;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (natural.height() > room.height())
+        size.rwidth() += bar;
+    if (size.width() > room.width())
+        size.rheight() += bar;
+    setFixedSize(size.boundedTo(room));
 }
 
 void TextEditorDialog::modeClicked() {

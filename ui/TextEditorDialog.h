@@ -11,6 +11,7 @@
 #include <string>
 
 class QLineEdit;
+class QScrollArea;
 
 namespace Ui {
 class TextEditorDialog;
@@ -42,6 +43,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Takes the controls into the fields; false (after a message, fields unchanged) when a speed
@@ -51,6 +53,8 @@ private:
     void applyModeLayout();
     void resetForOpening();
     void setExpanded(bool expanded);
+    // The whole editor when the screen has room for it, else as much as fits, with scroll bars.
+    void fitToScreen();
 
     void modeClicked();
     void pickInto(HtmlColor& field);
@@ -62,6 +66,7 @@ private:
     void saveAndClose();
 
     std::unique_ptr<Ui::TextEditorDialog> ui_;
+    QScrollArea* scroll_ = nullptr; // holds the designed form
     ColorPaletteDialog palette_;
     ImageDialog imageDialog_;
 

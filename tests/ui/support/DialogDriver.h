@@ -66,11 +66,18 @@ private:
 [[nodiscard]] bool readyForKeys(QWidget* window);
 
 // Finds a control of `dialog` by object name; fails the lookup loudly in the test log.
+// The dialog's own control comes before one of the same name in a dialog it owns (the editor's
+// picture dialog has an "addButton" too).
 template <class Control> Control* control(QWidget* dialog, const char* objectName) {
-    auto* found = dialog->findChild<Control*>(QString::fromLatin1(objectName));
-    if (!found)
+    const QList<Control*> found = dialog->findChildren<Control*>(QString::fromLatin1(objectName));
+    for (Control* candidate : found)
+        if (candidate->window() == dialog->window())
+            return candidate;
+    if (found.isEmpty()) {
         qWarning("control %s not found", objectName);
-    return found;
+        return nullptr;
+    }
+    return found.first();
 }
 
 } // namespace targomat::testing
