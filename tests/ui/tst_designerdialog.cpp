@@ -671,8 +671,8 @@ private slots:
         f.multiLine("descriptionEdit")->setPlainText(QStringLiteral("typed"));
         DialogDriver editor;
         editor.onShown<TextEditorDialog>([](TextEditorDialog* d) {
-            d->findChild<QPushButton*>("galleryButton")->click();
-            d->findChild<QPushButton*>("saveAndCloseButton")->click();
+            targomat::testing::control<QPushButton>(d, "galleryButton")->click();
+            targomat::testing::control<QPushButton>(d, "saveAndCloseButton")->click();
         });
         f.click("textEditorButton");
         QVERIFY(editor.finished());
@@ -686,17 +686,17 @@ private slots:
         FormFixture e;
         DialogDriver cancelled;
         cancelled.onShown<TextEditorDialog>([](TextEditorDialog* d) {
-            d->findChild<QPushButton*>("galleryButton")->click();
+            targomat::testing::control<QPushButton>(d, "galleryButton")->click();
             QTest::keyClick(d, Qt::Key_Escape);
         });
         e.click("textEditorButton");
         QVERIFY(cancelled.finished());
         DialogDriver saved;
         saved.onShown<TextEditorDialog>([](TextEditorDialog* d) {
-            QVERIFY(!d->findChild<QPushButton*>("galleryButton")->isChecked());
-            d->findChild<QPlainTextEdit*>("textEdit")->setPlainText(QStringLiteral("Ala"));
-            d->findChild<QPushButton*>("addButton")->click();
-            d->findChild<QPushButton*>("saveAndCloseButton")->click();
+            QVERIFY(!targomat::testing::control<QPushButton>(d, "galleryButton")->isChecked());
+            targomat::testing::control<QPlainTextEdit>(d, "textEdit")->setPlainText(QStringLiteral("Ala"));
+            targomat::testing::control<QPushButton>(d, "addButton")->click();
+            targomat::testing::control<QPushButton>(d, "saveAndCloseButton")->click();
         });
         e.click("textEditorButton");
         QVERIFY(saved.finished());
@@ -710,7 +710,7 @@ private slots:
         g.click("galleryButton");
         DialogDriver marked;
         marked.onShown<TextEditorDialog>([](TextEditorDialog* d) {
-            QVERIFY(!d->findChild<QPushButton*>("galleryButton")->isEnabled());
+            QVERIFY(!targomat::testing::control<QPushButton>(d, "galleryButton")->isEnabled());
             d->reject();
         });
         g.click("textEditorButton");
