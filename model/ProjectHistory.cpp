@@ -55,7 +55,7 @@ const std::array<ProjectField<int>, 8> IndexFields = {
 };
 
 const std::array<ProjectField<bool>, 5> OptionFields = {
-    TARGOMAT_FIELD(insertGallery), TARGOMAT_FIELD(askSellerLink), TARGOMAT_FIELD(gradient),
+    TARGOMAT_FIELD(insertGallery),   TARGOMAT_FIELD(askSellerLink), TARGOMAT_FIELD(gradient),
     TARGOMAT_FIELD(blockRightClick), TARGOMAT_FIELD(useKeywords),
 };
 

@@ -126,7 +126,7 @@ private:
     FileStatus rememberRecentFile(const std::filesystem::path& file);
     FileStatus saveRecentFiles() const;
 
-    std::string startSnapshot_;                  // the form start-up showed, as a snapshot
+    std::string startSnapshot_;                   // the form start-up showed, as a snapshot
     std::optional<std::size_t> lastCloseWritten_; // hash of the snapshot last handed out to write
     bool previousKept_ = false;                   // przedostatni.dk was handed out this run
     std::optional<std::filesystem::path> currentFile_;

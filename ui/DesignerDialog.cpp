@@ -338,16 +338,17 @@ void DesignerDialog::connectCommands() {
 
     for (const FieldBinding& binding : formBindings())
         if (QPushButton* colorButton = binder_->colorButton(binding))
-            connect(colorButton, &QPushButton::clicked, this, [this, colorButton, field = binding.text] {
-                if (!takeProject())
-                    return;
-                if (targomat::pickColor(field(project_), [this](HtmlColor& color) {
-                        return colorPaletteDialog().pick(color);
-                    }))
-                    showProject();
-                if (colorButton == ui_->descriptionTextColorButton)
-                    focusDescription();
-            });
+            connect(colorButton, &QPushButton::clicked, this,
+                    [this, colorButton, field = binding.text] {
+                        if (!takeProject())
+                            return;
+                        if (targomat::pickColor(field(project_), [this](HtmlColor& color) {
+                                return colorPaletteDialog().pick(color);
+                            }))
+                            showProject();
+                        if (colorButton == ui_->descriptionTextColorButton)
+                            focusDescription();
+                    });
 
     const std::pair<QPushButton*, TextAlignment> alignments[] = {
         {ui_->alignLeftButton, TextAlignment::Left},
@@ -380,9 +381,8 @@ void DesignerDialog::connectCommands() {
             [this, projectData] { saveFile(&RunState::saveProjectData, projectData); });
     connect(ui_->importProjectDataButton, &QPushButton::clicked, this,
             [this, projectData] { openFile(&RunState::readProjectData, projectData); });
-    connect(ui_->saveSchemeButton, &QPushButton::clicked, this, [this] {
-        saveFile(&RunState::saveScheme, QStringLiteral("schemat kolorów"));
-    });
+    connect(ui_->saveSchemeButton, &QPushButton::clicked, this,
+            [this] { saveFile(&RunState::saveScheme, QStringLiteral("schemat kolorów")); });
     connect(ui_->importSchemeButton, &QPushButton::clicked, this, &DesignerDialog::importScheme);
     connect(ui_->saveSnapshotButton, &QPushButton::clicked, this,
             &DesignerDialog::saveSnapshotFile);
@@ -725,8 +725,8 @@ void DesignerDialog::saveFile(FileStatus (RunState::*write)(const std::filesyste
         if (fileName.isEmpty())
             return;
         if (reported(this, (run_.*write)(toPath(fileName))))
-            showStatus(QStringLiteral("Zapisano %1 w %2.")
-                           .arg(what, QDir::toNativeSeparators(fileName)));
+            showStatus(
+                QStringLiteral("Zapisano %1 w %2.").arg(what, QDir::toNativeSeparators(fileName)));
         else
             statusLine_->clearMessage();
     });
@@ -739,8 +739,8 @@ void DesignerDialog::openFile(FileStatus (RunState::*read)(const std::filesystem
         if (fileName.isEmpty())
             return;
         if (reported(this, (run_.*read)(toPath(fileName))))
-            showStatus(QStringLiteral("Wczytano %1 z %2.")
-                           .arg(what, QDir::toNativeSeparators(fileName)));
+            showStatus(
+                QStringLiteral("Wczytano %1 z %2.").arg(what, QDir::toNativeSeparators(fileName)));
         else
             statusLine_->clearMessage();
     });

@@ -189,13 +189,13 @@ private:
     std::unique_ptr<ColorPaletteDialog> colorPaletteDialog_;
 
     ProjectHistory history_;
-    QTimer recordTimer_;   // a pause in typing: the typing becomes a step of the history
-    QTimer recoveryTimer_; // a few seconds after the last change: the recovery snapshot
+    QTimer recordTimer_;         // a pause in typing: the typing becomes a step of the history
+    QTimer recoveryTimer_;       // a few seconds after the last change: the recovery snapshot
     QThreadPool recoveryWriter_; // one thread, so the writes keep their order
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     QMenu* recentMenu_ = nullptr;
-    bool restoring_ = false; // an undo or a file is being shown: no step of its own
+    bool restoring_ = false;             // an undo or a file is being shown: no step of its own
     QMetaObject::Connection focusWatch_; // the application's, so ended before the form goes
 
     std::vector<FileError> startupErrors_; // shown once the form is on the screen

@@ -80,13 +80,12 @@ void DesignerDialog::setUpFileMenu() {
     ui_->menuBar->insertMenu(ui_->menuBar->actions().value(0), fileMenu);
 
     // Beside the last close's form, the one before it.
-    auto* previous = new QAction(QStringLiteral("Przywróć formularz z p&rzedostatniego zamknięcia"),
-                                 this);
+    auto* previous =
+        new QAction(QStringLiteral("Przywróć formularz z p&rzedostatniego zamknięcia"), this);
     previous->setObjectName(QStringLiteral("restorePreviousCloseAction"));
     ui_->optionsMenu->insertAction(nullptr, previous);
-    connect(previous, &QAction::triggered, this, [this] {
-        restoreSnapshotFile(&RunState::restorePreviousClose, files::PreviousClose);
-    });
+    connect(previous, &QAction::triggered, this,
+            [this] { restoreSnapshotFile(&RunState::restorePreviousClose, files::PreviousClose); });
 
     showFileError(this, run_.readRecentFiles());
     updateRecentMenu();
@@ -301,8 +300,8 @@ void DesignerDialog::redoForm() {
                 QStringLiteral("Nie ma nic do ponowienia."));
 }
 
-void DesignerDialog::stepHistory(bool (ProjectHistory::*step)(AuctionProject&),
-                                 const QString& done, const QString& nothing) {
+void DesignerDialog::stepHistory(bool (ProjectHistory::*step)(AuctionProject&), const QString& done,
+                                 const QString& nothing) {
     recordForm(ProjectHistory::Change::Typing);
     if (!(history_.*step)(project_)) {
         showStatus(nothing);

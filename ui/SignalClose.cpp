@@ -44,8 +44,7 @@ CloseOnSignals::CloseOnSignals(QWidget* window)
         ::fcntl(end, F_SETFD, FD_CLOEXEC);
         ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
     }
-    handlers_->notifier =
-        std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+    handlers_->notifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
     connect(handlers_->notifier.get(), &QSocketNotifier::activated, this,
             &CloseOnSignals::closeWindow);
     struct sigaction action = {};

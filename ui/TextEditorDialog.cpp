@@ -18,8 +18,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
-#include <QVBoxLayout>
 #include <QTextCursor>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>

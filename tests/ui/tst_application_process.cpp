@@ -12,8 +12,8 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QLocale>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>

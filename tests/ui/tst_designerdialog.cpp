@@ -694,7 +694,8 @@ private slots:
         DialogDriver saved;
         saved.onShown<TextEditorDialog>([](TextEditorDialog* d) {
             QVERIFY(!targomat::testing::control<QPushButton>(d, "galleryButton")->isChecked());
-            targomat::testing::control<QPlainTextEdit>(d, "textEdit")->setPlainText(QStringLiteral("Ala"));
+            targomat::testing::control<QPlainTextEdit>(d, "textEdit")
+                ->setPlainText(QStringLiteral("Ala"));
             targomat::testing::control<QPushButton>(d, "addButton")->click();
             targomat::testing::control<QPushButton>(d, "saveAndCloseButton")->click();
         });

@@ -116,9 +116,8 @@ private slots:
         keys(f.multiLine("descriptionEdit"), QStringLiteral("Rower bez "));
         f.multiLine("descriptionEdit")->insertPlainText(QStringLiteral("zamknięcia"));
         const std::string typed = utf8ToCp1250("Rower bez zamknięcia");
-        QTRY_VERIFY_WITH_TIMEOUT(readBytes(f.file(files::LastClose)).find(typed) !=
-                                     std::string::npos,
-                                 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            readBytes(f.file(files::LastClose)).find(typed) != std::string::npos, 15000);
         f.choose("bannerCombo", 2);
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
@@ -149,8 +148,9 @@ private slots:
         QCOMPARE(scripted_.filters, QStringList{QStringLiteral("Formularz Targomat (*.dk)")});
         QCOMPARE(readBytes(bike), buildSnapshot(f.form->project()));
         QCOMPARE(f.form->windowTitle(), QStringLiteral("rower górski.dk – Targomat"));
-        QCOMPARE(f.form->statusText(), QStringLiteral("Zapisano formularz w %1.")
-                                           .arg(QDir::toNativeSeparators(qPath(bike))));
+        QCOMPARE(
+            f.form->statusText(),
+            QStringLiteral("Zapisano formularz w %1.").arg(QDir::toNativeSeparators(qPath(bike))));
 
         keys(f.edit("phoneEdit"), QStringLiteral("600"));
         QVERIFY(f.form->hasUnsavedChanges());
@@ -345,8 +345,8 @@ private slots:
             account->setCursorPosition(0);
             QStyleOptionFrame option;
             option.initFrom(account);
-            const QRect shown = account->style()->subElementRect(QStyle::SE_LineEditContents,
-                                                                 &option, account);
+            const QRect shown =
+                account->style()->subElementRect(QStyle::SE_LineEditContents, &option, account);
             QApplication::setFont(before);
             QVERIFY2(account->fontMetrics().horizontalAdvance(account->text()) <
                          shown.width() - account->textMargins().left() -

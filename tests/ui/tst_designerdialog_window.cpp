@@ -168,8 +168,7 @@ private slots:
         f.start();
         f.form->findChild<QAction*>(QStringLiteral("restoreLastCloseAction"))->trigger();
         QVERIFY(scripted_.messages.empty());
-        QCOMPARE(f.form->statusText(),
-                 QStringLiteral("Brak formularza z ostatniego zamknięcia."));
+        QCOMPARE(f.form->statusText(), QStringLiteral("Brak formularza z ostatniego zamknięcia."));
         QVERIFY(!std::filesystem::exists(kept));
     }
 
@@ -216,7 +215,6 @@ private slots:
         f.click("saveSnapshotButton");
         f.click("restoreSnapshotButton");
         QCOMPARE(f.form->statusText(), QStringLiteral("Przywrócono formularz z schowek.dk."));
-
 
         // A refused page leaves no claim about the clipboard.
         f.edit("mainHeaderEdit")->clear();
