@@ -82,7 +82,7 @@ void setNumber(AuctionProject& project, std::size_t field, int value) {
 std::size_t ProjectHistory::Step::bytes() const {
     std::size_t total = sizeof(Step) + numbers.size() * sizeof(NumberChange);
     for (const TextChange& change : texts)
-        total += sizeof(TextChange) + change.removed.size() + change.inserted.size();
+        total += sizeof(TextChange) + change.kept.size();
     return total;
 }
 
@@ -114,8 +114,9 @@ ProjectHistory::Step ProjectHistory::difference(const AuctionProject& from,
         while (tail < shorter - head &&
                before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
             ++tail;
-        step.texts.push_back({field, head, before.substr(head, before.size() - head - tail),
-                              after.substr(head, after.size() - head - tail)});
+        const std::size_t removed = before.size() - head - tail;
+        step.texts.push_back(
+            {field, head, removed, after.size() - head - tail, before.substr(head, removed)});
     }
     for (std::size_t field = 0; numbers && field < NumberCount; ++field)
         if (numberOf(from, field) != numberOf(to, field))
@@ -123,34 +124,45 @@ ProjectHistory::Step ProjectHistory::difference(const AuctionProject& from,
     return step;
 }
 
-void ProjectHistory::apply(const Step& step, AuctionProject& project, bool forward) {
-    for (const TextChange& change : step.texts) {
-        std::string& value = TextFields[change.field](project);
-        const std::string& present = forward ? change.removed : change.inserted;
-        value.replace(change.at, present.size(), forward ? change.inserted : change.removed);
+void ProjectHistory::apply(Step& step, bool forward) {
+    for (TextChange& change : step.texts) {
+        std::string& value = TextFields[change.field](recorded_);
+        const std::size_t present = forward ? change.removedSize : change.insertedSize;
+        std::string taken = value.substr(change.at, present);
+        value.replace(change.at, present, change.kept);
+        change.kept = std::move(taken);
     }
     for (const NumberChange& change : step.numbers)
-        setNumber(project, change.field, forward ? change.after : change.before);
+        setNumber(recorded_, change.field, forward ? change.after : change.before);
 }
 
-void ProjectHistory::merge(TextChange& last, const TextChange& next) const {
+void ProjectHistory::follow(const Step& step, const AuctionProject& now) {
+    for (const TextChange& change : step.texts)
+        TextFields[change.field](recorded_)
+            .replace(change.at, change.removedSize, TextFields[change.field](now), change.at,
+                     change.insertedSize);
+    for (const NumberChange& change : step.numbers)
+        setNumber(recorded_, change.field, change.after);
+}
+
+bool ProjectHistory::merge(TextChange& last, const TextChange& next,
+                           const AuctionProject& now) const {
     // Both changes in the coordinates of the recorded value B: `last` made [last.at, lastEnd)
     // of B, `next` replaces [next.at, nextEnd) of B. Outside the union of the two ranges, A, B and
     // C agree, so the union, mapped back to A and on to C, is the whole change.
     const std::string& b = TextFields[last.field](recorded_);
-    const std::size_t lastEnd = last.at + last.inserted.size();
-    const std::size_t nextEnd = next.at + next.removed.size();
+    const std::size_t lastEnd = last.at + last.insertedSize;
+    const std::size_t nextEnd = next.at + next.removedSize;
     const std::size_t from = std::min(last.at, next.at);
     const std::size_t to = std::max(lastEnd, nextEnd);
     std::string removed = b.substr(from, last.at - from);
-    removed += last.removed;
+    removed += last.kept;
     removed.append(b, lastEnd, to - lastEnd);
-    std::string inserted = b.substr(from, next.at - from);
-    inserted += next.inserted;
-    inserted.append(b, nextEnd, to - nextEnd);
+    last.insertedSize = (next.at - from) + next.insertedSize + (to - nextEnd);
     last.at = from;
-    last.removed = std::move(removed);
-    last.inserted = std::move(inserted);
+    last.removedSize = removed.size();
+    last.kept = std::move(removed);
+    return TextFields[last.field](now).compare(last.at, last.insertedSize, last.kept) != 0;
 }
 
 bool ProjectHistory::record(const AuctionProject& now, Change kind) {
@@ -161,13 +173,19 @@ bool ProjectHistory::record(const AuctionProject& now, Change kind) {
     if (typing && typingOpen_ && position_ == steps_.size() && !steps_.empty() &&
         steps_.back().texts.size() == 1 && steps_.back().texts[0].field == step.texts[0].field &&
         !isClean()) {
-        merge(steps_.back().texts[0], step.texts[0]);
-        apply(step, recorded_, true);
+        const bool changed = merge(steps_.back().texts[0], step.texts[0], now);
+        follow(step, now);
+        if (!changed) { // typed and taken back: no step is left
+            steps_.pop_back();
+            position_ = steps_.size();
+            typingOpen_ = false;
+            return true;
+        }
     } else {
         if (clean_ && *clean_ > position_)
             clean_.reset(); // the saved state was undone and is now out of reach
         steps_.resize(position_);
-        apply(step, recorded_, true);
+        follow(step, now);
         steps_.push_back(std::move(step));
         position_ = steps_.size();
     }
@@ -198,7 +216,7 @@ bool ProjectHistory::undo(AuctionProject& project) {
     if (!canUndo())
         return false;
     --position_;
-    apply(steps_[position_], recorded_, false);
+    apply(steps_[position_], false);
     typingOpen_ = false;
     const std::int32_t sellerId = project.sellerId;
     project = recorded_;
@@ -209,7 +227,7 @@ bool ProjectHistory::undo(AuctionProject& project) {
 bool ProjectHistory::redo(AuctionProject& project) {
     if (!canRedo())
         return false;
-    apply(steps_[position_], recorded_, true);
+    apply(steps_[position_], true);
     ++position_;
     typingOpen_ = false;
     const std::int32_t sellerId = project.sellerId;

@@ -53,11 +53,15 @@ public:
     std::size_t stepCount() const { return steps_.size(); }
 
 private:
+    // One text's change: the part from `at` of `removedSize` bytes became one of
+    // `insertedSize` bytes. Only the side that is not in the recorded state is kept: the old part
+    // while the step is done, the new part once it is undone.
     struct TextChange {
         std::size_t field = 0; // index into the table of text fields
         std::size_t at = 0;    // where the two values first differ
-        std::string removed;   // the old value's different part
-        std::string inserted;  // the new value's different part
+        std::size_t removedSize = 0;
+        std::size_t insertedSize = 0;
+        std::string kept;
     };
     struct NumberChange {
         std::size_t field = 0; // index into the table of number fields (options count as 0/1)
@@ -71,10 +75,13 @@ private:
     };
 
     Step difference(const AuctionProject& from, const AuctionProject& to, bool numbers) const;
-    static void apply(const Step& step, AuctionProject& project, bool forward);
+    // Undoes or redoes `step` on the recorded state, swapping what each change keeps.
+    void apply(Step& step, bool forward);
+    // Brings the recorded state to `now` by the changes of `step` (found between the two).
+    void follow(const Step& step, const AuctionProject& now);
     // Extends `last` (from A to the recorded state B) by `next` (from B to C): one change from A
-    // to C of the same field.
-    void merge(TextChange& last, const TextChange& next) const;
+    // to C of the same field. False when the two cancel out.
+    bool merge(TextChange& last, const TextChange& next, const AuctionProject& now) const;
     void trim();
 
     AuctionProject recorded_;

@@ -80,6 +80,15 @@ TEST(ProjectHistory, TypingInOneBoxIsOneStep) {
     form.description += "y";
     history.record(form, Change::Typing);
     EXPECT_EQ(history.stepCount(), 5u);
+
+    // Typed and taken back again (a box's own undo): no step is left, and nothing is unsaved.
+    ProjectHistory fresh(form);
+    form.phone += "x";
+    fresh.record(form, Change::Typing);
+    form.phone.pop_back();
+    EXPECT_TRUE(fresh.record(form, Change::Typing));
+    EXPECT_EQ(fresh.stepCount(), 0u);
+    EXPECT_TRUE(fresh.isClean());
 }
 
 TEST(ProjectHistory, TheSavedMarkFollowsTheSteps) {
