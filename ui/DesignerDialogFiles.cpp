@@ -72,7 +72,7 @@ void DesignerDialog::setUpFileMenu() {
     addAction(save);
     QAction* saveAs = fileMenu->addAction(QStringLiteral("Zapisz &jako..."));
     saveAs->setObjectName(QStringLiteral("saveFormAsAction"));
-    saveAs->setShortcut(QKeySequence::SaveAs);
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)); // every desktop's
     connect(saveAs, &QAction::triggered, this, [this] { saveFormAs(); });
     addAction(saveAs);
     recentMenu_ = fileMenu->addMenu(QStringLiteral("Ostatnie pliki"));
