@@ -373,7 +373,9 @@ private:
 };
 
 // Walks the tree without recursion: deeply nested tags must not exhaust the stack.
-void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed) {
+// With `pictureAddress`, every picture with an address is kept under the address it gives.
+void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
+          const std::function<std::string(const std::string&)>* pictureAddress = nullptr) {
     struct Step {
         const GumboNode* node;
         std::string name;
@@ -417,6 +419,8 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed) {
                     : address.substr(first, address.find_last_not_of(" \t\n\r\f") + 1 - first);
             if (address.empty())
                 noticed.pictureWithoutAddress = true;
+            else if (pictureAddress != nullptr && *pictureAddress)
+                builder.picture((*pictureAddress)(address));
             else if (!lowerAscii(address).starts_with(rules::PictureAddressStart))
                 noticed.refusedPictures.push_back(address);
             else {
@@ -603,7 +607,12 @@ void unusedOptions(const AuctionProject& project, std::vector<Finding>& findings
 
 } // namespace
 
-Conversion convertProject(const AuctionProject& project, const GeneratorSettings& /*settings*/) {
+Conversion convertProject(const AuctionProject& project, const GeneratorSettings& settings) {
+    return convertProject(project, settings, ConversionOptions{});
+}
+
+Conversion convertProject(const AuctionProject& project, const GeneratorSettings& /*settings*/,
+                          const ConversionOptions& options) {
     Conversion result;
 
     bool mainHeaderTags = false;
@@ -637,12 +646,14 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
         result.findings.push_back(finding(DescriptionHeader, headerPicture));
 
     std::vector<Unit> units{{false, std::move(head)}};
+    bool descriptionInHead = false; // the description's first text shares the headers' item
     Noticed noticed;
     {
         const Parsed parsed(cp1250ToUtf8(project.description));
         BlockBuilder builder(false);
-        walk(parsed.root(), builder, noticed);
+        walk(parsed.root(), builder, noticed, &options.pictureAddress);
         for (Unit& unit : builder.finish()) {
+            descriptionInHead = descriptionInHead || (units.size() == 1 && !unit.image);
             if (!unit.image && !units.back().image)
                 units.back().value += unit.value;
             else
@@ -651,6 +662,17 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
     }
     Description& description = result.description;
     description.sections = sectionsOf(units);
+    if (options.boxes != nullptr) {
+        std::string first = MainHeader.caption;
+        if (!descriptionHeader.empty())
+            first += std::string(", ") + DescriptionHeader.caption;
+        if (descriptionInHead)
+            first += std::string(", ") + DescriptionField.caption;
+        options.boxes->clear();
+        for (const Section& section : description.sections)
+            options.boxes->emplace_back(section.items.size(), DescriptionField.caption);
+        options.boxes->front().front() = first;
+    }
     for (const Unit& unit : units)
         if (unit.image && std::find(description.images.begin(), description.images.end(),
                                     unit.value) == description.images.end())

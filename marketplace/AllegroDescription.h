@@ -7,6 +7,7 @@
 #include "model/AuctionProject.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,18 @@ struct Conversion {
 // Never changes the project. The settings are read for nothing today but keep the signature of
 // generatePage.
 Conversion convertProject(const AuctionProject& project, const GeneratorSettings& settings);
+
+// For sending the description to an offer: with `pictureAddress` set, every picture that has an
+// address stays in its place (http:// and local ones too, which the export leaves out), written
+// under the address the function returns for the seller's one (trimmed, as written); no finding
+// is made about its address. `boxes`, when set, receives the caption of the form's box each item
+// came from, section by section.
+struct ConversionOptions {
+    std::function<std::string(const std::string& address)> pictureAddress;
+    std::vector<std::vector<std::string>>* boxes = nullptr;
+};
+Conversion convertProject(const AuctionProject& project, const GeneratorSettings& settings,
+                          const ConversionOptions& options);
 
 // {"description":{"sections":[...]},"images":[...]}, compact.
 std::string toJson(const Description& description);

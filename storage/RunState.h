@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace targomat {
@@ -111,6 +112,17 @@ public:
     FileStatus readProjectData(const std::filesystem::path& file);
     FileStatus saveScheme(const std::filesystem::path& file) const;
     FileStatus readScheme(const std::filesystem::path& file, SchemeImport& outcome);
+
+    // The files of sending to Allegro (the picture addresses, the saved previous descriptions,
+    // the recent offers and, where no secret store runs, the tokens), in the folder "allegro" of
+    // the application directory; `name` may hold one subfolder ("poprzednie/123.json").
+    std::filesystem::path allegroFile(const std::string& name) const;
+    // A missing file reads as empty.
+    FileStatus readAllegroFile(const std::string& name, std::string& content) const;
+    // Creates the folders as needed (private to the user). With `ownerOnly` the file is readable
+    // and writable by its owner only, whatever it was before.
+    FileStatus saveAllegroFile(const std::string& name, std::string_view content,
+                               bool ownerOnly = false) const;
 
 private:
     bool createMissing() const { return missing_ == MissingFiles::Create; }

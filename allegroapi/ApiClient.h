@@ -1,0 +1,114 @@
+#pragma once
+
+// The calls of Allegro's REST API the program makes: the seller's offers, one offer, the picture
+// uploads and the change of an offer's description. Every call sends the Bearer token, the
+// API's Accept type and Accept-Language pl-PL; a 401 refreshes the token once, a 429 waits its
+// Retry-After (else a minute) and tries again a bounded number of times.
+
+#include "allegroapi/Http.h"
+#include "allegroapi/SignIn.h"
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace targomat::allegroapi {
+
+inline constexpr std::string_view ApiMediaType = "application/vnd.allegro.public.v1+json";
+
+// One entry of Allegro's {"errors":[...]}.
+struct ApiError {
+    std::string code;
+    std::string message;
+    std::string path; // e.g. "description.sections[2].items[0].content"
+    std::string userMessage;
+};
+
+struct ApiResult {
+    enum class Kind {
+        Ok,
+        Rejected,    // a 4xx/5xx answer: `status`, `errors`
+        NotSignedIn, // no tokens, or the refresh was refused: sign in again
+        Network,     // no answer (time limit, connection); nothing was changed by this call
+        RateLimited, // still 429 after the retries
+        Cancelled,
+    };
+    Kind kind = Kind::Network;
+    long status = 0;
+    std::string traceId;
+    std::vector<ApiError> errors;
+    std::string message; // Polish, one line, with the Trace-Id when there is one
+    std::string body;    // the answer's body when Ok
+    Headers headers;
+
+    bool ok() const { return kind == Kind::Ok; }
+};
+
+struct OfferSummary {
+    std::string id;
+    std::string name;
+    std::string firstPicture; // address, may be empty
+};
+
+struct Offer {
+    std::string id;
+    std::string name;
+    std::string descriptionJson; // the offer's "description" object as Allegro sent it
+    std::vector<std::string> images;
+};
+
+struct Uploaded {
+    std::string location;  // https://a.allegroimg.com/...
+    std::string expiresAt; // as Allegro wrote it; empty when not given
+};
+
+struct Limits {
+    int rateLimitRetries = 3;                   // 429s waited out per call
+    std::chrono::seconds defaultRetryAfter{60}; // a 429 without Retry-After
+    std::chrono::milliseconds requestTimeout{std::chrono::seconds(60)};
+    std::chrono::milliseconds uploadTimeout{std::chrono::seconds(180)};
+    std::chrono::seconds operationTimeout{std::chrono::minutes(5)}; // polling a 202
+    std::chrono::seconds defaultPollInterval{2};                    // a 202 without Retry-After
+};
+
+class ApiClient {
+public:
+    ApiClient(Transport& transport, Session& session, Waiter& waiter = realWaiter(),
+              Limits limits = {});
+
+    // GET /me: the signed-in account's login.
+    ApiResult login(std::string& login, const CancelFlag* cancel = nullptr);
+    // GET /sale/offers?name=…&limit=…&offset=…
+    ApiResult offers(std::string_view name, std::size_t limit, std::size_t offset,
+                     std::vector<OfferSummary>& found, std::size_t& totalCount,
+                     const CancelFlag* cancel = nullptr);
+    // GET /sale/product-offers/{id}
+    ApiResult offer(std::string_view id, Offer& offer, const CancelFlag* cancel = nullptr);
+    // POST /sale/images on the upload host: {"url":…} (Allegro fetches it) or the bytes.
+    ApiResult uploadLink(std::string_view url, Uploaded& uploaded,
+                         const CancelFlag* cancel = nullptr);
+    ApiResult uploadBytes(std::string_view bytes, std::string_view contentType, Uploaded& uploaded,
+                          const CancelFlag* cancel = nullptr);
+    // PATCH /sale/product-offers/{id} with the JSON body; a 202 is polled at its Location until
+    // the change is done or Limits::operationTimeout is up.
+    ApiResult patchOffer(std::string_view id, const std::string& body,
+                         const CancelFlag* cancel = nullptr);
+
+    Session& session() { return session_; }
+    const Limits& limits() const { return limits_; }
+
+private:
+    ApiResult call(HttpRequest request, const CancelFlag* cancel);
+
+    Transport& transport_;
+    Session& session_;
+    Waiter& waiter_;
+    Limits limits_;
+};
+
+// An offer number as Allegro gives them: digits only (it also names a file of the run).
+bool isOfferId(std::string_view text);
+
+} // namespace targomat::allegroapi

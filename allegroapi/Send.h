@@ -1,0 +1,173 @@
+#pragma once
+
+// Sending a project's sections description to an offer: the pictures uploaded (each address
+// once across offers, remembered in a file of the run), the offer's current description saved
+// before its first change, then the PATCH. The window runs send() on a worker thread with a
+// progress callback and a cancel flag; the command-line tool runs it in turn for every line of
+// a batch.
+
+#include "allegroapi/ApiClient.h"
+#include "allegroapi/Environment.h"
+#include "marketplace/AllegroDescription.h"
+#include "model/AuctionProject.h"
+#include "storage/FileStatus.h"
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace targomat {
+class RunState;
+}
+
+namespace targomat::allegroapi {
+
+// The files of the run this folder writes, in the folder "allegro" of the application
+// directory (RunState::allegroFile).
+namespace files {
+inline constexpr const char* Secrets = "konto.json";   // only where no secret store runs
+inline constexpr const char* Pictures = "zdjecia.tsv"; // picture address -> Allegro address
+inline constexpr const char* RecentOffers = "ostatnie.tsv";
+inline constexpr const char* PreviousFolder = "poprzednie"; // poprzednie/OFFER.json
+} // namespace files
+
+// Which address of the seller's became which Allegro address. A local picture's key holds its
+// size and time of change, so an edited file is uploaded again; an upload not yet used in an
+// offer is forgotten when Allegro removes it (its expiresAt).
+class PictureMap {
+public:
+    // Reads the run's file; a missing file is an empty map.
+    FileStatus load(const RunState& run);
+    FileStatus save(const RunState& run) const;
+
+    // The Allegro address of a picture as written in the description, if uploaded before.
+    std::optional<std::string> find(const std::string& original) const;
+    void remember(const std::string& original, const Uploaded& uploaded);
+    // The pictures are on an offer now: Allegro keeps them.
+    void markUsed(const std::vector<std::string>& allegroAddresses);
+    bool changed() const { return changed_; }
+    std::size_t size() const { return entries_.size(); }
+
+    // The key of an address: a local file's absolute path with its size and time of change.
+    static std::string keyOf(const std::string& original);
+
+private:
+    struct Entry {
+        std::string location;
+        std::string expiresAt; // empty once used on an offer
+    };
+    std::map<std::string, Entry> entries_;
+    bool changed_ = false;
+};
+
+// Where a picture of the description comes from.
+enum class PictureSource {
+    Allegro,  // already on Allegro's picture host: used as it is
+    Link,     // http(s) elsewhere: Allegro's link upload
+    File,     // an absolute path or file://: the bytes
+    Unusable, // a relative path or another scheme: refused before anything is sent
+};
+PictureSource pictureSource(const std::string& address);
+// A local picture's path (from "file://…" or a plain absolute path).
+std::string localPicturePath(const std::string& address);
+
+// The description ready to send, made without any network: the converter with every picture
+// kept under its Allegro address where one is known, and the pictures still to upload.
+struct Prepared {
+    allegro::Conversion conversion;
+    // The seller's picture addresses in order of first use, each once.
+    std::vector<std::string> pictures;
+    // Those among them not yet on Allegro (no remembered address, not on Allegro's host).
+    std::vector<std::string> toUpload;
+    // The caption of the form's box each item came from, section by section.
+    std::vector<std::vector<std::string>> boxes;
+};
+Prepared prepare(const AuctionProject& project, const GeneratorSettings& settings,
+                 const PictureMap& pictures);
+
+// {"description":{"sections":[…]},"images":[…]} as the PATCH sends it.
+std::string patchBody(const allegro::Description& description,
+                      const std::vector<std::string>& images);
+
+// `current` followed by the description's pictures not in it.
+std::vector<std::string> mergedImages(const std::vector<std::string>& current,
+                                      const std::vector<std::string>& description);
+
+// One line for each of Allegro's errors: "sekcja 3, element 1 (Opis sprzedawanego przedmiotu):
+// userMessage"; a path outside the description is named as Allegro wrote it.
+std::vector<std::string> describeErrors(const std::vector<ApiError>& errors,
+                                        const std::vector<std::vector<std::string>>& boxes);
+
+enum class SendOutcome {
+    Sent,
+    DryRun,          // nothing sent: the body and the pictures are in the report
+    EmptyMainHeader, // the converter refused the project
+    OverLimits,      // over Allegro's limits (sections, size, 16 pictures): nothing sent
+    Invalid,         // the validator found a breach: nothing sent
+    PictureRefused,  // Allegro refused a picture: the offer was not changed
+    Refused,         // Allegro refused the change (its errors in the report)
+    SignIn,          // not signed in, or the sign-in failed
+    Network,         // no answer; the offer is as it was (or the operation's end is unknown)
+    Cancelled,
+    FileFailure, // a file of the run could not be read or written
+};
+// The command-line tool's exit status: 0 sent, 2 files, 3 limits, 5 refused, 6 sign-in/network.
+int exitStatusOf(SendOutcome outcome);
+// How bad a failure is, for a batch's overall status (higher is worse).
+int severityOf(SendOutcome outcome);
+
+struct SendReport {
+    SendOutcome outcome = SendOutcome::Network;
+    std::vector<std::string> lines;   // Polish, one line each: findings, errors, the reason
+    std::string body;                 // the PATCH body (also for a dry run)
+    std::vector<std::string> uploads; // the pictures uploaded (or to upload, in a dry run)
+    std::string offerPage;            // the offer's page when sent
+};
+
+struct Progress {
+    enum class Step { Reading, Pictures, Saving, Sending, Done };
+    Step step = Step::Reading;
+    std::size_t done = 0; // pictures done (Step::Pictures)
+    std::size_t total = 0;
+    std::string text; // Polish: "Zdjęcia 2 z 5", "Wysyłanie opisu", …
+};
+// Called on the thread that runs send().
+using ProgressCallback = std::function<void(const Progress&)>;
+
+// One Sender per thread (it holds the picture map of its run); sends run one after another.
+class Sender {
+public:
+    // `client` may be null for dry runs. The run's files (picture map, previous descriptions)
+    // are read and written through `run`.
+    Sender(const RunState& run, ApiClient* client, Environment environment);
+
+    // Checks, uploads, saves the previous description, sends. With `dryRun` nothing is uploaded
+    // or sent and no file is written.
+    SendReport send(const AuctionProject& project, const GeneratorSettings& settings,
+                    const std::string& offerId, bool dryRun, const ProgressCallback& progress = {},
+                    const CancelFlag* cancel = nullptr);
+
+    // "Przywróć poprzedni opis": the description and pictures saved before the program first
+    // changed the offer.
+    bool hasPrevious(const std::string& offerId) const;
+    SendReport restorePrevious(const std::string& offerId, const CancelFlag* cancel = nullptr);
+
+    PictureMap& pictures() { return pictures_; }
+
+private:
+    const RunState& run_;
+    ApiClient* client_;
+    Environment environment_;
+    PictureMap pictures_;
+    bool picturesLoaded_ = false;
+    FileStatus picturesStatus_;
+};
+
+// The offers recently sent to or chosen, newest first, at most 20.
+std::vector<OfferSummary> recentOffers(const RunState& run);
+FileStatus rememberRecentOffer(const RunState& run, const OfferSummary& offer);
+
+} // namespace targomat::allegroapi
