@@ -217,7 +217,7 @@ private slots:
         QCOMPARE(readBytes(victim), std::string("victim"));
         QVERIFY(
             std::filesystem::is_symlink(std::filesystem::symlink_status(f.file("podglad.html"))));
-        QVERIFY(openedUrls_.isEmpty());
+        QVERIFY(opener_->opened().isEmpty());
 #endif
     }
 
