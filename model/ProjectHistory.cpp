@@ -138,9 +138,9 @@ void ProjectHistory::apply(Step& step, bool forward) {
 
 void ProjectHistory::follow(const Step& step, const AuctionProject& now) {
     for (const TextChange& change : step.texts)
-        TextFields[change.field](recorded_)
-            .replace(change.at, change.removedSize, TextFields[change.field](now), change.at,
-                     change.insertedSize);
+        TextFields[change.field](recorded_).replace(change.at, change.removedSize,
+                                                    TextFields[change.field](now), change.at,
+                                                    change.insertedSize);
     for (const NumberChange& change : step.numbers)
         setNumber(recorded_, change.field, change.after);
 }

@@ -343,10 +343,10 @@ void FormBinder::showOne(Row& row, const AuctionProject& project) {
         }
         // Appended, unless the box is empty or a large new part is the larger: then the whole
         // text is set at once, which also spares the box's undo a copy of a restored file.
-        constexpr std::size_t SmallPart = 64 * 1024;
+        constexpr std::size_t SmallPart = std::size_t{64} * 1024;
         const std::size_t added = field.size() - shownSize;
-        const bool append = grows && shownSize > 0 && !shownEndsWithCr &&
-                            (added <= SmallPart || added < shownSize);
+        const bool append =
+            grows && shownSize > 0 && !shownEndsWithCr && (added <= SmallPart || added < shownSize);
         if (append) {
             // Appending at the end keeps the caret, the selection and the scroll position. As an
             // edit block of its own, the box's own undo takes back exactly this piece.
