@@ -18,7 +18,7 @@ const QString Cp1250Text = QStringLiteral("text/plain;charset=windows-1250");
 // asks for them (a paste), so a page of 10 MB does not sit on the clipboard three times over.
 class PageMimeData : public QMimeData {
 public:
-    explicit PageMimeData(std::string page) : page_(std::move(page)) {}
+    explicit PageMimeData(std::shared_ptr<const std::string> page) : page_(std::move(page)) {}
 
     QStringList formats() const override { return {PlainText, Cp1250Text}; }
     bool hasFormat(const QString& mimeType) const override {
@@ -29,20 +29,24 @@ protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
         static_cast<void>(type);
         if (mimeType == Cp1250Text)
-            return QByteArray(page_.data(), static_cast<qsizetype>(page_.size()));
+            return QByteArray(page_->data(), static_cast<qsizetype>(page_->size()));
         if (mimeType == PlainText)
-            return toQString(page_);
+            return toQString(*page_);
         return {};
     }
 
 private:
-    std::string page_;
+    std::shared_ptr<const std::string> page_;
 };
 
 } // namespace
 
 void putPageOnClipboard(const std::string& page) {
-    QGuiApplication::clipboard()->setMimeData(new PageMimeData(page));
+    putPageOnClipboard(std::make_shared<const std::string>(page));
+}
+
+void putPageOnClipboard(std::shared_ptr<const std::string> page) {
+    QGuiApplication::clipboard()->setMimeData(new PageMimeData(std::move(page)));
 }
 
 } // namespace targomat

@@ -496,11 +496,11 @@ bool DesignerDialog::generate() {
         statusLine_->clearMessage();
         return true;
     }
-    generatedHtml_ = std::move(*run.page);
+    generatedHtml_ = std::make_shared<const std::string>(std::move(*run.page));
     showProject();
     putPageOnClipboard(generatedHtml_);
     showStatus(QStringLiteral("Kod aukcji (%1) jest w schowku.")
-                   .arg(characterCount(generatedHtml_.size())));
+                   .arg(characterCount(generatedHtml_->size())));
     return true;
 }
 
@@ -558,7 +558,7 @@ void DesignerDialog::preview() {
     // A refused page still previews the last one; a take stopped by a bad box ends it here.
     if (!generate())
         return;
-    if (!reported(this, run_.savePreview(generatedHtml_)))
+    if (!reported(this, run_.savePreview(*generatedHtml_)))
         return;
     // The browser is found by the desktop, not by a command line built from the path.
     openPreviewInBrowser(run_.previewFile());

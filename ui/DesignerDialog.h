@@ -52,7 +52,7 @@ public:
 
     const AuctionProject& project() const { return run_.project(); }
     const std::filesystem::path& appDirectory() const { return run_.appDirectory(); }
-    const std::string& generatedHtml() const { return generatedHtml_; }
+    const std::string& generatedHtml() const { return *generatedHtml_; }
     const GeneratorSettings& generatorSettings() const { return run_.generatorSettings(); }
 
     // Commands, also reachable through the controls.
@@ -176,7 +176,8 @@ private:
     std::unique_ptr<FormBinder> binder_;
     RunState run_;
     AuctionProject& project_ = run_.project(); // the commands' shorthand
-    std::string generatedHtml_;
+    // Shared with the clipboard, which keeps the page without a copy of its own.
+    std::shared_ptr<const std::string> generatedHtml_ = std::make_shared<const std::string>();
 
     RightClickTextDialog rightClickTextDialog_;
     ObjectAddressesDialog objectAddressesDialog_;
