@@ -17,6 +17,7 @@
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui/Resources.h"
+#include "ui/ScreenFit.h"
 #include "ui/WheelGuard.h"
 
 #include "ui_designerdialog.h"
@@ -172,21 +173,9 @@ QSize DesignerDialog::naturalSize() const {
 }
 
 void DesignerDialog::fitInto(const QSize& area) {
-    // What the window manager adds around the window is not known before it is shown; a title
-    // bar of two lines and thin borders is a fair guess on every desktop.
-    const int lineHeight = fontMetrics().height();
-    const QSize frame(lineHeight / 2, 2 * lineHeight);
-    const QSize room = area - frame;
-    const QSize natural = naturalSize();
-    QSize size = natural;
-    // A scroll bar in one direction takes room from the other.
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    if (natural.height() > room.height())
-        size.rwidth() += bar;
-    if (size.width() > room.width())
-        size.rheight() += bar;
-    setMaximumSize(size);
-    resize(size.boundedTo(room));
+    const ScreenFit fit = fitOnScreen(this, naturalSize(), area);
+    setMaximumSize(fit.whole);
+    resize(fit.shown);
 }
 
 void DesignerDialog::setUpControls() {

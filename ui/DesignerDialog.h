@@ -138,6 +138,8 @@ private:
     void setUpFileMenu();
     void setUpEditMenu();
     void updateRecentMenu();
+    // Saves the form into `file` (the current file afterwards); the form counts as saved.
+    bool writeFormFile(const std::filesystem::path& file);
     void updateFileState(); // the title, its unsaved mark, the undo and redo entries
     // Takes the form as typed and records it in the history (typing), or records what a command
     // just showed (a step of its own).

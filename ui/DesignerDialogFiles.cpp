@@ -189,25 +189,18 @@ void DesignerDialog::openFormFile(const std::filesystem::path& file) {
 bool DesignerDialog::saveForm() {
     if (!run_.currentFile())
         return saveFormAs();
-    recordForm(ProjectHistory::Change::Typing);
-    const std::filesystem::path file = *run_.currentFile();
-    if (!reported(this, run_.saveFormFile(file))) {
-        statusLine_->clearMessage();
-        return false;
-    }
-    history_.markClean();
-    updateRecentMenu();
-    updateFileState();
-    showStatus(QStringLiteral("Zapisano formularz w %1.").arg(shownPath(file)));
-    return true;
+    return writeFormFile(*run_.currentFile());
 }
 
 bool DesignerDialog::saveFormAs() {
     const QString fileName = interaction().saveFileName(this, FormFileFilter);
     if (fileName.isEmpty())
         return false;
+    return writeFormFile(std::filesystem::path(fileName.toStdU16String()));
+}
+
+bool DesignerDialog::writeFormFile(const std::filesystem::path& file) {
     recordForm(ProjectHistory::Change::Typing);
-    const std::filesystem::path file(fileName.toStdU16String());
     if (!reported(this, run_.saveFormFile(file))) {
         statusLine_->clearMessage();
         return false;

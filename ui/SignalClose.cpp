@@ -14,6 +14,19 @@
 
 namespace targomat {
 
+void cancelDialogsOver(const QWidget* window) {
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == window)
+            break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break;
+    }
+}
+
 #ifdef Q_OS_UNIX
 namespace {
 
@@ -73,18 +86,7 @@ void CloseOnSignals::closeWindow() {
     }
     if (!window_)
         return;
-    // The dialogs over the window first, the innermost first, each as if cancelled; a dialog
-    // that refuses to go ends the loop.
-    while (QWidget* modal = QApplication::activeModalWidget()) {
-        if (modal == window_)
-            break;
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-        if (QApplication::activeModalWidget() == modal)
-            break;
-    }
+    cancelDialogsOver(window_);
     window_->close();
 }
 #else

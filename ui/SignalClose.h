@@ -8,6 +8,10 @@
 
 namespace targomat {
 
+// Cancels the dialogs open over `window` (all of them for nullptr), the innermost first, each as
+// if its close box was pressed; a dialog that refuses to go ends it.
+void cancelDialogsOver(const QWidget* window);
+
 // Closes a window the normal way when the system asks the program to end: SIGTERM (a shutdown, a
 // logout) and SIGHUP (its terminal closed). The dialogs open over the window are cancelled, then
 // the window closes as from its close box, so whatever its close keeps is kept. The signal only

@@ -5,6 +5,7 @@
 #include "ui/ColorLabel.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
+#include "ui/ScreenFit.h"
 #include "ui/WheelGuard.h"
 
 #include "ui_texteditordialog.h"
@@ -327,18 +328,7 @@ void TextEditorDialog::fitToScreen() {
     scroll_->widget()->layout()->invalidate();
     const QSize natural = scroll_->widget()->sizeHint();
     const QWidget* over = parentWidget() != nullptr ? parentWidget() : this;
-    const QRect area = over->screen()->availableGeometry();
-    // What the window manager adds around the window is not known before it is shown: a title
-    // bar of two lines and thin borders, as for the main form.
-    const int line = fontMetrics().height();
-    const QSize room = area.size() - QSize(line / 2, 2 * line);
-    QSize size = natural;
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    if (natural.height() > room.height())
-        size.rwidth() += bar;
-    if (size.width() > room.width())
-        size.rheight() += bar;
-    setFixedSize(size.boundedTo(room));
+    setFixedSize(fitOnScreen(this, natural, over->screen()->availableGeometry().size()).shown);
 }
 
 void TextEditorDialog::modeClicked() {

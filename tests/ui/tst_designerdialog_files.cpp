@@ -26,12 +26,6 @@ using targomat::testing::writeBytes;
 
 namespace {
 
-// Keys go to the focus widget of an active window: both are waited for, never assumed.
-void showActive(QWidget* window) {
-    window->show();
-    QVERIFY(targomat::testing::readyForKeys(window));
-}
-
 void focus(QWidget* widget) {
     QVERIFY(widget->window()->isActiveWindow());
     widget->setFocus();
@@ -81,7 +75,7 @@ private slots:
     // a run that changes it keeps the one before in przedostatni.dk.
     void theKeptFormSurvivesClosingTwice() {
         FormFixture f;
-        showActive(f.form.get());
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         QVERIFY(f.form->statusText().isEmpty()); // nothing kept yet
         keys(f.edit("mainHeaderEdit"), QStringLiteral(" - pierwszy"));
         f.form->close();
@@ -90,7 +84,7 @@ private slots:
 
         for (int restart = 0; restart < 2; ++restart) {
             f.start();
-            showActive(f.form.get());
+            QVERIFY(targomat::testing::readyForKeys(f.form.get()));
             QCOMPARE(f.form->statusText(),
                      QStringLiteral("Formularz z ostatniego zamknięcia: Opcje → Przywróć…"));
             f.form->close();
@@ -98,7 +92,7 @@ private slots:
         }
 
         f.start();
-        showActive(f.form.get());
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         f.edit("mainHeaderEdit")->setText(QStringLiteral("drugi"));
         f.form->close();
         QCOMPARE(readBytes(f.file(files::PreviousClose)), first);
@@ -112,7 +106,7 @@ private slots:
     // What is typed reaches the recovery snapshot a few seconds later, with no close at all.
     void aChangeReachesTheRecoverySnapshotAfterAPause() {
         FormFixture f;
-        showActive(f.form.get());
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         keys(f.multiLine("descriptionEdit"), QStringLiteral("Rower bez "));
         f.multiLine("descriptionEdit")->insertPlainText(QStringLiteral("zamknięcia"));
         const std::string typed = utf8ToCp1250("Rower bez zamknięcia");
@@ -134,7 +128,7 @@ private slots:
     // a snapshot the command-line tool reads.
     void fileMenuRoundTrip() {
         FormFixture f;
-        showActive(f.form.get());
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Targomat"));
         const std::filesystem::path bike = f.path() / u8"rower górski.dk";
         const std::filesystem::path lamp = f.path() / u8"lampa żółta.dk";
@@ -183,7 +177,7 @@ private slots:
         recent->actions()[1]->trigger();
         QCOMPARE(f.edit("mainHeaderEdit")->text(), QStringLiteral("Lampa"));
         f.start(); // the list lives in its file
-        showActive(f.form.get());
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         recent = f.form->findChild<QMenu*>(QStringLiteral("recentFilesMenu"));
         QCOMPARE(recent->actions()[0]->text(), QStringLiteral("&1 lampa żółta.dk"));
 
@@ -223,7 +217,7 @@ private slots:
     // again; Ctrl+Z in a box with its own undo stays the box's.
     void undoAndRedoCoverTheWholeForm() {
         FormFixture f;
-        showActive(f.form.get());
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         const QString colour = f.label("backgroundColorLabel")->text();
         f.choose("schemeCombo", 3);
         const QString schemeColour = f.label("backgroundColorLabel")->text();
@@ -270,7 +264,7 @@ private slots:
     // the description takes back only the piece.
     void helpersGiveTheFocusBackAndUndoAlone() {
         FormFixture f;
-        showActive(f.form.get());
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         QPlainTextEdit* box = f.multiLine("descriptionEdit");
         keys(box, QStringLiteral("abc"));
         f.click("lineBreakButton");
@@ -294,7 +288,7 @@ private slots:
             QVERIFY(driver.finished());
             // A window manager activates the form again once the palette is gone; the test
             // platform leaves that to the test.
-            showActive(f.form.get());
+            QVERIFY(targomat::testing::readyForKeys(f.form.get()));
             QTRY_COMPARE(QApplication::focusWidget(), box);
             QCOMPARE(box->textCursor().position(), box->document()->characterCount() - 1);
         }
@@ -339,7 +333,7 @@ private slots:
             font.setPointSize(points);
             QApplication::setFont(font);
             FormFixture f;
-            showActive(f.form.get());
+            QVERIFY(targomat::testing::readyForKeys(f.form.get()));
             QLineEdit* account = f.edit("accountNumberEdit");
             account->setText(QStringLiteral("12 3456 7890 1234 5678 9012 3456"));
             account->setCursorPosition(0);
@@ -358,7 +352,7 @@ private slots:
     // Escape in the text editor drops collected text only after a "Tak".
     void textEditorAsksBeforeEscapeDropsItsText() {
         FormFixture f;
-        showActive(f.form.get());
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         scripted_.answers = {false, true};
         DialogDriver driver;
         driver.onShown<TextEditorDialog>([](TextEditorDialog* d) {

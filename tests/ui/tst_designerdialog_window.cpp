@@ -26,11 +26,6 @@ using targomat::testing::writeBytes;
 
 namespace {
 
-void showActive(QWidget* window) {
-    window->show();
-    QVERIFY(targomat::testing::readyForKeys(window));
-}
-
 void turnWheel(QWidget* target) {
     const QPointF centre(target->width() / 2.0, target->height() / 2.0);
     QWheelEvent wheel(centre, target->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
@@ -74,7 +69,7 @@ private slots:
         font.setPointSize(points);
         QApplication::setFont(font);
         FormFixture f;
-        showActive(f.form.get());
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         const QSize screen(1366, 738);
         f.form->fitInto(screen);
         settle();
@@ -107,7 +102,7 @@ private slots:
     // not an effect, and no addresses dialog opens. With the focus the wheel works as before.
     void wheelOverAnUnfocusedListChangesNothing() {
         FormFixture f;
-        showActive(f.form.get());
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         f.edit("mainHeaderEdit")->setFocus();
         // One entry before "własny" in the background and banner lists.
         f.list("backgroundImageCombo")->setCurrentIndex(20);
@@ -135,7 +130,7 @@ private slots:
     // the menu item brings the form back.
     void lastCloseIsKeptAndRestoredFromTheMenu() {
         FormFixture f;
-        showActive(f.form.get());
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         f.edit("mainHeaderEdit")->setText(QStringLiteral("Rower górski"));
         f.multiLine("descriptionEdit")->setPlainText(QStringLiteral("opis"));
         f.list("bannerCombo")->setCurrentIndex(3);
@@ -178,7 +173,7 @@ private slots:
         AuctionProject loaded = startupProject();
         loaded.siteEnterTransition.duration = "12345";
         writeBytes(f.file("schowek.dk"), buildSnapshot(loaded));
-        showActive(f.form.get());
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         f.click("restoreSnapshotButton");
         f.edit("mainHeaderEdit")->setText(QStringLiteral("nowy nagłówek"));
         f.list("bannerCombo")->setCurrentIndex(3);
@@ -226,7 +221,7 @@ private slots:
     // width and its text stays the whole colour. Markup is shown as text.
     void colourLabelsElideLongColours() {
         FormFixture f;
-        showActive(f.form.get());
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         const QSize size = f.form->size();
         AuctionProject loaded = startupProject();
         const std::string longColour(200, 'x');
@@ -251,7 +246,7 @@ private slots:
     // command; what leaves the page alone is not.
     void everyChangeOfTheFormIsAnnounced() {
         FormFixture f;
-        showActive(f.form.get());
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         QSignalSpy changed(f.form.get(), &DesignerDialog::formChanged);
         const auto announced = [&](const char* what, const std::function<void()>& change) {
             changed.clear();

@@ -1,5 +1,7 @@
 #include "support/DialogDriver.h"
 
+#include "ui/SignalClose.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QTest>
@@ -17,8 +19,7 @@ bool takesKeys(QWidget* window) {
 } // namespace
 
 bool readyForKeys(QWidget* window) {
-    if (!window->isVisible())
-        return false;
+    window->show();
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window))
         return false;
@@ -76,14 +77,7 @@ void DialogDriver::poll() {
 }
 
 void DialogDriver::closeModals() {
-    while (QWidget* modal = QApplication::activeModalWidget()) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-        if (QApplication::activeModalWidget() == modal)
-            break;
-    }
+    cancelDialogsOver(nullptr);
 }
 
 } // namespace targomat::testing

@@ -60,8 +60,8 @@ private:
     QTimer timer_;
 };
 
-// Keys go to the focus widget of the active window. A test that sends keys to a window it showed
-// itself first waits, with this, until the window is active and one of its widgets has the focus
+// Keys go to the focus widget of the active window. A test that sends keys to a window of its own
+// shows it with this, which waits until the window is active and one of its widgets has the focus
 // (the driver's steps wait for the same before they run).
 [[nodiscard]] bool readyForKeys(QWidget* window);
 
