@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main form's own files and its safety net: the form files of "Plik", the undo history of
 // "Edycja", the recovery snapshot written a few seconds after the last change, and the preview's
 // browser.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form's undo history: steps of any kind, typing merged per box, the saved mark, the limits.
 
 #include "model/AuctionProject.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program sets up as a process: SIGTERM and SIGHUP close the main form as its close box
 // does, so what was typed is kept in ostatni.dk, and Qt's dialogs write numbers, dates and sizes
 // the Polish way whatever the system's language. Each runs in a child process (this program
