@@ -293,19 +293,20 @@ void AllegroDescriptionDialog::showOtherTabs() {
         text->setReadOnly(true);
         text->setAccessibleName(title);
         text->setTabChangesFocus(true);
-        // As tall as its text, within reason, so a tab's text is read without scrolling.
+        // At least as tall as its text, within reason, so a tab's text is read without
+        // scrolling; a taller window gives the boxes its room.
         const int lines = static_cast<int>(
             std::clamp<qsizetype>(text->toPlainText().count(QLatin1Char('\n')) + 1, 2, 12));
-        text->setFixedHeight(metrics.lineSpacing() * lines + 2 * text->frameWidth() +
-                             static_cast<int>(2 * text->document()->documentMargin()) + 4);
+        text->setMinimumHeight(metrics.lineSpacing() * lines + 2 * text->frameWidth() +
+                               static_cast<int>(2 * text->document()->documentMargin()) + 4);
         auto* copy = new QPushButton(QStringLiteral("Kopiuj"), box);
         copy->setAccessibleDescription(title);
         copy->setObjectName(QStringLiteral("copyOtherTabButton"));
         connect(copy, &QPushButton::clicked, this, [this, i] { copyOtherTab(i); });
         auto* boxLayout = new QVBoxLayout(box);
-        boxLayout->addWidget(text);
+        boxLayout->addWidget(text, 1);
         boxLayout->addWidget(copy, 0, Qt::AlignLeft);
-        ui_->otherTabsLayout->addWidget(box);
+        ui_->otherTabsLayout->addWidget(box, 1); // the boxes share the sheet's height
         setTabOrder(previous, text);
         setTabOrder(text, copy);
         previous = copy;
@@ -321,8 +322,9 @@ void AllegroDescriptionDialog::showOtherTabs() {
         });
         ui_->otherTabsLayout->addWidget(copyAll, 0, Qt::AlignLeft);
         setTabOrder(previous, copyAll);
+    } else {
+        ui_->otherTabsLayout->addStretch(1);
     }
-    ui_->otherTabsLayout->addStretch(1);
 }
 
 int AllegroDescriptionDialog::selectedSection() const {

@@ -17,6 +17,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace targomat {
@@ -310,11 +311,16 @@ void FormBinder::takeOne(Row& row, AuctionProject& project) {
         binding.text(project) = fromQString(static_cast<QLineEdit*>(widget)->text());
         break;
     case BindingKind::PlainText: {
-        const std::string& value =
-            plainTextValue(static_cast<QPlainTextEdit*>(widget), row.plainText);
+        const QTextDocument& document = *static_cast<QPlainTextEdit*>(widget)->document();
+        PlainTextState& state = row.plainText;
         std::string& field = binding.text(project);
+        // Unchanged since it last matched this field: the field keeps its own bytes (a lone CR).
+        if (document.revision() == state.revision && state.matches(field))
+            break;
+        std::string value = fromBoxDocument(document);
         if (field != value)
-            field = value;
+            field = std::move(value);
+        state.remember(field, document.revision());
         break;
     }
     case BindingKind::ColorLabel:
@@ -355,21 +361,47 @@ void FormBinder::showOne(Row& row, const AuctionProject& project) {
         auto* edit = static_cast<QPlainTextEdit*>(widget);
         PlainTextState& state = row.plainText;
         const std::string& field = binding.text(project);
-        const std::string& current = plainTextValue(edit, state);
-        if (field == current) {
-            state.synced = field; // keeps the field's own bytes (a lone CR) for the next take
-            break;
+        // What the box shows: the value it last matched while its revision stands, else its text.
+        std::size_t shownSize = state.size;
+        bool shownEndsWithCr = state.endsWithCr;
+        bool grows = false;
+        if (edit->document()->revision() == state.revision) {
+            if (state.matches(field))
+                break;
+            grows = field.size() > state.size &&
+                    std::hash<std::string_view>{}(std::string_view(field).substr(0, state.size)) ==
+                        state.hash;
+        } else {
+            const std::string current = fromBoxDocument(*edit->document());
+            if (field == current) {
+                state.remember(field, edit->document()->revision());
+                break;
+            }
+            shownSize = current.size();
+            shownEndsWithCr = !current.empty() && current.back() == '\r';
+            grows = field.starts_with(current);
         }
-        if (field.starts_with(current) && (current.empty() || current.back() != '\r')) {
-            // Appending at the end keeps the caret, the selection and the scroll position.
+        // Appended, unless the box is empty or a large new part is the larger: then the whole
+        // text is set at once, which also spares the box's undo a copy of a restored file.
+        constexpr std::size_t SmallPart = std::size_t{64} * 1024;
+        const std::size_t added = field.size() - shownSize;
+        const bool append =
+            grows && shownSize > 0 && !shownEndsWithCr && (added <= SmallPart || added < shownSize);
+        if (append) {
+            // Appending at the end keeps the caret, the selection and the scroll position. As an
+            // edit block of its own, the box's own undo takes back exactly this piece.
             QTextCursor cursor(edit->document());
             cursor.movePosition(QTextCursor::End);
-            cursor.insertText(toBoxText(field.substr(current.size())));
+            cursor.beginEditBlock();
+            cursor.insertText(toBoxText(field.substr(shownSize)));
+            cursor.endEditBlock();
+            // The document merges typing into the edit block before it while it counts as
+            // modified; unmarked, the typing after the piece is an undo step of its own.
+            edit->document()->setModified(false);
         } else {
             edit->setPlainText(toBoxText(field));
         }
-        state.synced = field;
-        state.revision = edit->document()->revision();
+        state.remember(field, edit->document()->revision());
         break;
     }
     case BindingKind::ColorLabel: {
@@ -420,13 +452,15 @@ void FormBinder::showOne(Row& row, const AuctionProject& project) {
     }
 }
 
-const std::string& FormBinder::plainTextValue(QPlainTextEdit* edit, PlainTextState& state) {
-    const int revision = edit->document()->revision();
-    if (revision != state.revision) {
-        state.synced = fromBoxDocument(*edit->document());
-        state.revision = revision;
-    }
-    return state.synced;
+bool FormBinder::PlainTextState::matches(std::string_view value) const {
+    return value.size() == size && std::hash<std::string_view>{}(value) == hash;
+}
+
+void FormBinder::PlainTextState::remember(std::string_view value, int atRevision) {
+    size = value.size();
+    hash = std::hash<std::string_view>{}(value);
+    endsWithCr = !value.empty() && value.back() == '\r';
+    revision = atRevision;
 }
 
 void FormBinder::showDuration(QLineEdit* edit, const std::string& value) {

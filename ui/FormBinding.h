@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAbstractButton;
@@ -87,9 +88,16 @@ public:
     void watch(const std::function<void(const FieldBinding&)>& changed);
 
 private:
+    // What a multi-line box last matched, without a copy of it (a description may be 10 MB):
+    // the field's size, a hash of its bytes and whether it ends in a CR, and the document's
+    // revision at that moment. While the revision stands, the box shows that value.
     struct PlainTextState {
-        std::string synced; // the field's value when the control last matched it
-        int revision = -1;  // the document's revision at that moment
+        std::size_t size = 0;
+        std::size_t hash = 0;
+        bool endsWithCr = false;
+        int revision = -1;
+        bool matches(std::string_view value) const;
+        void remember(std::string_view value, int atRevision);
     };
     // The resolved controls of one row.
     struct Row {
@@ -103,7 +111,6 @@ private:
     const Row& row(const FieldBinding& binding) const;
     void takeOne(Row& row, AuctionProject& project);
     void showOne(Row& row, const AuctionProject& project);
-    static const std::string& plainTextValue(QPlainTextEdit* edit, PlainTextState& state);
     static void showDuration(QLineEdit* edit, const std::string& value);
 
     QWidget* form_;

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -283,7 +284,9 @@ private slots:
         driver.onShown<QFileDialog>([&](QFileDialog* d) {
             proposed = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
             suffix = d->defaultSuffix();
-            d->selectFile(directory.filePath(QStringLiteral("opis")));
+            // Typed into the name box, which has the focus (selectFile leaves a focused box alone).
+            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(directory.filePath(QStringLiteral("opis")));
             QMetaObject::invokeMethod(d, "accept"); // as the "Save" button does
         });
         const QString chosen = real.saveFileName(nullptr, QStringLiteral("Plik JSON (*.json)"));
@@ -291,6 +294,26 @@ private slots:
         QCOMPARE(proposed, QStringLiteral("*.json"));
         QCOMPARE(suffix, QStringLiteral("json"));
         QCOMPARE(chosen, directory.filePath(QStringLiteral("opis.json")));
+    }
+
+    // A taller window gives the boxes of "Pozostałe zakładki" more room.
+    void otherTabsBoxesGrowWithTheWindow() {
+        AllegroDescriptionDialog dialog;
+        dialog.setConversion(sampleConversion());
+        control<QTabWidget>(&dialog, "sideTabs")->setCurrentIndex(1);
+        dialog.resize(900, 500);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const auto heights = [&] {
+            QList<int> all;
+            for (auto* box : dialog.findChildren<QPlainTextEdit*>(QStringLiteral("otherTabText")))
+                all << box->height();
+            return all;
+        };
+        const QList<int> before = heights();
+        QCOMPARE(before.size(), 2);
+        dialog.resize(900, 900);
+        QTRY_VERIFY(heights()[0] > before[0] && heights()[1] > before[1]);
     }
 
     void fitsTheScreenAndWorksFromTheKeyboard() {
@@ -362,7 +385,7 @@ private slots:
         FormFixture f;
         const QList<QAction*> menus = f.form->findChild<QMenuBar*>()->actions();
         QVERIFY(menus.size() >= 3);
-        QCOMPARE(menus.first()->text(), QStringLiteral("O&pcje"));
+        QCOMPARE(menus.first()->text(), QStringLiteral("&Plik"));
         QCOMPARE(menus.last()->text(), QStringLiteral("&O programie..."));
         QAction* action = f.form->findChild<QAction*>(QStringLiteral("allegroDescriptionAction"));
         QVERIFY(action);

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
             parser.showVersion(); // ends the program
         }
     }
+    targomat::usePolishFormats();
     QApplication application(argc, argv);
     targomat::DesignerApp designer(application);
     return designer.run();
