@@ -378,7 +378,7 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
     Prepared prepared = prepare(project, settings, pictures_);
     allegro::Conversion& conversion = prepared.conversion;
     for (const allegro::Finding& finding : conversion.findings)
-        result.lines.push_back(finding.fieldCaption + ": " + finding.text);
+        result.lines.push_back(std::string(fieldCaptionUtf8(finding.field)) + ": " + finding.text);
     if (conversion.outcome == allegro::Outcome::EmptyMainHeader)
         return failed(result, SendOutcome::EmptyMainHeader, conversion.refusal);
     if (conversion.outcome == allegro::Outcome::OverLimits)
@@ -389,9 +389,9 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
                           "Zdjęcie \"" + picture +
                               "\": podaj adres http(s)://, pełną ścieżkę pliku albo file://.");
     const std::vector<allegro::ValidationFinding> breaches = validate(conversion.description);
-    if (!breaches.empty()) {
+    if (allegro::anyBreach(breaches)) {
         for (const allegro::ValidationFinding& breach : breaches)
-            result.lines.push_back(breach.where + ": " + breach.text);
+            result.lines.push_back(allegro::findingLine(breach));
         result.outcome = SendOutcome::Invalid;
         return result;
     }
@@ -474,9 +474,9 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
     allegro::Description& description = conversion.description;
     substitute(description, prepared.toUpload,
                [&uploaded](const std::string& original) { return uploaded.at(original); });
-    if (const auto final = validate(description); !final.empty()) {
+    if (const auto final = validate(description); allegro::anyBreach(final)) {
         for (const allegro::ValidationFinding& breach : final)
-            result.lines.push_back(breach.where + ": " + breach.text);
+            result.lines.push_back(allegro::findingLine(breach));
         result.outcome = SendOutcome::Invalid;
         return result;
     }

@@ -40,9 +40,11 @@ Opcje:
   --output PLIK      zapisuje JSON do pliku zamiast na standardowe wyjście
   --sheet PLIK       zapisuje arkusz "Pozostałe zakładki" (telefon, konto,
                      koszty wysyłki, regulamin: treści do innych zakładek
-                     oferty) jako tekst w UTF-8
+                     oferty) jako tekst w UTF-8, gdy JSON został już zapisany
   --check PLIK       sprawdza opis w JSON przygotowany gdzie indziej i wypisuje
-                     każde naruszenie zasad Allegro
+                     każde naruszenie zasad Allegro z miejscem, np. sekcja 1,
+                     element 1 (description.sections[0].items[0]), oraz uwagi
+                     o tym, co Allegro pominie (odstępy, nieznane pola)
   --help             wyświetla ten opis
 
 Program niczego nie zmienia w katalogu programu; zapisuje tylko pliki podane
@@ -54,6 +56,7 @@ targomat-cli allegro logout --help).
 
 Kody wyjścia:
   0  opis zapisany (uwagi są tylko ostrzeżeniami); przy --check: opis poprawny
+     (mogą być uwagi)
   1  nic nie zapisano: pusty nagłówek główny
   2  błędne argumenty albo błąd odczytu lub zapisu pliku
   3  nic nie zapisano: opis przekracza ograniczenia Allegro (sekcje, rozmiar,
@@ -95,15 +98,17 @@ int check(const fs::path& file) {
         printFileError(read);
         return ExitFailure;
     }
-    const allegro::ReadDescription read = allegro::parseJson(json);
+    allegro::ReadDescription read = allegro::parseJson(json);
     if (read.outcome != allegro::Outcome::Converted) {
         printUtf8("targomat-cli: " + read.refusal);
         return ExitOverLimits;
     }
-    const std::vector<allegro::ValidationFinding> findings = allegro::validate(read.description);
+    std::vector<allegro::ValidationFinding> findings = std::move(read.warnings);
+    for (allegro::ValidationFinding& finding : allegro::validate(read.description))
+        findings.push_back(std::move(finding));
     for (const allegro::ValidationFinding& finding : findings)
-        printUtf8(finding.where + ": " + finding.text);
-    return findings.empty() ? ExitDone : ExitOverLimits;
+        printUtf8(allegro::findingLine(finding));
+    return allegro::anyBreach(findings) ? ExitOverLimits : ExitDone;
 }
 
 } // namespace
@@ -128,16 +133,19 @@ int runAllegro(const std::vector<std::string_view>& args, const char* argv0) {
         return ExitRefused;
     }
     for (const allegro::Finding& finding : conversion.findings)
-        printUtf8(finding.fieldCaption + ": " + finding.text);
+        printUtf8(std::string(fieldCaptionUtf8(finding.field)) + ": " + finding.text);
     if (conversion.outcome == allegro::Outcome::OverLimits) {
         printUtf8("targomat-cli: " + conversion.refusal);
         return ExitOverLimits;
     }
 
-    if (options.sheet &&
-        writeResult(allegro::otherTabsSheet(conversion.otherTabs), options.sheet) != ExitDone)
-        return ExitFailure;
-    return writeResult(allegro::toJson(conversion.description) + "\n", options.output);
+    // The sheet only follows a written description, so a failed --output leaves no sheet that
+    // seems to belong to it.
+    if (const int written =
+            writeResult(allegro::toJson(conversion.description) + "\n", options.output);
+        written != ExitDone || !options.sheet)
+        return written;
+    return writeResult(allegro::otherTabsSheet(conversion.otherTabs), options.sheet);
 }
 
 } // namespace targomat::cli

@@ -2,42 +2,13 @@
 
 #pragma once
 
+#include "model/ProjectField.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace targomat {
-
-// The box or option of the main form that a piece of the page comes from.
-enum class PageField {
-    WholePage, // the page as a whole, or the program's own frame around the boxes
-    Layout,
-    MainHeader,
-    DescriptionHeader,
-    Description,
-    InsertGallery,
-    AskSellerLink,
-    Phone,
-    MessengerNumber,
-    AccountNumber,
-    Terms,
-    ShippingCosts,
-    SellerId,
-    Gradient,
-    BlockRightClick,
-    UseKeywords,
-    Colors,
-    BackgroundImage,
-    BackgroundColor,
-    ActiveLinkColor,
-    VisitedLinkColor,
-    Banner,
-    PageEnterTransition,
-    PageExitTransition,
-    SiteEnterTransition,
-    SiteExitTransition,
-};
-inline constexpr std::size_t PageFieldCount = 26;
 
 // The caption of the field's box on the main form (Windows-1250).
 const std::string& fieldCaption(PageField field);

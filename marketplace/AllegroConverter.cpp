@@ -22,36 +22,13 @@
 namespace targomat::allegro {
 namespace {
 
-// The fields of the form, with the captions of their boxes, as findings name them.
-struct FieldName {
-    const char* field;
-    const char* caption;
-};
-constexpr FieldName MainHeader{"mainHeader", "Nagłówek główny"};
-constexpr FieldName DescriptionHeader{"descriptionHeader", "Nagłówek tabeli z  opisiem"};
-constexpr FieldName DescriptionField{"description", "Opis sprzedawanego przedmiotu"};
-constexpr FieldName Phone{"phone", "Telefon"};
-constexpr FieldName Messenger{"messengerNumber", "Gadu-Gadu"};
-constexpr FieldName AskSeller{"askSellerLink", "\"Zadaj pytanie sprzedającemu\""};
-constexpr FieldName Account{"accountNumber", "Numer konta"};
-constexpr FieldName Shipping{"shippingCosts", "Koszt wysyłki"};
-constexpr FieldName Terms{"terms", "Regulamin aukcji"};
-constexpr FieldName Scheme{"scheme", "Kolory"};
-constexpr FieldName Background{"backgroundImage", "Obraz tła"};
-constexpr FieldName Banner{"banner", "Banner"};
-constexpr FieldName Transitions{"pageEnterTransition", "Przejście strony..."};
-constexpr FieldName Layout{"layout", "Układ strony"};
-constexpr FieldName Gradient{"gradient", "dodaj gradient"};
-constexpr FieldName RightClick{"blockRightClick", "zablokuj prawy klawisz myszki"};
-constexpr FieldName Keywords{"useKeywords", "slowa kluczowe"};
-
 constexpr const char* SellerTab = "O sprzedającym";
 constexpr const char* DeliveryTab = "Dostawa i płatność";
 constexpr const char* ReturnsTab = "Zwroty / Reklamacje / Gwarancja";
 constexpr const char* SheetName = "\"Pozostałe zakładki\"";
 
-Finding finding(const FieldName& name, std::string text) {
-    return {name.field, name.caption, std::move(text)};
+Finding finding(PageField field, std::string text) {
+    return {field, std::move(text)};
 }
 
 const char* attribute(const GumboElement& element, const char* name) {
@@ -117,23 +94,46 @@ void appendEscaped(std::string& out, std::string_view text) {
 
 enum class BlockKind { Paragraph, Heading1, Heading2, BoldParagraph };
 
-// What the description shows, in order: TEXT blocks and pictures.
+// What a description shows, in order: TEXT blocks and pictures.
 struct Unit {
     bool image = false;
     std::string value; // HTML of consecutive blocks, or the picture's address
 };
 
+// Characters that show nothing but a replacement mark: C0 and C1 controls (the five bytes
+// Windows-1250 leaves unassigned come through as C1 controls) and U+FFFD itself. Returns the
+// length of such a character at `i`, 0 for any other.
+std::size_t unshownCharacter(std::string_view text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c < 0x20 && !isAsciiBlank(static_cast<char>(c))) || c == 0x7F)
+        return 1;
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+        return 2;
+    if (text.substr(i, 3) == "\xEF\xBF\xBD")
+        return 3;
+    return 0;
+}
+
 // Builds blocks from the text and structure of a parsed HTML tree. With `plain` the same walk
 // gives plain text (one line per paragraph) for the sheet of the other tabs.
 class BlockBuilder {
 public:
-    // `listMarks`: in plain text, each list item starts with "- ".
-    explicit BlockBuilder(bool plain, bool listMarks = false)
-        : plain_(plain), listMarks_(listMarks) {}
+    struct Options {
+        bool plain = false;
+        bool listMarks = false;  // in plain text, each list item starts with "- " or "1. "
+        bool blankLines = false; // in plain text, a line break on an empty line keeps the line
+    };
+    explicit BlockBuilder(Options options) : options_(options) {}
 
     // Inline text, whitespace collapsed as a browser collapses it.
     void text(std::string_view text) {
         for (std::size_t i = 0; i < text.size(); ++i) {
+            if (const std::size_t unshown = unshownCharacter(text, i); unshown > 0) {
+                droppedCharacters_ = true;
+                i += unshown - 1;
+                continue;
+            }
             const char c = text[i];
             if (c == '\n' && preDepth_ > 0) {
                 endParagraph();
@@ -153,8 +153,15 @@ public:
             const bool bold = wantsBold();
             if (!bold)
                 setBold(false);
+            if (!separator_.empty()) {
+                paragraph_ += separator_;
+                plainParagraph_ += separator_;
+                separator_.clear();
+                spacePending_ = false;
+            }
             if (spacePending_) {
                 paragraph_ += ' ';
+                plainParagraph_ += ' ';
                 spacePending_ = false;
             }
             // A no-break space alone never opens a bold run: <b>&nbsp;</b> counts as empty.
@@ -162,23 +169,36 @@ public:
                 setBold(bold);
             if (noBreakSpace) {
                 paragraph_ += "\xC2\xA0";
+                plainParagraph_ += ' ';
                 ++i;
                 continue;
             }
             visible_ = true;
-            if (plain_)
+            plainParagraph_ += c;
+            if (options_.plain)
                 paragraph_ += c;
             else
                 appendEscaped(paragraph_, std::string_view(&text[i], 1));
         }
     }
 
+    // The end of a block. Inside a table row the cells' blocks only part words: the row is one
+    // paragraph.
     void endParagraph() {
+        if (inRow_) {
+            spacePending_ = spacePending_ || started_;
+            return;
+        }
         setBold(false);
         if (visible_) {
+            paragraphs_.push_back(plainParagraph_);
+            if (tableWantsName_) {
+                tableNames_.back() = plainParagraph_;
+                tableWantsName_ = false;
+            }
             if (listDepth_ > 0) {
                 itemParagraphs_.push_back(std::move(paragraph_));
-            } else if (plain_) {
+            } else if (options_.plain) {
                 addText(paragraph_ + "\n");
             } else {
                 const char* tag = kind_ == BlockKind::Heading1   ? "h1"
@@ -188,7 +208,17 @@ public:
             }
         }
         paragraph_.clear();
+        plainParagraph_.clear();
+        separator_.clear();
         started_ = visible_ = spacePending_ = false;
+    }
+
+    // <br>: in plain text with blank lines kept, a break on an empty line is a line of its own.
+    void lineBreak() {
+        if (options_.plain && options_.blankLines && !inRow_ && !visible_ && listDepth_ == 0 &&
+            !units_.empty())
+            addText("\n");
+        endParagraph();
     }
 
     void enterBold() { ++boldDepth_; }
@@ -210,6 +240,8 @@ public:
         if (listDepth_ == 0) {
             endParagraph();
             listTag_ = ordered ? "ol" : "ul";
+            itemNumber_ = 0;
+            orderedListSplit_ = false;
         } else {
             endItem();
         }
@@ -222,18 +254,70 @@ public:
     }
     void itemBoundary() { endItem(); }
 
+    // A table: named by its first paragraph in the notes.
+    void enterTable() {
+        tableNames_.emplace_back();
+        tableWantsName_ = true;
+    }
+    // A table without text stays without a name; the text after it is not its name.
+    void leaveTable() { tableWantsName_ = false; }
+    // A row of cells with text only: one paragraph, "Marka – Kross", or with a header cell first
+    // "<b>Marka:</b> Kross".
+    // A row of header cells only is bold, as a browser shows it.
+    void enterRow(bool labelled, bool headings) {
+        endParagraph();
+        inRow_ = true;
+        rowLabelled_ = labelled;
+        rowBold_ = headings;
+        if (rowBold_)
+            enterBold();
+        cell_ = 0;
+    }
+    void enterCell() {
+        if (!inRow_)
+            return;
+        if (visible_)
+            separator_ = rowLabelled_ && cell_ == 1 ? " " : " \xE2\x80\x93 ";
+        if (rowLabelled_ && cell_ == 0)
+            enterBold();
+    }
+    void leaveCell() {
+        if (!inRow_)
+            return;
+        if (rowLabelled_ && cell_ == 0) {
+            if (visible_) {
+                spacePending_ = false;
+                text(":");
+            }
+            leaveBold();
+        }
+        ++cell_;
+    }
+    void leaveRow() {
+        if (!inRow_)
+            return;
+        inRow_ = false;
+        endParagraph();
+        if (rowBold_)
+            leaveBold();
+        rowBold_ = false;
+    }
+
     void picture(std::string address) {
         if (listDepth_ > 0) {
             endItem();
+            if (listTag_ == "ol" && !list_.empty())
+                orderedListSplit_ = true;
             endList();
         } else {
             endParagraph();
         }
-        if (!plain_)
+        if (!options_.plain)
             units_.push_back({true, std::move(address)});
     }
 
     std::vector<Unit> finish() {
+        inRow_ = false;
         while (listDepth_ > 0)
             leaveList();
         endParagraph();
@@ -247,6 +331,13 @@ public:
         return out;
     }
 
+    // Each paragraph, heading and list item shown, as plain text, in order.
+    const std::vector<std::string>& paragraphs() const { return paragraphs_; }
+    // The first paragraph of each table ("" for a table without text).
+    const std::vector<std::string>& tableNames() const { return tableNames_; }
+    bool droppedCharacters() const { return droppedCharacters_; }
+    bool numberingRestarted() const { return numberingRestarted_; }
+
 private:
     BlockKind currentKind() const {
         if (headings_.empty())
@@ -257,7 +348,7 @@ private:
     }
 
     bool wantsBold() const {
-        if (plain_ || kind_ == BlockKind::Heading1 || kind_ == BlockKind::Heading2)
+        if (options_.plain || kind_ == BlockKind::Heading1 || kind_ == BlockKind::Heading2)
             return false;
         return boldDepth_ > 0 || kind_ == BlockKind::BoldParagraph;
     }
@@ -273,9 +364,13 @@ private:
         endParagraph();
         if (itemParagraphs_.empty())
             return;
-        if (plain_) {
+        if (options_.plain) {
+            ++itemNumber_;
+            const std::string mark = !options_.listMarks ? ""
+                                     : listTag_ == "ol"  ? std::to_string(itemNumber_) + ". "
+                                                         : "- ";
             for (const std::string& paragraph : itemParagraphs_)
-                list_ += (listMarks_ ? "- " : "") + paragraph + "\n";
+                list_ += mark + paragraph + "\n";
         } else if (itemParagraphs_.size() == 1) {
             list_ += "<li>" + itemParagraphs_.front() + "</li>";
         } else {
@@ -288,8 +383,12 @@ private:
     }
 
     void endList() {
-        if (!list_.empty())
-            addText(plain_ ? list_ : "<" + listTag_ + ">" + list_ + "</" + listTag_ + ">");
+        if (!list_.empty()) {
+            // A part of a numbered list after a picture starts again at 1 on Allegro.
+            if (orderedListSplit_ && listTag_ == "ol")
+                numberingRestarted_ = true;
+            addText(options_.plain ? list_ : "<" + listTag_ + ">" + list_ + "</" + listTag_ + ">");
+        }
         list_.clear();
     }
 
@@ -300,14 +399,15 @@ private:
             units_.back().value += html;
     }
 
-    bool plain_;
-    bool listMarks_;
+    Options options_;
     std::vector<Unit> units_;
     std::string paragraph_;
+    std::string plainParagraph_; // the same paragraph as plain text, for the notes
     BlockKind kind_ = BlockKind::Paragraph;
     bool started_ = false;      // something shown in the paragraph, a no-break space included
     bool visible_ = false;      // a visible character in the paragraph
     bool spacePending_ = false; // collapsed blanks before the next character
+    std::string separator_;     // between the cells of a row, before the next character
     bool boldOpen_ = false;
     int boldDepth_ = 0;
     int preDepth_ = 0;
@@ -316,19 +416,106 @@ private:
     std::string listTag_;
     std::string list_;
     std::vector<std::string> itemParagraphs_;
+    int itemNumber_ = 0;
+    bool orderedListSplit_ = false;
+    bool numberingRestarted_ = false;
+    bool inRow_ = false;
+    bool rowLabelled_ = false;
+    bool rowBold_ = false;
+    int cell_ = 0;
+    std::vector<std::string> paragraphs_;
+    std::vector<std::string> tableNames_;
+    bool tableWantsName_ = false;
+    bool droppedCharacters_ = false;
 };
 
-// What the walk of the description noticed, for the findings.
+// What the walk of the description noticed, for the findings: one kind of change each.
 struct Noticed {
-    bool formatting = false;
+    bool headings = false;            // h3..h6 made bold paragraphs
+    bool tables = false;              // table elements replaced by their rows' text
+    bool fonts = false;               // fonts, colours, alignment and other formatting
+    std::set<std::string> attributes; // attribute names left out
     bool links = false;
     bool scripts = false;
+    bool hiddenText = false; // display:none and the like
     bool gallery = false;
-    std::vector<std::string> refusedPictures; // not https
+    std::vector<std::string> refusedPictures; // not https, each address once
     std::vector<std::string> foreignPictures; // https, but not on Allegro's servers
     bool pictureWithoutAddress = false;
     bool pictures = false; // any <img>, kept or not
+
+    bool anyFormatting() const {
+        return headings || tables || fonts || !attributes.empty() || links || scripts ||
+               hiddenText || gallery;
+    }
 };
+
+bool isTablePart(std::string_view name) {
+    return isOneOf(
+        name, {"table", "caption", "colgroup", "col", "thead", "tbody", "tfoot", "tr", "td", "th"});
+}
+
+bool isCell(std::string_view name) {
+    return name == "td" || name == "th";
+}
+
+// An element a browser does not draw: style="display:none" (or visibility:hidden) or the
+// hidden attribute.
+bool isHiddenByStyle(const GumboElement& element) {
+    if (gumbo_get_attribute(&element.attributes, "hidden") != nullptr)
+        return true;
+    const char* style = attribute(element, "style");
+    if (style == nullptr)
+        return false;
+    std::string compact;
+    for (const char c : lowerAscii(style))
+        if (!isAsciiBlank(c))
+            compact += c;
+    return compact.find("display:none") != std::string::npos ||
+           compact.find("visibility:hidden") != std::string::npos;
+}
+
+// A row whose cells hold text only (no blocks, lists, pictures or nested tables) reads as one
+// line; `labelled` when its first cell is a header cell followed by data cells, `headings` when
+// all its cells are header cells. The search stops at the first block, so the rows of a layout
+// table cost no more than their text.
+bool isTextRow(const GumboNode* row, bool& labelled, bool& headings) {
+    const GumboVector& children = row->v.element.children;
+    std::vector<std::string> cells;
+    std::vector<const GumboNode*> pending;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(children.data[i]);
+        if (child->type != GUMBO_NODE_ELEMENT)
+            continue;
+        std::string name = tagName(child);
+        if (!isCell(name))
+            continue;
+        cells.push_back(std::move(name));
+        const GumboVector& content = child->v.element.children;
+        for (unsigned k = 0; k < content.length; ++k)
+            pending.push_back(static_cast<const GumboNode*>(content.data[k]));
+    }
+    if (cells.size() < 2)
+        return false;
+    labelled = cells.front() == "th" &&
+               std::find(cells.begin() + 1, cells.end(), std::string("td")) != cells.end();
+    headings = std::find(cells.begin(), cells.end(), std::string("td")) == cells.end();
+    while (!pending.empty()) {
+        const GumboNode* node = pending.back();
+        pending.pop_back();
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+            continue;
+        const std::string name = tagName(node);
+        if (isBlock(name) || name == "img" || name == "galeria")
+            return false;
+        if (isHidden(name))
+            continue;
+        const GumboVector& inner = node->v.element.children;
+        for (unsigned i = 0; i < inner.length; ++i)
+            pending.push_back(static_cast<const GumboNode*>(inner.data[i]));
+    }
+    return true;
+}
 
 // Walks the tree without recursion: deeply nested tags must not exhaust the stack.
 // With `pictureAddress`, every picture with an address is kept under the address it gives.
@@ -338,6 +525,7 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
         const GumboNode* node;
         std::string name;
         bool bold;
+        bool row;      // a row of text cells, one paragraph
         unsigned next; // the next child to visit
     };
     std::vector<Step> stack;
@@ -355,28 +543,58 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
             noticed.scripts = noticed.scripts || name == "script" || name == "style";
             return;
         }
-        if (!isKept(name) || (element.attributes.length > 0 && name != "img"))
-            noticed.formatting = true;
+        if (isHiddenByStyle(element)) {
+            noticed.hiddenText = true;
+            return;
+        }
+        if (isOneOf(name, {"h3", "h4", "h5", "h6"}))
+            noticed.headings = true;
+        else if (isTablePart(name))
+            noticed.tables = true;
+        else if (name != "a" && !isKept(name))
+            noticed.fonts = true;
+        for (unsigned i = 0; i < element.attributes.length; ++i) {
+            const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+            const std::string attributeName = lowerAscii(attribute->name);
+            // A picture's address and a link's target are taken as the picture and the text.
+            if (!(name == "img" && attributeName == "src") &&
+                !(name == "a" && attributeName == "href"))
+                noticed.attributes.insert(attributeName);
+        }
         if (name == "a" && attribute(element, "href") != nullptr)
             noticed.links = true;
         if (name == "galeria")
             noticed.gallery = true;
+        bool row = false;
+        if (name == "tr") {
+            bool labelled = false;
+            bool headings = false;
+            row = isTextRow(node, labelled, headings);
+            if (row)
+                builder.enterRow(labelled, headings);
+        }
+        if (isCell(name))
+            builder.enterCell();
         if (isBlock(name))
             builder.endParagraph();
+        if (name == "table")
+            builder.enterTable();
         if (name == "br") {
-            builder.endParagraph();
+            builder.lineBreak();
         } else if (name == "img") {
             noticed.pictures = true;
             const char* source = attribute(element, "src");
             // Attribute values keep their blanks; a browser ignores those around an address.
             std::string address(trimAscii(source == nullptr ? "" : source));
-            if (address.empty())
+            if (address.empty()) {
                 noticed.pictureWithoutAddress = true;
-            else if (pictureAddress != nullptr && *pictureAddress)
+            } else if (pictureAddress != nullptr && *pictureAddress) {
                 builder.picture((*pictureAddress)(address));
-            else if (!lowerAscii(address).starts_with(rules::PictureAddressStart))
-                noticed.refusedPictures.push_back(address);
-            else {
+            } else if (!lowerAscii(address).starts_with(rules::PictureAddressStart)) {
+                if (std::find(noticed.refusedPictures.begin(), noticed.refusedPictures.end(),
+                              address) == noticed.refusedPictures.end())
+                    noticed.refusedPictures.push_back(address);
+            } else {
                 // The scheme in the case Allegro expects; the rest of the address as written.
                 address.replace(0, rules::PictureAddressStart.size(), rules::PictureAddressStart);
                 if (address.find(rules::AllegroPictureHost) == std::string::npos)
@@ -399,7 +617,7 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
         const bool bold = name == "b" || name == "strong" || hasBoldStyle(element);
         if (bold)
             builder.enterBold();
-        stack.push_back({node, std::move(name), bold, 0});
+        stack.push_back({node, std::move(name), bold, row, 0});
     };
     const auto leave = [&](const Step& step) {
         const std::string& name = step.name;
@@ -415,6 +633,12 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
             builder.leavePre();
         if (isBlock(name))
             builder.endParagraph();
+        if (isCell(name))
+            builder.leaveCell();
+        if (step.row)
+            builder.leaveRow();
+        if (name == "table")
+            builder.leaveTable();
     };
 
     // The fragment's nodes are the children of its root element.
@@ -435,26 +659,167 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
 }
 
 // The text a header shows: tags removed, blanks collapsed.
-std::string headerText(const std::string& cp1250, bool& hadTags, bool& hadPictures) {
-    const HtmlTree parsed(cp1250, HtmlTree::Kind::Fragment);
-    BlockBuilder builder(true);
+struct HeaderText {
+    std::string text;
     Noticed noticed;
-    walk(parsed.root(), builder, noticed);
-    hadTags = noticed.formatting || noticed.links || noticed.scripts || noticed.gallery;
-    hadPictures = noticed.pictures;
-    std::string lines = builder.finishPlain();
-    std::replace(lines.begin(), lines.end(), '\n', ' ');
-    while (!lines.empty() && lines.back() == ' ')
-        lines.pop_back();
-    return lines;
+    bool droppedCharacters = false;
+};
+HeaderText headerText(const std::string& cp1250) {
+    const HtmlTree parsed(cp1250, HtmlTree::Kind::Fragment);
+    BlockBuilder builder({.plain = true});
+    HeaderText header;
+    walk(parsed.root(), builder, header.noticed);
+    header.text = builder.finishPlain();
+    header.droppedCharacters = builder.droppedCharacters();
+    std::replace(header.text.begin(), header.text.end(), '\n', ' ');
+    while (!header.text.empty() && header.text.back() == ' ')
+        header.text.pop_back();
+    return header;
 }
 
-std::string plainText(const std::string& cp1250) {
-    const HtmlTree parsed(cp1250, HtmlTree::Kind::Fragment);
-    BlockBuilder builder(true, true);
+// A box as plain text for the sheet. With `lineBreaks` the line breaks typed into the box stay
+// (the terms), as they were meant, although a page shows them as blanks.
+std::string plainText(const std::string& cp1250, bool lineBreaks = false) {
+    std::string html;
+    if (lineBreaks) {
+        for (std::size_t i = 0; i < cp1250.size(); ++i) {
+            if (cp1250[i] == '\r' || cp1250[i] == '\n') {
+                html += "<br>";
+                if (cp1250[i] == '\r' && i + 1 < cp1250.size() && cp1250[i + 1] == '\n')
+                    ++i;
+            } else {
+                html += cp1250[i];
+            }
+        }
+    }
+    const HtmlTree parsed(lineBreaks ? html : cp1250, HtmlTree::Kind::Fragment);
+    BlockBuilder builder({.plain = true, .listMarks = true, .blankLines = lineBreaks});
     Noticed noticed;
     walk(parsed.root(), builder, noticed);
-    return builder.finishPlain();
+    std::string text = builder.finishPlain();
+    while (text.size() > 1 && text.back() == '\n' && text[text.size() - 2] == '\n')
+        text.pop_back();
+    return text;
+}
+
+// Lower case for the letters of Polish words, ASCII and the nine letters with diacritics.
+std::string lowerPolish(std::string_view utf8) {
+    std::string out = lowerAscii(utf8);
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(out[i]);
+        auto& trail = reinterpret_cast<unsigned char&>(out[i + 1]);
+        if ((lead == 0xC4 && (trail == 0x84 || trail == 0x86 || trail == 0x98)) ||
+            (lead == 0xC5 &&
+             (trail == 0x81 || trail == 0x83 || trail == 0x9A || trail == 0xB9 || trail == 0xBB)))
+            ++trail;
+        else if (lead == 0xC3 && trail == 0x93)
+            trail = 0xB3;
+    }
+    return out;
+}
+
+bool isWordByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool isMailByte(char c) {
+    return isWordByte(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
+}
+
+bool hasMailAddress(std::string_view text) {
+    for (std::size_t at = text.find('@'); at != std::string_view::npos;
+         at = text.find('@', at + 1)) {
+        if (at == 0 || !isMailByte(text[at - 1]))
+            continue;
+        std::size_t end = at + 1;
+        while (end < text.size() && isMailByte(text[end]))
+            ++end;
+        const std::string_view domain = text.substr(at + 1, end - at - 1);
+        const std::size_t dot = domain.find('.');
+        if (dot != std::string_view::npos && dot > 0 && dot + 1 < domain.size())
+            return true;
+    }
+    return false;
+}
+
+// Digits in runs parted by single blanks or dashes ("+48 600-100-200", "61 1090 1014 ...").
+void numberRuns(std::string_view text, bool& phone, bool& account) {
+    std::size_t digits = 0;
+    bool separated = false;
+    const auto endRun = [&] {
+        if (digits == 26)
+            account = true;
+        else if (digits >= 9 && digits <= 12)
+            phone = true;
+        digits = 0;
+    };
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : '\0';
+        if (c >= '0' && c <= '9') {
+            ++digits;
+            separated = false;
+        } else if ((c == ' ' || c == '-') && digits > 0 && !separated) {
+            separated = true;
+        } else if (c == '+' && digits == 0) {
+            continue;
+        } else {
+            endRun();
+            separated = false;
+        }
+    }
+}
+
+// What a paragraph holds that Allegro's terms want in the offer's other tabs, each kind with its
+// tab; empty when nothing.
+std::vector<std::pair<std::string, const char*>> otherTabContent(std::string_view paragraph) {
+    std::vector<std::pair<std::string, const char*>> found;
+    bool phone = false;
+    bool account = false;
+    numberRuns(paragraph, phone, account);
+    if (hasMailAddress(paragraph))
+        found.emplace_back("adres e-mail", SellerTab);
+    if (phone)
+        found.emplace_back("numer telefonu", SellerTab);
+    if (account)
+        found.emplace_back("numer konta", DeliveryTab);
+    const std::string lower = lowerPolish(paragraph);
+    static constexpr std::pair<std::string_view, const char*> Words[] = {
+        {"wysyłk", DeliveryTab},
+        {"zwrot", ReturnsTab},
+        {"reklamacj", ReturnsTab},
+        {"gwarancj", ReturnsTab},
+    };
+    static constexpr std::string_view Shown[] = {"wysyłka", "zwrot", "reklamacja", "gwarancja"};
+    for (std::size_t w = 0; w < std::size(Words); ++w) {
+        const std::string_view stem = Words[w].first;
+        for (std::size_t at = lower.find(stem); at != std::string::npos;
+             at = lower.find(stem, at + 1))
+            if (at == 0 || !isWordByte(lower[at - 1])) {
+                found.emplace_back(Shown[w], Words[w].second);
+                break;
+            }
+    }
+    return found;
+}
+
+// The start of a paragraph for a note, cut at a character's boundary.
+std::string opening(std::string_view text) {
+    constexpr std::size_t Length = 40;
+    std::size_t cut = 0;
+    std::size_t characters = 0;
+    while (cut < text.size() && characters < Length) {
+        ++cut;
+        while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            ++cut;
+        ++characters;
+    }
+    return std::string(text.substr(0, cut)) + (cut < text.size() ? "…" : "");
+}
+
+std::string droppedCharactersNote() {
+    return "Pominięto niewidoczne znaki sterujące i bajty, których Windows-1250 nie używa (na "
+           "Allegro byłyby znakiem \"\xEF\xBF\xBD\").";
 }
 
 std::string escaped(std::string_view text) {
@@ -483,10 +848,10 @@ std::vector<Section> sectionsOf(const std::vector<Unit>& units) {
 }
 
 void otherTabs(const AuctionProject& project, Conversion& result) {
-    const auto moved = [&result](const FieldName& name, const char* tab) {
+    const auto moved = [&result](PageField field, const char* tab) {
         result.findings.push_back(finding(
-            name, std::string("Przeniesione do arkusza ") + SheetName + ", zakładka \"" + tab +
-                      "\": Allegro przyjmuje w opisie tylko informacje o przedmiocie."));
+            field, std::string("Przeniesione do arkusza ") + SheetName + ", zakładka \"" + tab +
+                       "\": Allegro przyjmuje w opisie tylko informacje o przedmiocie."));
     };
     const auto line = [](const std::string& cp1250) {
         std::string text = plainText(cp1250);
@@ -499,21 +864,22 @@ void otherTabs(const AuctionProject& project, Conversion& result) {
     std::string seller;
     if (const std::string phone = line(project.phone); !phone.empty()) {
         seller += "Telefon: " + phone + "\n";
-        moved(Phone, SellerTab);
+        moved(PageField::Phone, SellerTab);
     }
     if (const std::string number = line(project.messengerNumber); !number.empty()) {
         seller += "Gadu-Gadu: " + number + "\n";
-        moved(Messenger, SellerTab);
+        moved(PageField::MessengerNumber, SellerTab);
     }
     if (project.askSellerLink)
         result.findings.push_back(
-            finding(AskSeller, "Pominięte: Allegro pokazuje przy ofercie własny przycisk pytania "
-                               "do sprzedającego."));
+            finding(PageField::AskSellerLink,
+                    "Pominięte: Allegro pokazuje przy ofercie własny przycisk pytania "
+                    "do sprzedającego."));
 
     std::string delivery;
     if (const std::string account = line(project.accountNumber); !account.empty()) {
         delivery += "Numer konta: " + account + "\n";
-        moved(Account, DeliveryTab);
+        moved(PageField::AccountNumber, DeliveryTab);
     }
     std::string costs;
     for (const std::string& cost : project.shippingCosts)
@@ -521,12 +887,12 @@ void otherTabs(const AuctionProject& project, Conversion& result) {
             costs += text + "\n";
     if (!costs.empty()) {
         delivery += "Koszt wysyłki:\n" + costs;
-        moved(Shipping, DeliveryTab);
+        moved(PageField::ShippingCosts, DeliveryTab);
     }
 
-    const std::string terms = plainText(project.terms);
+    const std::string terms = plainText(project.terms, true);
     if (!terms.empty())
-        moved(Terms, ReturnsTab);
+        moved(PageField::Terms, ReturnsTab);
 
     for (const auto& [title, text] :
          {std::pair{SellerTab, seller}, {DeliveryTab, delivery}, {ReturnsTab, terms}})
@@ -537,49 +903,50 @@ void otherTabs(const AuctionProject& project, Conversion& result) {
 // A box whose text is not parsed: larger than any site takes, or nested so that the parser's
 // work would grow with the square of its size. False when every box may be parsed.
 bool refusedBox(const AuctionProject& project, Conversion& result) {
-    std::vector<std::pair<const FieldName*, const std::string*>> boxes = {
-        {&MainHeader, &project.mainHeader},
-        {&DescriptionHeader, &project.descriptionHeader},
-        {&DescriptionField, &project.description},
-        {&Phone, &project.phone},
-        {&Messenger, &project.messengerNumber},
-        {&Account, &project.accountNumber},
-        {&Terms, &project.terms}};
+    std::vector<std::pair<PageField, const std::string*>> boxes = {
+        {PageField::MainHeader, &project.mainHeader},
+        {PageField::DescriptionHeader, &project.descriptionHeader},
+        {PageField::Description, &project.description},
+        {PageField::Phone, &project.phone},
+        {PageField::MessengerNumber, &project.messengerNumber},
+        {PageField::AccountNumber, &project.accountNumber},
+        {PageField::Terms, &project.terms}};
     for (const std::string& cost : project.shippingCosts)
-        boxes.emplace_back(&Shipping, &cost);
-    for (const auto& [name, text] : boxes)
+        boxes.emplace_back(PageField::ShippingCosts, &cost);
+    for (const auto& [field, text] : boxes)
         if (const std::optional<HtmlRefusal> refusal = htmlRefusal(*text)) {
             const std::string why = refusalText(*refusal) + ".";
             result.outcome = Outcome::OverLimits;
             result.refusal = "Opis dla Allegro nie został utworzony: " + why;
-            result.findings.push_back(finding(*name, "Nie przekształcono: " + why));
+            result.findings.push_back(finding(field, "Nie przekształcono: " + why));
             return true;
         }
     return false;
 }
 
 void unusedOptions(const AuctionProject& project, std::vector<Finding>& findings) {
-    const auto unused = [&findings](const FieldName& name, const char* why) {
-        findings.push_back(finding(name, std::string("Nieużywane: ") + why));
+    const auto unused = [&findings](PageField field, const char* why) {
+        findings.push_back(finding(field, std::string("Nieużywane: ") + why));
     };
-    unused(Scheme, "Allegro pokazuje opis we własnych kolorach.");
+    unused(PageField::Colors, "Allegro pokazuje opis we własnych kolorach.");
     if (project.backgroundImage != NoBackgroundPicture)
-        unused(Background, "opis Allegro nie ma tła.");
+        unused(PageField::BackgroundImage, "opis Allegro nie ma tła.");
     if (project.banner != NoBanner)
-        unused(Banner, "opis Allegro nie pokazuje bannerów.");
+        unused(PageField::Banner, "opis Allegro nie pokazuje bannerów.");
     const Transition* transitions[] = {&project.pageEnterTransition, &project.pageExitTransition,
                                        &project.siteEnterTransition, &project.siteExitTransition};
     if (std::any_of(std::begin(transitions), std::end(transitions),
                     [](const Transition* t) { return t->effect != NoTransition; }))
-        unused(Transitions, "Allegro nie przyjmuje efektów przejścia.");
-    unused(Layout, "opis Allegro składa się z sekcji jedna pod drugą.");
+        unused(PageField::PageEnterTransition, "Allegro nie przyjmuje efektów przejścia.");
+    unused(PageField::Layout, "opis Allegro składa się z sekcji jedna pod drugą.");
     if (project.gradient)
-        unused(Gradient, "Allegro nie przyjmuje cieniowania.");
+        unused(PageField::Gradient, "Allegro nie przyjmuje cieniowania.");
     if (project.blockRightClick)
-        unused(RightClick, "Allegro nie przyjmuje skryptów.");
+        unused(PageField::BlockRightClick, "Allegro nie przyjmuje skryptów.");
     if (project.useKeywords)
-        unused(Keywords, "Allegro nie przyjmuje ukrytego tekstu; słowa kluczowe wpisz w tytule i "
-                         "parametrach oferty.");
+        unused(PageField::UseKeywords,
+               "Allegro nie przyjmuje ukrytego tekstu; słowa kluczowe wpisz w tytule i "
+               "parametrach oferty.");
 }
 
 } // namespace
@@ -594,42 +961,37 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
     if (refusedBox(project, result))
         return result;
 
-    bool mainHeaderTags = false;
-    bool mainHeaderPictures = false;
-    const std::string mainHeader =
-        headerText(project.mainHeader, mainHeaderTags, mainHeaderPictures);
-    if (mainHeader.empty()) {
+    const HeaderText mainHeader = headerText(project.mainHeader);
+    if (mainHeader.text.empty()) {
         result.outcome = Outcome::EmptyMainHeader;
         result.refusal = cp1250ToUtf8(templates::emptyMainHeaderMessage());
         return result;
     }
-    if (mainHeaderTags)
-        result.findings.push_back(
-            finding(MainHeader, "Formatowanie pominięte: nagłówek jest samym tekstem."));
-    // A header holds text only; a picture put there would otherwise vanish without a word.
-    const std::string headerPicture =
-        "Zdjęcie pominięte: nagłówek jest samym tekstem; wstaw zdjęcie w opisie przedmiotu.";
-    if (mainHeaderPictures)
-        result.findings.push_back(finding(MainHeader, headerPicture));
-    std::string head = "<h1>" + escaped(mainHeader) + "</h1>";
-    bool descriptionHeaderTags = false;
-    bool descriptionHeaderPictures = false;
-    const std::string descriptionHeader =
-        headerText(project.descriptionHeader, descriptionHeaderTags, descriptionHeaderPictures);
-    if (!descriptionHeader.empty())
-        head += "<h2>" + escaped(descriptionHeader) + "</h2>";
-    if (descriptionHeaderTags && !descriptionHeader.empty())
-        result.findings.push_back(
-            finding(DescriptionHeader, "Formatowanie pominięte: nagłówek jest samym tekstem."));
-    if (descriptionHeaderPictures)
-        result.findings.push_back(finding(DescriptionHeader, headerPicture));
+    const auto headerNotes = [&result](PageField field, const HeaderText& header) {
+        if (header.noticed.anyFormatting() && !header.text.empty())
+            result.findings.push_back(
+                finding(field, "Formatowanie pominięte: nagłówek jest samym tekstem."));
+        // A header holds text only; a picture put there would otherwise vanish without a word.
+        if (header.noticed.pictures)
+            result.findings.push_back(finding(field,
+                                              "Zdjęcie pominięte: nagłówek jest samym "
+                                              "tekstem; wstaw zdjęcie w opisie przedmiotu."));
+        if (header.droppedCharacters)
+            result.findings.push_back(finding(field, droppedCharactersNote()));
+    };
+    headerNotes(PageField::MainHeader, mainHeader);
+    std::string head = "<h1>" + escaped(mainHeader.text) + "</h1>";
+    const HeaderText descriptionHeader = headerText(project.descriptionHeader);
+    if (!descriptionHeader.text.empty())
+        head += "<h2>" + escaped(descriptionHeader.text) + "</h2>";
+    headerNotes(PageField::DescriptionHeader, descriptionHeader);
 
     std::vector<Unit> units{{false, std::move(head)}};
     bool descriptionInHead = false; // the description's first text shares the headers' item
     Noticed noticed;
+    BlockBuilder builder({});
     {
         const HtmlTree parsed(project.description, HtmlTree::Kind::Fragment);
-        BlockBuilder builder(false);
         walk(parsed.root(), builder, noticed, &options.pictureAddress);
         for (Unit& unit : builder.finish()) {
             descriptionInHead = descriptionInHead || (units.size() == 1 && !unit.image);
@@ -642,14 +1004,15 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
     Description& description = result.description;
     description.sections = sectionsOf(units);
     if (options.boxes != nullptr) {
-        std::string first = MainHeader.caption;
-        if (!descriptionHeader.empty())
-            first += std::string(", ") + DescriptionHeader.caption;
+        const std::string descriptionCaption(fieldCaptionUtf8(PageField::Description));
+        std::string first(fieldCaptionUtf8(PageField::MainHeader));
+        if (!descriptionHeader.text.empty())
+            first += ", " + std::string(fieldCaptionUtf8(PageField::DescriptionHeader));
         if (descriptionInHead)
-            first += std::string(", ") + DescriptionField.caption;
+            first += ", " + descriptionCaption;
         options.boxes->clear();
         for (const Section& section : description.sections)
-            options.boxes->emplace_back(section.items.size(), DescriptionField.caption);
+            options.boxes->emplace_back(section.items.size(), descriptionCaption);
         options.boxes->front().front() = first;
     }
     for (const Unit& unit : units)
@@ -658,7 +1021,7 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
             description.images.push_back(unit.value);
 
     const auto note = [&result](std::string text) {
-        result.findings.push_back(finding(DescriptionField, std::move(text)));
+        result.findings.push_back(finding(PageField::Description, std::move(text)));
     };
     if (noticed.gallery)
         note("Znacznik <GALERIA> pominięty: Allegro pokazuje galerię zdjęć oferty samo.");
@@ -669,15 +1032,65 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
         note("Zdjęcie bez adresu pominięte.");
     for (const std::string& address :
          std::set<std::string>(noticed.foreignPictures.begin(), noticed.foreignPictures.end()))
-        note("Zdjęcie \"" + address + "\" nie leży na serwerze Allegro: dodaj je do galerii " +
+        note("Zdjęcie \"" + address + "\" nie leży na serwerze Allegro: zostaje w JSON, ale " +
+             "Allegro odrzuci opis, dopóki zdjęcie nie trafi na Allegro; dodaj je do galerii " +
              "oferty i wstaw adres skopiowany z galerii.");
     if (noticed.links)
         note("Odnośniki zastąpione ich tekstem: Allegro nie przyjmuje linków w opisie.");
     if (noticed.scripts)
         note("Skrypty i style pominięte.");
-    if (noticed.formatting)
-        note("Formatowanie, którego Allegro nie przyjmuje (czcionki, kolory, wyrównanie, tabele, "
-             "atrybuty), zastąpione samym tekstem.");
+    if (noticed.hiddenText)
+        note("Ukryty tekst (display:none, hidden) pominięty: Allegro nie przyjmuje ukrytego "
+             "tekstu.");
+    if (noticed.headings)
+        note("Nagłówki h3–h6 zamienione na pogrubione akapity: Allegro przyjmuje tylko nagłówki "
+             "h1 i h2.");
+    if (noticed.tables) {
+        std::string names;
+        const std::vector<std::string>& tables = builder.tableNames();
+        for (std::size_t i = 0; i < tables.size(); ++i)
+            names += (i == 0 ? "" : ", ") + std::string("tabela ") + std::to_string(i + 1) +
+                     (tables[i].empty() ? " (bez tekstu)" : " (\"" + opening(tables[i]) + "\")");
+        note("Tabele zamienione na akapity, wiersz komórek z tekstem w jednym akapicie (\"Marka – "
+             "Kross\"): " +
+             names + ".");
+    }
+    if (noticed.fonts)
+        note("Czcionki, kolory, wyrównanie i inne formatowanie zastąpione samym tekstem: Allegro "
+             "ich nie przyjmuje.");
+    if (!noticed.attributes.empty()) {
+        std::string names;
+        for (const std::string& name : noticed.attributes)
+            names += (names.empty() ? "" : ", ") + name;
+        note("Atrybuty pominięte (" + names + "): Allegro nie przyjmuje atrybutów.");
+    }
+    if (builder.numberingRestarted())
+        note("Lista numerowana przedzielona zdjęciem: na Allegro numeracja po zdjęciu zaczyna "
+             "się znowu od 1.");
+    if (builder.droppedCharacters())
+        note(droppedCharactersNote());
+    const std::vector<std::string>& paragraphs = builder.paragraphs();
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        const auto found = otherTabContent(paragraphs[i]);
+        if (found.empty())
+            continue;
+        std::string kinds;
+        std::vector<std::string> tabs;
+        for (const auto& [kind, tab] : found) {
+            kinds += (kinds.empty() ? "" : ", ") + kind;
+            if (std::find(tabs.begin(), tabs.end(), tab) == tabs.end())
+                tabs.emplace_back(tab);
+        }
+        std::string text = "Akapit " + std::to_string(i + 1) + " (\"" + opening(paragraphs[i]);
+        text += "\") zawiera: " + kinds + ". Regulamin Allegro każe to podać w zakładce ";
+        for (std::size_t t = 0; t < tabs.size(); ++t) {
+            text += t == 0 ? "\"" : ", \"";
+            text += tabs[t];
+            text += '"';
+        }
+        text += ", nie w opisie; tekst pozostał w opisie.";
+        note(std::move(text));
+    }
 
     otherTabs(project, result);
     unusedOptions(project, result.findings);

@@ -7,6 +7,7 @@
 // JSON is; the project's Windows-1250 texts are converted on the way in.
 
 #include "model/AuctionProject.h"
+#include "model/ProjectField.h"
 
 #include <cstddef>
 #include <functional>
@@ -42,9 +43,8 @@ struct Description {
 
 // Something the converter changed or left out.
 struct Finding {
-    std::string field;        // the AuctionProject field it came from, e.g. "description"
-    std::string fieldCaption; // the caption of that field's box on the main form
-    std::string text;         // Polish, one line
+    PageField field = PageField::WholePage; // the box it came from; fieldCaptionUtf8 names it
+    std::string text;                       // Polish, one line
 
     bool operator==(const Finding&) const = default;
 };
@@ -112,19 +112,28 @@ std::string otherTabsSheet(const std::vector<OtherTab>& tabs);
 
 struct ValidationFinding {
     std::string where; // "sekcja 3, element 2", or "opis" / "zdjęcia" for the whole
+    std::string path;  // the same in Allegro's own terms: "description.sections[2].items[1]"
     std::string text;  // Polish
+    // Allegro takes the description all the same (blanks it drops, keys it ignores).
+    bool warning = false;
 
     bool operator==(const ValidationFinding&) const = default;
 };
-// Every breach of Allegro's rules; empty when Allegro takes the description as it is.
+// Every breach of Allegro's rules, and warnings; no breach when Allegro takes the description.
 std::vector<ValidationFinding> validate(const Description& description);
+// "sekcja 3, element 2 (description.sections[2].items[1]): text"
+std::string findingLine(const ValidationFinding& finding);
+// True when some finding is a breach, not only a warning.
+bool anyBreach(const std::vector<ValidationFinding>& findings);
 
 // A description made elsewhere, as JSON of the shape toJson writes: Converted, or
-// NotADescription with the reason when it is not JSON or not of that shape.
+// NotADescription with the reason when it is not JSON or not of that shape. Keys Allegro does not
+// know are warnings.
 struct ReadDescription {
     Outcome outcome = Outcome::Converted;
     Description description;
     std::string refusal;
+    std::vector<ValidationFinding> warnings;
 };
 ReadDescription parseJson(std::string_view json);
 

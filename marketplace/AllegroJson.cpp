@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace targomat::allegro {
 namespace {
 
@@ -71,7 +73,7 @@ std::string otherTabsSheet(const std::vector<OtherTab>& tabs) {
 
 ReadDescription parseJson(std::string_view text) {
     const auto shape = [](const std::string& message) {
-        return ReadDescription{Outcome::NotADescription, {}, message};
+        return ReadDescription{Outcome::NotADescription, {}, message, {}};
     };
     const Json json = Json::parse(text.begin(), text.end(), nullptr, false);
     if (json.is_discarded())
@@ -86,12 +88,23 @@ ReadDescription parseJson(std::string_view text) {
         return shape("Pole \"description.sections\" musi być tablicą.");
 
     Description description;
+    std::vector<ValidationFinding> warnings;
     for (std::size_t i = 0; i < sectionsAt->size(); ++i) {
         const Json& section = (*sectionsAt)[i];
         const std::string path = "description.sections[" + std::to_string(i) + "]";
         const auto itemsAt = section.is_object() ? section.find("items") : section.end();
         if (!section.is_object() || itemsAt == section.end() || !itemsAt->is_array())
             return shape("Pole \"" + path + ".items\" musi być tablicą.");
+        const auto unknownKeys = [&warnings](const Json& object, const std::string& where,
+                                             const std::string& objectPath,
+                                             std::initializer_list<std::string_view> known) {
+            for (const auto& [key, value] : object.items())
+                if (std::find(known.begin(), known.end(), key) == known.end())
+                    warnings.push_back({where, objectPath,
+                                        "Nieznane pole \"" + key + "\": Allegro go nie zna.",
+                                        true});
+        };
+        unknownKeys(section, "sekcja " + std::to_string(i + 1), path, {"items"});
         Section& out = description.sections.emplace_back();
         for (std::size_t j = 0; j < itemsAt->size(); ++j) {
             const Json& item = (*itemsAt)[j];
@@ -106,6 +119,9 @@ ReadDescription parseJson(std::string_view text) {
             const auto valueAt = item.find(key);
             if (valueAt == item.end() || !valueAt->is_string())
                 return shape("Pole \"" + itemPath + "." + key + "\" musi być tekstem.");
+            unknownKeys(item,
+                        "sekcja " + std::to_string(i + 1) + ", element " + std::to_string(j + 1),
+                        itemPath, {"type", key});
             Item& parsed = out.items.emplace_back();
             parsed.type = isText ? ItemType::Text : ItemType::Image;
             (isText ? parsed.content : parsed.url) = valueAt->get<std::string>();
@@ -128,7 +144,7 @@ ReadDescription parseJson(std::string_view text) {
             description.images.push_back(address->get<std::string>());
         }
     }
-    return {Outcome::Converted, std::move(description), {}};
+    return {Outcome::Converted, std::move(description), {}, std::move(warnings)};
 }
 
 } // namespace targomat::allegro

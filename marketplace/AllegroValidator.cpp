@@ -8,6 +8,7 @@
 #include "marketplace/HtmlTree.h"
 #include "model/Cp1250.h"
 
+#include <algorithm>
 #include <set>
 
 namespace targomat::allegro {
@@ -75,8 +76,9 @@ struct Open {
 
 class TextChecker {
 public:
-    TextChecker(std::string_view content, std::string where, std::vector<ValidationFinding>& out)
-        : content_(content), where_(std::move(where)), out_(out) {}
+    TextChecker(std::string_view content, std::string where, std::string path,
+                std::vector<ValidationFinding>& out)
+        : content_(content), where_(std::move(where)), path_(std::move(path)), out_(out) {}
 
     void run() {
         if (!validUtf8(content_)) {
@@ -107,9 +109,9 @@ public:
     }
 
 private:
-    void report(std::string text) {
+    void report(std::string text, bool warning = false) {
         if (reported_.insert(text).second)
-            out_.push_back({where_, std::move(text)});
+            out_.push_back({where_, path_, std::move(text), warning});
     }
 
     // Text up to the next markup; blanks only count as content where text is allowed anyway.
@@ -127,8 +129,15 @@ private:
             if (!isAsciiBlank(content_[k]))
                 visible = true;
         }
-        if (visible)
+        if (visible) {
             textSeen(std::string(content_.substr(i, std::min<std::size_t>(end - i, 30))));
+        } else if (const Open& current = stack_.back();
+                   current.rule != nullptr && !current.rule->text) {
+            // Allegro drops it; an editor that shows the JSON keeps it, so it is worth a word.
+            report("Odstęp (spacja lub nowy wiersz) między znacznikami " + placeName(current.name) +
+                       ": Allegro go pomija.",
+                   true);
+        }
         return end;
     }
 
@@ -266,6 +275,7 @@ private:
 
     std::string_view content_;
     std::string where_;
+    std::string path_;
     std::vector<ValidationFinding>& out_;
     std::vector<Open> stack_;
     std::set<std::string> reported_;
@@ -277,56 +287,76 @@ std::vector<ValidationFinding> validate(const Description& description) {
     std::vector<ValidationFinding> findings;
     const std::size_t sections = description.sections.size();
     if (sections < rules::MinSections)
-        findings.push_back({"opis", "Opis nie ma żadnej sekcji; Allegro wymaga od " +
-                                        std::to_string(rules::MinSections) + " do " +
-                                        std::to_string(rules::MaxSections) + "."});
+        findings.push_back({"opis", "description",
+                            "Opis nie ma żadnej sekcji; Allegro wymaga od " +
+                                std::to_string(rules::MinSections) + " do " +
+                                std::to_string(rules::MaxSections) + "."});
     if (sections > rules::MaxSections)
-        findings.push_back({"opis", "Liczba sekcji: " + std::to_string(sections) +
-                                        "; Allegro przyjmuje najwyżej " +
-                                        std::to_string(rules::MaxSections) + "."});
+        findings.push_back({"opis", "description",
+                            "Liczba sekcji: " + std::to_string(sections) +
+                                "; Allegro przyjmuje najwyżej " +
+                                std::to_string(rules::MaxSections) + "."});
     if (const std::size_t bytes = descriptionJson(description).size(); bytes > rules::MaxBytes)
-        findings.push_back({"opis", "Rozmiar opisu: " + groupedFigure(bytes) +
-                                        " B; Allegro przyjmuje najwyżej " +
-                                        groupedFigure(rules::MaxBytes) + " B."});
+        findings.push_back({"opis", "description",
+                            "Rozmiar opisu: " + groupedFigure(bytes) +
+                                " B; Allegro przyjmuje najwyżej " + groupedFigure(rules::MaxBytes) +
+                                " B."});
 
     const std::set<std::string> listed(description.images.begin(), description.images.end());
     if (listed.size() > rules::MaxImages)
-        findings.push_back({"zdjęcia", "Liczba zdjęć: " + std::to_string(listed.size()) +
-                                           "; Allegro przyjmuje najwyżej " +
-                                           std::to_string(rules::MaxImages) + "."});
+        findings.push_back({"zdjęcia", "images",
+                            "Liczba zdjęć: " + std::to_string(listed.size()) +
+                                "; Allegro przyjmuje najwyżej " + std::to_string(rules::MaxImages) +
+                                "."});
     for (const std::string& image : listed)
         if (!image.starts_with(rules::PictureAddressStart))
-            findings.push_back({"zdjęcia", "Adres zdjęcia \"" + image + "\" nie zaczyna się od " +
-                                               std::string(rules::PictureAddressStart) + "."});
+            findings.push_back({"zdjęcia", "images",
+                                "Adres zdjęcia \"" + image + "\" nie zaczyna się od " +
+                                    std::string(rules::PictureAddressStart) + "."});
 
     for (std::size_t s = 0; s < sections; ++s) {
         const Section& section = description.sections[s];
         const std::string place = "sekcja " + std::to_string(s + 1);
+        const std::string sectionPath = "description.sections[" + std::to_string(s) + "]";
         const std::size_t items = section.items.size();
         if (items == 0 || items > rules::MaxItemsInSection)
-            findings.push_back({place, "Liczba elementów sekcji: " + std::to_string(items) +
-                                           "; Allegro przyjmuje 1 albo " +
-                                           std::to_string(rules::MaxItemsInSection) + "."});
+            findings.push_back({place, sectionPath,
+                                "Liczba elementów sekcji: " + std::to_string(items) +
+                                    "; Allegro przyjmuje 1 albo " +
+                                    std::to_string(rules::MaxItemsInSection) + "."});
         std::size_t texts = 0;
         for (const Item& item : section.items)
             texts += item.type == ItemType::Text ? 1 : 0;
         if (texts > 1 && !rules::TwoTextsInSection)
-            findings.push_back({place, "Sekcja ma dwa teksty; w sekcji może stać tekst, "
-                                       "zdjęcie, tekst ze zdjęciem albo dwa zdjęcia."});
+            findings.push_back({place, sectionPath,
+                                "Sekcja ma dwa teksty; w sekcji może stać tekst, "
+                                "zdjęcie, tekst ze zdjęciem albo dwa zdjęcia."});
         for (std::size_t i = 0; i < items; ++i) {
             const Item& item = section.items[i];
             std::string where = place + ", element " + std::to_string(i + 1);
+            std::string path = sectionPath + ".items[" + std::to_string(i) + "]";
             if (item.type == ItemType::Text) {
-                TextChecker(item.content, std::move(where), findings).run();
+                TextChecker(item.content, std::move(where), std::move(path), findings).run();
             } else if (item.url.empty()) {
-                findings.push_back({where, "Zdjęcie nie ma adresu."});
+                findings.push_back({where, path, "Zdjęcie nie ma adresu."});
             } else if (!listed.contains(item.url)) {
-                findings.push_back({where, "Adresu zdjęcia \"" + item.url +
-                                               "\" nie ma na liście zdjęć oferty (\"images\")."});
+                findings.push_back({where, path,
+                                    "Adresu zdjęcia \"" + item.url +
+                                        "\" nie ma na liście zdjęć oferty (\"images\")."});
             }
         }
     }
     return findings;
+}
+
+std::string findingLine(const ValidationFinding& finding) {
+    return finding.where + (finding.path.empty() ? "" : " (" + finding.path + ")") + ": " +
+           (finding.warning ? "uwaga: " : "") + finding.text;
+}
+
+bool anyBreach(const std::vector<ValidationFinding>& findings) {
+    return std::any_of(findings.begin(), findings.end(),
+                       [](const ValidationFinding& finding) { return !finding.warning; });
 }
 
 } // namespace targomat::allegro

@@ -25,6 +25,10 @@ inline constexpr const char* Keywords = "slowa_kluczowe.txt";
 inline constexpr const char* Snapshot = "schowek.dk";
 // The form as it stood when the window last closed, in the snapshot format.
 inline constexpr const char* LastClose = "ostatni.dk";
+// The form that ostatni.dk held before this run first replaced it.
+inline constexpr const char* PreviousClose = "przedostatni.dk";
+// The form files opened or saved last, one path a line (UTF-8), the newest first.
+inline constexpr const char* RecentFiles = "ostatnie_pliki.txt";
 inline constexpr const char* SellerId = "sprzedawca.dk";
 inline constexpr const char* Preview = "podglad.html";
 // How the window was left: the live preview and its splitter (storage/WindowSettings).

@@ -264,6 +264,7 @@ SnapshotEffects parseSnapshot(std::string_view content, AuctionProject& project)
     // Line 15 marks the gallery only when set; a cleared line leaves the box as it was.
     effects.galleryMarked = lineCount >= 15 && project.insertGallery;
     effects.hasSchemeLine = lineCount >= SnapshotSchemeLine;
+    effects.lines = lineCount;
     return effects;
 }
 

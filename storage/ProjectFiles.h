@@ -34,6 +34,7 @@ FileStatus readSchemeFile(const std::filesystem::path& path, AuctionProject& pro
 struct SnapshotEffects {
     bool galleryMarked = false; // line 15 read "TRUE": disable the gallery box, mark the editor
     bool hasSchemeLine = false; // line 20 present: the keyword text must be rebuilt
+    std::size_t lines = 0;      // lines read; 0 for an empty file
 };
 std::string buildSnapshot(const AuctionProject& project);
 SnapshotEffects parseSnapshot(std::string_view content, AuctionProject& project);

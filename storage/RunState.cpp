@@ -4,8 +4,35 @@
 
 #include "model/ColorScheme.h"
 #include "storage/AtomicFile.h"
+#include "storage/TextLines.h"
+
+#include <algorithm>
+#include <functional>
+#include <system_error>
 
 namespace targomat {
+namespace {
+
+bool missingFile(const FileStatus& status) {
+    return !status && status.error().code == std::errc::no_such_file_or_directory;
+}
+
+} // namespace
+
+FileStatus LastCloseSave::write() const {
+    FileStatus kept;
+    if (!previous.empty()) {
+        std::string before;
+        FileStatus read = readWholeFile(file, before);
+        if (read && before != content)
+            kept = writeFileAtomically(previous, before);
+        else if (!read && !missingFile(read))
+            kept = read;
+    }
+    // What was typed now comes first: it is written even when the earlier form could not be kept.
+    FileStatus written = writeFileAtomically(file, content);
+    return written ? kept : written;
+}
 
 std::vector<FileError> RunState::start(const std::filesystem::path& appDirectory,
                                        MissingFiles missing) {
@@ -17,6 +44,10 @@ std::vector<FileError> RunState::start(const std::filesystem::path& appDirectory
     applyColorScheme(project_, project_.scheme);
     StartupFiles startup = loadStartupFiles(appDirectory_, project_, settings_, createMissing());
     rightClickText_ = std::move(startup.rightClickDialogText);
+    startSnapshot_ = buildSnapshot(project_);
+    lastCloseWritten_.reset();
+    previousKept_ = false;
+    currentFile_.reset();
     return std::move(startup.errors);
 }
 
@@ -75,8 +106,113 @@ SnapshotRestore RunState::restoreInto(const std::filesystem::path& file, bool cr
     return outcome;
 }
 
-FileStatus RunState::saveLastClose() const {
-    return writeFileAtomically(appDirectory_ / files::LastClose, buildSnapshot(project_));
+std::optional<LastCloseSave> RunState::lastCloseSave() {
+    std::string content = buildSnapshot(project_);
+    const std::size_t hash = std::hash<std::string>{}(content);
+    if (lastCloseWritten_ ? *lastCloseWritten_ == hash : content == startSnapshot_)
+        return std::nullopt;
+    LastCloseSave save{appDirectory_ / files::LastClose, {}, std::move(content)};
+    if (!previousKept_)
+        save.previous = appDirectory_ / files::PreviousClose;
+    previousKept_ = true;
+    lastCloseWritten_ = hash;
+    return save;
+}
+
+FileStatus RunState::saveLastClose() {
+    std::optional<LastCloseSave> save = lastCloseSave();
+    if (!save)
+        return {};
+    FileStatus status = save->write();
+    if (!status)
+        lastCloseNotWritten();
+    return status;
+}
+
+void RunState::formReplaced() {
+    lastCloseWritten_ = std::hash<std::string>{}(buildSnapshot(project_));
+    previousKept_ = false;
+}
+
+bool RunState::lastCloseDiffersFromStart() const {
+    std::string kept;
+    return readWholeFile(appDirectory_ / files::LastClose, kept).ok() && kept != startSnapshot_;
+}
+
+SnapshotRestore RunState::restorePreviousClose() {
+    return restoreInto(appDirectory_ / files::PreviousClose, false, FileKind::RegularOnly);
+}
+
+FileStatus RunState::saveFormFile(const std::filesystem::path& file) {
+    FileStatus status = writeFileAtomically(file, buildSnapshot(project_));
+    if (!status)
+        return status;
+    currentFile_ = file;
+    return rememberRecentFile(file);
+}
+
+SnapshotRestore RunState::openFormFile(const std::filesystem::path& file) {
+    AuctionProject opened = startupProject();
+    opened.rightClickMessage = project_.rightClickMessage;
+    opened.sellerId = project_.sellerId;
+    SnapshotRestore outcome = targomat::restoreSnapshot(file, appDirectory_, opened, false);
+    if (!outcome.status)
+        return outcome;
+    project_ = std::move(opened);
+    currentFile_ = file;
+    outcome.status = rememberRecentFile(file);
+    return outcome;
+}
+
+void RunState::newForm() {
+    AuctionProject fresh = startupProject();
+    fresh.rightClickMessage = project_.rightClickMessage;
+    fresh.sellerId = project_.sellerId;
+    project_ = std::move(fresh);
+    currentFile_.reset();
+}
+
+FileStatus RunState::readRecentFiles() {
+    recentFiles_.clear();
+    std::string content;
+    FileStatus status = readWholeFile(appDirectory_ / files::RecentFiles, content);
+    if (missingFile(status))
+        return {};
+    if (!status)
+        return status;
+    for (std::string_view line : splitLines(content, MaxRecentFiles))
+        if (!line.empty())
+            recentFiles_.emplace_back(
+                std::u8string(reinterpret_cast<const char8_t*>(line.data()), line.size()));
+    return {};
+}
+
+FileStatus RunState::rememberRecentFile(const std::filesystem::path& file) {
+    std::error_code ignored;
+    std::filesystem::path absolute = std::filesystem::absolute(file, ignored);
+    if (absolute.empty())
+        absolute = file;
+    std::erase(recentFiles_, absolute);
+    recentFiles_.insert(recentFiles_.begin(), absolute);
+    if (recentFiles_.size() > MaxRecentFiles)
+        recentFiles_.resize(MaxRecentFiles);
+    return saveRecentFiles();
+}
+
+FileStatus RunState::forgetRecentFile(const std::filesystem::path& file) {
+    if (std::erase(recentFiles_, file) == 0)
+        return {};
+    return saveRecentFiles();
+}
+
+FileStatus RunState::saveRecentFiles() const {
+    std::string content;
+    for (const std::filesystem::path& file : recentFiles_) {
+        const std::u8string name = file.u8string();
+        content.append(reinterpret_cast<const char*>(name.data()), name.size());
+        content += "\r\n";
+    }
+    return writeFileAtomically(appDirectory_ / files::RecentFiles, content);
 }
 
 std::filesystem::path RunState::previewFile() const {
@@ -89,6 +225,12 @@ FileStatus RunState::savePreview(const std::string& page) const {
 
 FileStatus RunState::saveProjectData(const std::filesystem::path& file) const {
     return writeProjectDataFile(file, project_);
+}
+
+FileStatus RunState::saveExport(const std::filesystem::path& file,
+                                const std::string& contents) const {
+    // A name chosen in a dialog: a regular file, the user's own link to a missing one made.
+    return writeFileAtomically(file, contents, FileKind::RegularOnly);
 }
 
 FileStatus RunState::readProjectData(const std::filesystem::path& file) {

@@ -10,11 +10,22 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace targomat {
+
+// One write of the recovery snapshot, built in the run and done by whoever holds it (the window
+// does it off its own thread): the form into ostatni.dk, and first, when `previous` is set, the
+// form that ostatni.dk held into `previous`, so the last run's form is not lost.
+struct LastCloseSave {
+    std::filesystem::path file;
+    std::filesystem::path previous;
+    std::string content;
+    FileStatus write() const;
+};
 
 // The state of one run of the program: the application directory, the project, the generator
 // settings, the right-click text and the seller number. Start-up runs here once, and every file
@@ -63,8 +74,39 @@ public:
     // A snapshot the user names outside the application directory, which may be a pipe
     // (/dev/stdin); never created. The keyword file is still the application directory's.
     SnapshotRestore restoreNamedSnapshot(const std::filesystem::path& file);
-    // The form in a snapshot of its own, written on every close so that nothing typed is lost.
-    FileStatus saveLastClose() const;
+    // The form in the recovery snapshot ostatni.dk, written a few seconds after a change and on
+    // every close so that nothing typed is lost. Until the form first differs from the one
+    // start-up showed nothing is written, so a close right after a start keeps the last run's
+    // form; the first write of a run keeps that form in przedostatni.dk. A form already written
+    // is not written again.
+    FileStatus saveLastClose();
+    // The same write handed out, nothing when there is nothing to write. A caller whose write
+    // failed says so with lastCloseNotWritten(), so the next save writes the form again.
+    std::optional<LastCloseSave> lastCloseSave();
+    void lastCloseNotWritten() { lastCloseWritten_.reset(); }
+    // A new or opened form replaced the one last kept: it is written only once it changes, and
+    // that write keeps ostatni.dk in przedostatni.dk first, so the form it replaced is not lost.
+    void formReplaced();
+    // ostatni.dk holds a form other than the one start-up showed.
+    bool lastCloseDiffersFromStart() const;
+    // The form kept in przedostatni.dk; reported, not made, when missing.
+    SnapshotRestore restorePreviousClose();
+
+    // The whole form in a file the user names, in the snapshot format (".dk").
+    // Opening starts from a new form, so a short file leaves the start values; the keyword text
+    // comes from the application directory's keyword file, as for schowek.dk. Both make the file
+    // the current one and put it first among the recent files.
+    FileStatus saveFormFile(const std::filesystem::path& file);
+    SnapshotRestore openFormFile(const std::filesystem::path& file);
+    // A new form, as start-up shows it; the installation's values (the right-click text, the
+    // seller's number) stay. No file is current afterwards.
+    void newForm();
+    const std::optional<std::filesystem::path>& currentFile() const { return currentFile_; }
+    // The recent files, the newest first, at most MaxRecentFiles; kept in ostatnie_pliki.txt.
+    static constexpr std::size_t MaxRecentFiles = 8;
+    const std::vector<std::filesystem::path>& recentFiles() const { return recentFiles_; }
+    FileStatus readRecentFiles();
+    FileStatus forgetRecentFile(const std::filesystem::path& file);
     std::filesystem::path previewFile() const;
     FileStatus savePreview(const std::string& page) const;
 
@@ -73,6 +115,9 @@ public:
     FileStatus readProjectData(const std::filesystem::path& file);
     FileStatus saveScheme(const std::filesystem::path& file) const;
     FileStatus readScheme(const std::filesystem::path& file, SchemeImport& outcome);
+    // A file the user names for something the run exports (the JSON of the Allegro
+    // description), written as every other file of the run.
+    FileStatus saveExport(const std::filesystem::path& file, const std::string& contents) const;
 
     // okno.dk: how the window was left. A missing file reads as the defaults.
     FileStatus readWindowSettings(WindowSettings& settings) const;
@@ -98,6 +143,15 @@ private:
     GeneratorSettings settings_;
     std::string rightClickText_;
     MissingFiles missing_ = MissingFiles::Create;
+
+    FileStatus rememberRecentFile(const std::filesystem::path& file);
+    FileStatus saveRecentFiles() const;
+
+    std::string startSnapshot_;                   // the form start-up showed, as a snapshot
+    std::optional<std::size_t> lastCloseWritten_; // hash of the snapshot last handed out to write
+    bool previousKept_ = false;                   // przedostatni.dk was handed out this run
+    std::optional<std::filesystem::path> currentFile_;
+    std::vector<std::filesystem::path> recentFiles_;
 };
 
 } // namespace targomat

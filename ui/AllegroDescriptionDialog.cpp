@@ -2,9 +2,10 @@
 
 #include "ui/AllegroDescriptionDialog.h"
 
-#include "storage/AtomicFile.h"
+#include "marketplace/AllegroRules.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
+#include "ui_allegrodescriptiondialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace targomat {
@@ -37,6 +39,8 @@ namespace {
 using allegro::Item;
 using allegro::ItemType;
 using allegro::Section;
+
+constexpr int FieldRole = Qt::UserRole;
 
 // Each drawn section starts at an anchor "sekcja-N" (N from 1).
 const QString SectionAnchorPrefix = QStringLiteral("sekcja-");
@@ -98,13 +102,19 @@ std::pair<QString, QString> sectionClip(const Section& section) {
     }
     if (html.isEmpty())
         return {QString(), addresses.join(QLatin1Char('\n'))};
-    // One line a paragraph, heading or list item; list items keep a bullet, which the plain text
-    // of a document would drop.
+    // One line a paragraph, heading or list item; list items keep a bullet or their number, which
+    // the plain text of a document would drop.
     QTextDocument document;
     document.setHtml(html);
     QStringList lines;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        lines << (block.textList() ? QStringLiteral("• ") : QString()) + block.text();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextList* list = block.textList();
+        const QString mark = list == nullptr ? QString()
+                             : list->format().style() == QTextListFormat::ListDecimal
+                                 ? QStringLiteral("%1. ").arg(list->itemNumber(block) + 1)
+                                 : QStringLiteral("• ");
+        lines << mark + block.text();
+    }
     return {html, lines.join(QLatin1Char('\n'))};
 }
 
@@ -124,130 +134,30 @@ QString allegroSectionsRichText(const allegro::Description& description) {
     return html;
 }
 
-AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("AllegroDescriptionDialog"));
-    setWindowTitle(QStringLiteral("Opis sekcyjny Allegro"));
+AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent, SaveFile save)
+    : QDialog(parent), ui_(std::make_unique<Ui::AllegroDescriptionDialog>()),
+      save_(std::move(save)) {
+    ui_->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    setSizeGripEnabled(true);
+    ui_->refusalLabel->hide();
+    ui_->foreignPicturesLabel->hide();
+    ui_->sideTabs->tabBar()->setAccessibleName(ui_->sideTabs->accessibleName());
+    ui_->saveJsonButton->setVisible(static_cast<bool>(save_));
 
-    // Made in the order of the keyboard's way through the window.
-    refusalLabel_ = new QLabel(this);
-    refusalLabel_->setObjectName(QStringLiteral("refusalLabel"));
-    refusalLabel_->setWordWrap(true);
-    refusalLabel_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
-    refusalLabel_->hide();
-    auto* budgetCaption = new QLabel(QStringLiteral("Limity Allegro:"), this);
-    budgetLabel_ = new QLabel(this);
-    budgetLabel_->setObjectName(QStringLiteral("budgetLabel"));
-    budgetLabel_->setAccessibleName(QStringLiteral("Limity Allegro"));
-    budgetLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-
-    auto* viewCaption = new QLabel(QStringLiteral("&Wygląd opisu na Allegro:"), this);
-    sectionsView_ = new QTextBrowser(this);
-    sectionsView_->setObjectName(QStringLiteral("sectionsView"));
-    sectionsView_->setAccessibleName(QStringLiteral("Wygląd opisu na Allegro"));
-    sectionsView_->setOpenLinks(false);
-    viewCaption->setBuddy(sectionsView_);
-
-    auto* sectionCaptionLabel = new QLabel(QStringLiteral("Se&kcja:"), this);
-    sectionCombo_ = new QComboBox(this);
-    sectionCombo_->setObjectName(QStringLiteral("sectionCombo"));
-    sectionCombo_->setAccessibleName(QStringLiteral("Sekcja do skopiowania"));
-    sectionCombo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    sectionCaptionLabel->setBuddy(sectionCombo_);
-    copySectionButton_ = new QPushButton(QStringLiteral("Kopiuj &sekcję"), this);
-    copySectionButton_->setAccessibleName(QStringLiteral("Kopiuj wybraną sekcję"));
-    copySectionButton_->setObjectName(QStringLiteral("copySectionButton"));
-    copySectionButton_->setToolTip(
-        QStringLiteral("Kopiuje tekst wybranej sekcji (HTML i zwykły tekst) do wklejenia w "
-                       "edytorze opisu Allegro"));
-    copyJsonButton_ = new QPushButton(QStringLiteral("Kopiuj &JSON"), this);
-    copyJsonButton_->setObjectName(QStringLiteral("copyJsonButton"));
-    saveJsonButton_ = new QPushButton(QStringLiteral("&Zapisz JSON..."), this);
-    saveJsonButton_->setAccessibleName(QStringLiteral("Zapisz JSON do pliku"));
-    saveJsonButton_->setObjectName(QStringLiteral("saveJsonButton"));
-
-    sideTabs_ = new QTabWidget(this);
-    sideTabs_->setObjectName(QStringLiteral("sideTabs"));
-    sideTabs_->setAccessibleName(QStringLiteral("Uwagi i pozostałe zakładki"));
-    sideTabs_->tabBar()->setAccessibleName(QStringLiteral("Uwagi i pozostałe zakładki"));
-    findingsList_ = new QListWidget(sideTabs_);
-    findingsList_->setObjectName(QStringLiteral("findingsList"));
-    findingsList_->setAccessibleName(QStringLiteral("Uwagi do opisu"));
-    findingsList_->setWordWrap(true);
-    findingsList_->setTextElideMode(Qt::ElideNone);
-    // Findings of several lines each: shaded by turns so each reads as one.
-    findingsList_->setAlternatingRowColors(true);
-    findingsList_->setSpacing(2);
-    auto* otherTabsScroll = new QScrollArea(sideTabs_);
-    otherTabsScroll->setObjectName(QStringLiteral("otherTabsScroll"));
-    otherTabsScroll->setWidgetResizable(true);
-    otherTabsScroll->setFrameShape(QFrame::NoFrame);
-    otherTabsScroll->setAccessibleName(QStringLiteral("Pozostałe zakładki"));
-    // The keyboard goes straight to the texts and buttons; the area follows them.
-    otherTabsScroll->setFocusPolicy(Qt::NoFocus);
-    otherTabsPage_ = new QWidget(otherTabsScroll);
-    otherTabsPage_->setAccessibleName(QStringLiteral("Pozostałe zakładki"));
-    otherTabsLayout_ = new QVBoxLayout(otherTabsPage_);
-    otherTabsScroll->setWidget(otherTabsPage_);
-    sideTabs_->addTab(findingsList_, QStringLiteral("&Uwagi"));
-    sideTabs_->addTab(otherTabsScroll, QStringLiteral("&Pozostałe zakładki"));
-
-    auto* closeButton = new QPushButton(QStringLiteral("Za&mknij"), this);
-    closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setDefault(true); // Enter outside the buttons closes the window
-
-    auto* budgetRow = new QHBoxLayout;
-    budgetRow->addWidget(budgetCaption);
-    budgetRow->addWidget(budgetLabel_, 1);
-
-    auto* viewPane = new QWidget(this);
-    auto* viewLayout = new QVBoxLayout(viewPane);
-    viewLayout->setContentsMargins(0, 0, 0, 0);
-    viewLayout->addWidget(viewCaption);
-    viewLayout->addWidget(sectionsView_, 1);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setChildrenCollapsible(false);
-    splitter->addWidget(viewPane);
-    splitter->addWidget(sideTabs_);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
-
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->addWidget(sectionCaptionLabel);
-    buttonRow->addWidget(sectionCombo_);
-    buttonRow->addWidget(copySectionButton_);
-    buttonRow->addSpacing(fontMetrics().averageCharWidth() * 3);
-    buttonRow->addWidget(copyJsonButton_);
-    buttonRow->addWidget(saveJsonButton_);
-    buttonRow->addStretch(1);
-    buttonRow->addWidget(closeButton);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(refusalLabel_);
-    layout->addLayout(budgetRow);
-    layout->addWidget(splitter, 1);
-    layout->addLayout(buttonRow);
-
-    setTabOrder(sectionsView_, sectionCombo_);
-    setTabOrder(sectionCombo_, copySectionButton_);
-    setTabOrder(copySectionButton_, copyJsonButton_);
-    setTabOrder(copyJsonButton_, saveJsonButton_);
-    setTabOrder(saveJsonButton_, sideTabs_);
-    setTabOrder(sideTabs_, findingsList_);
-
-    connect(sectionCombo_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(ui_->sectionCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
-            sectionsView_->scrollToAnchor(sectionAnchor(static_cast<std::size_t>(index)));
+            ui_->sectionsView->scrollToAnchor(sectionAnchor(static_cast<std::size_t>(index)));
     });
-    connect(sectionsView_, &QTextBrowser::cursorPositionChanged, this,
+    connect(ui_->sectionsView, &QTextBrowser::cursorPositionChanged, this,
             &AllegroDescriptionDialog::followCursor);
-    connect(copySectionButton_, &QPushButton::clicked, this,
+    connect(ui_->copySectionButton, &QPushButton::clicked, this,
             &AllegroDescriptionDialog::copySelectedSection);
-    connect(copyJsonButton_, &QPushButton::clicked, this, &AllegroDescriptionDialog::copyJson);
-    connect(saveJsonButton_, &QPushButton::clicked, this, &AllegroDescriptionDialog::saveJson);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->copyJsonButton, &QPushButton::clicked, this, &AllegroDescriptionDialog::copyJson);
+    connect(ui_->saveJsonButton, &QPushButton::clicked, this, &AllegroDescriptionDialog::saveJson);
+    connect(ui_->closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->findingsList, &QListWidget::itemActivated, this,
+            &AllegroDescriptionDialog::findingActivated);
 
     // Roomy, but never larger than the screen it opens on (1366×768 included).
     const QFontMetrics metrics(font());
@@ -258,29 +168,37 @@ AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent) : QDialog(pa
     setMinimumSize(metrics.averageCharWidth() * 80, metrics.height() * 22);
 }
 
-void AllegroDescriptionDialog::open(QWidget* parent, allegro::Conversion conversion) {
+AllegroDescriptionDialog::~AllegroDescriptionDialog() = default;
+
+std::optional<PageField>
+AllegroDescriptionDialog::open(QWidget* parent, allegro::Conversion conversion, SaveFile save) {
     if (conversion.outcome != allegro::Outcome::Converted)
         showInformation(parent, utf8ToQString(conversion.refusal));
     if (conversion.outcome == allegro::Outcome::EmptyMainHeader)
-        return;
-    AllegroDescriptionDialog dialog(parent);
+        return std::nullopt;
+    AllegroDescriptionDialog dialog(parent, std::move(save));
     dialog.setConversion(std::move(conversion));
     dialog.exec();
+    return dialog.chosenField();
 }
 
 void AllegroDescriptionDialog::setConversion(allegro::Conversion conversion) {
     conversion_ = std::move(conversion);
     // Allegro would refuse the whole offer, so no JSON leaves the window.
     const bool refused = conversion_.outcome != allegro::Outcome::Converted;
-    refusalLabel_->setText(utf8ToQString(conversion_.refusal));
-    refusalLabel_->setVisible(refused);
-    copyJsonButton_->setEnabled(!refused);
-    saveJsonButton_->setEnabled(!refused);
-    budgetLabel_->setText(
-        utf8ToQString(allegro::budgetLine(allegro::budgetOf(conversion_.description))));
+    ui_->refusalLabel->setText(utf8ToQString(conversion_.refusal));
+    ui_->refusalLabel->setVisible(refused);
+    ui_->copyJsonButton->setEnabled(!refused);
+    ui_->saveJsonButton->setEnabled(!refused);
+    const QString budget =
+        utf8ToQString(allegro::budgetLine(allegro::budgetOf(conversion_.description)));
+    ui_->budgetLabel->setText(budget);
+    // A screen reader reads the figures with their caption.
+    ui_->budgetLabel->setAccessibleName(ui_->budgetCaption->text() + QLatin1Char(' ') + budget);
     showSections();
     showFindings();
     showOtherTabs();
+    showForeignPictures();
 }
 
 void AllegroDescriptionDialog::showSections() {
@@ -289,13 +207,13 @@ void AllegroDescriptionDialog::showSections() {
     for (std::size_t i = 0; i < sections.size(); ++i)
         captions << sectionCaption(sections[i], i);
     {
-        const QSignalBlocker blocker(sectionsView_);
-        sectionsView_->setHtml(allegroSectionsRichText(conversion_.description));
+        const QSignalBlocker blocker(ui_->sectionsView);
+        ui_->sectionsView->setHtml(allegroSectionsRichText(conversion_.description));
     }
 
     // Where each section starts in the drawn document, for following the cursor.
     sectionStarts_.assign(sections.size(), 0);
-    const QTextDocument* document = sectionsView_->document();
+    const QTextDocument* document = ui_->sectionsView->document();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
             for (const QString& name : fragment.fragment().charFormat().anchorNames()) {
@@ -307,98 +225,128 @@ void AllegroDescriptionDialog::showSections() {
                         fragment.fragment().position();
             }
 
-    const QSignalBlocker blocker(sectionCombo_);
-    sectionCombo_->clear();
-    sectionCombo_->addItems(captions);
-    sectionCombo_->setCurrentIndex(captions.isEmpty() ? -1 : 0);
-    copySectionButton_->setEnabled(!captions.isEmpty());
+    const QSignalBlocker blocker(ui_->sectionCombo);
+    ui_->sectionCombo->clear();
+    ui_->sectionCombo->addItems(captions);
+    ui_->sectionCombo->setCurrentIndex(captions.isEmpty() ? -1 : 0);
+    ui_->copySectionButton->setEnabled(!captions.isEmpty());
 }
 
 void AllegroDescriptionDialog::showFindings() {
-    findingsList_->clear();
+    ui_->findingsList->clear();
     for (const allegro::Finding& finding : conversion_.findings) {
-        const QString caption = utf8ToQString(finding.fieldCaption);
         const QString text = utf8ToQString(finding.text);
-        findingsList_->addItem(caption.isEmpty() ? text : caption + QStringLiteral(": ") + text);
+        auto* item = new QListWidgetItem(finding.field == PageField::WholePage
+                                             ? text
+                                             : utf8ToQString(fieldCaptionUtf8(finding.field)) +
+                                                   QStringLiteral(": ") + text,
+                                         ui_->findingsList);
+        item->setData(FieldRole, static_cast<int>(finding.field));
     }
     if (conversion_.findings.empty())
-        findingsList_->addItem(QStringLiteral("Bez uwag: cały opis przeszedł bez zmian."));
-    sideTabs_->setTabText(0, QStringLiteral("&Uwagi (%1)").arg(conversion_.findings.size()));
+        ui_->findingsList->addItem(QStringLiteral("Bez uwag: cały opis przeszedł bez zmian."));
+    ui_->sideTabs->setTabText(0, QStringLiteral("&Uwagi (%1)").arg(conversion_.findings.size()));
+}
+
+// Pictures outside Allegro stay in the JSON, which Allegro refuses until they are on Allegro: said
+// above the JSON buttons, where the seller looks before taking it.
+void AllegroDescriptionDialog::showForeignPictures() {
+    qsizetype foreign = 0;
+    for (const std::string& image : conversion_.description.images)
+        if (image.find(allegro::rules::AllegroPictureHost) == std::string::npos)
+            ++foreign;
+    ui_->foreignPicturesLabel->setVisible(foreign > 0);
+    ui_->foreignPicturesLabel->setText(
+        foreign == 0 ? QString()
+                     : QStringLiteral("Uwaga: zdjęcia spoza serwera Allegro (%1) zostają w JSON, "
+                                      "ale Allegro odrzuci opis, dopóki nie dodasz ich do galerii "
+                                      "oferty i nie wstawisz adresów skopiowanych z galerii.")
+                           .arg(foreign));
+}
+
+void AllegroDescriptionDialog::findingActivated(QListWidgetItem* item) {
+    const QVariant field = item->data(FieldRole);
+    if (!field.isValid())
+        return; // the "no notes" line
+    chosen_ = static_cast<PageField>(field.toInt());
+    accept();
 }
 
 void AllegroDescriptionDialog::showOtherTabs() {
-    while (QLayoutItem* item = otherTabsLayout_->takeAt(0)) {
+    while (QLayoutItem* item = ui_->otherTabsLayout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     auto* intro = new QLabel(
         QStringLiteral("Tych danych Allegro nie przyjmuje w opisie przedmiotu. Wpisz je w "
                        "odpowiednich zakładkach oferty lub ustawieniach konta."),
-        otherTabsPage_);
+        ui_->otherTabsPage);
     intro->setWordWrap(true);
-    otherTabsLayout_->addWidget(intro);
+    ui_->otherTabsLayout->addWidget(intro);
     if (conversion_.otherTabs.empty())
-        otherTabsLayout_->addWidget(
-            new QLabel(QStringLiteral("Formularz nie zawiera takich danych."), otherTabsPage_));
+        ui_->otherTabsLayout->addWidget(
+            new QLabel(QStringLiteral("Formularz nie zawiera takich danych."), ui_->otherTabsPage));
 
-    QWidget* previous = findingsList_;
+    QWidget* previous = ui_->findingsList;
     const QFontMetrics metrics(font());
     for (std::size_t i = 0; i < conversion_.otherTabs.size(); ++i) {
         const QString title = utf8ToQString(conversion_.otherTabs[i].title);
-        auto* box = new QGroupBox(title, otherTabsPage_);
+        auto* box = new QGroupBox(title, ui_->otherTabsPage);
         box->setObjectName(QStringLiteral("otherTab%1").arg(i));
         auto* text = new QPlainTextEdit(utf8ToQString(conversion_.otherTabs[i].text), box);
         text->setObjectName(QStringLiteral("otherTabText"));
         text->setReadOnly(true);
         text->setAccessibleName(title);
         text->setTabChangesFocus(true);
-        // As tall as its text, within reason, so a tab's text is read without scrolling.
+        // At least as tall as its text, within reason, so a tab's text is read without
+        // scrolling; a taller window gives the boxes its room.
         const int lines = static_cast<int>(
             std::clamp<qsizetype>(text->toPlainText().count(QLatin1Char('\n')) + 1, 2, 12));
-        text->setFixedHeight(metrics.lineSpacing() * lines + 2 * text->frameWidth() +
-                             static_cast<int>(2 * text->document()->documentMargin()) + 4);
+        text->setMinimumHeight(metrics.lineSpacing() * lines + 2 * text->frameWidth() +
+                               static_cast<int>(2 * text->document()->documentMargin()) + 4);
         auto* copy = new QPushButton(QStringLiteral("Kopiuj"), box);
-        copy->setAccessibleName(QStringLiteral("Kopiuj: %1").arg(title));
+        copy->setAccessibleDescription(title);
         copy->setObjectName(QStringLiteral("copyOtherTabButton"));
         connect(copy, &QPushButton::clicked, this, [this, i] { copyOtherTab(i); });
         auto* boxLayout = new QVBoxLayout(box);
-        boxLayout->addWidget(text);
+        boxLayout->addWidget(text, 1);
         boxLayout->addWidget(copy, 0, Qt::AlignLeft);
-        otherTabsLayout_->addWidget(box);
+        ui_->otherTabsLayout->addWidget(box, 1); // the boxes share the sheet's height
         setTabOrder(previous, text);
         setTabOrder(text, copy);
         previous = copy;
     }
     if (!conversion_.otherTabs.empty()) {
-        auto* copyAll = new QPushButton(QStringLiteral("Kopiuj &cały arkusz"), otherTabsPage_);
-        copyAll->setAccessibleName(QStringLiteral("Kopiuj cały arkusz pozostałych zakładek"));
+        auto* copyAll = new QPushButton(QStringLiteral("Kopiuj &cały arkusz"), ui_->otherTabsPage);
+        copyAll->setAccessibleDescription(QStringLiteral("Arkusz pozostałych zakładek"));
         copyAll->setObjectName(QStringLiteral("copyOtherTabsSheetButton"));
         connect(copyAll, &QPushButton::clicked, this, [this] {
             auto* mime = new QMimeData;
             mime->setText(utf8ToQString(allegro::otherTabsSheet(conversion_.otherTabs)));
             putOnClipboard(mime);
         });
-        otherTabsLayout_->addWidget(copyAll, 0, Qt::AlignLeft);
+        ui_->otherTabsLayout->addWidget(copyAll, 0, Qt::AlignLeft);
         setTabOrder(previous, copyAll);
+    } else {
+        ui_->otherTabsLayout->addStretch(1);
     }
-    otherTabsLayout_->addStretch(1);
 }
 
 int AllegroDescriptionDialog::selectedSection() const {
-    return sectionCombo_->currentIndex();
+    return ui_->sectionCombo->currentIndex();
 }
 
 void AllegroDescriptionDialog::selectSection(int index) {
-    sectionCombo_->setCurrentIndex(index);
+    ui_->sectionCombo->setCurrentIndex(index);
 }
 
 void AllegroDescriptionDialog::followCursor() {
-    const int position = sectionsView_->textCursor().position();
+    const int position = ui_->sectionsView->textCursor().position();
     const auto after = std::upper_bound(sectionStarts_.begin(), sectionStarts_.end(), position);
     if (after == sectionStarts_.begin())
         return;
-    const QSignalBlocker blocker(sectionCombo_); // the view stays where the user clicked
-    sectionCombo_->setCurrentIndex(static_cast<int>(after - sectionStarts_.begin()) - 1);
+    const QSignalBlocker blocker(ui_->sectionCombo); // the view stays where the user clicked
+    ui_->sectionCombo->setCurrentIndex(static_cast<int>(after - sectionStarts_.begin()) - 1);
 }
 
 void AllegroDescriptionDialog::copySelectedSection() {
@@ -417,22 +365,28 @@ void AllegroDescriptionDialog::copySelectedSection() {
 void AllegroDescriptionDialog::copyJson() {
     if (conversion_.outcome != allegro::Outcome::Converted)
         return;
-    const std::string json = allegro::toJson(conversion_.description);
-    auto* mime = new QMimeData;
-    mime->setText(utf8ToQString(json));
-    mime->setData(QStringLiteral("application/json"), utf8Bytes(json));
-    putOnClipboard(mime);
+    // Twice the description's size in memory: the command ends with a "Błąd" box when it runs out.
+    actGuarded(this, [this] {
+        const std::string json = allegro::toJson(conversion_.description);
+        auto mime = std::make_unique<QMimeData>();
+        mime->setText(utf8ToQString(json));
+        mime->setData(QStringLiteral("application/json"), utf8Bytes(json));
+        putOnClipboard(mime.release());
+    });
 }
 
 void AllegroDescriptionDialog::saveJson() {
     if (conversion_.outcome != allegro::Outcome::Converted)
         return;
+    if (!save_)
+        return;
     const QString fileName = interaction().saveFileName(this, QStringLiteral("Plik JSON (*.json)"));
     if (fileName.isEmpty())
         return;
-    showFileError(this, writeFileAtomically(pathFromQString(fileName),
-                                            allegro::toJson(conversion_.description),
-                                            FileKind::RegularOnly));
+    std::string json;
+    if (!actGuarded(this, [&] { json = allegro::toJson(conversion_.description); }))
+        return;
+    showFileError(this, save_(pathFromQString(fileName), json));
 }
 
 void AllegroDescriptionDialog::copyOtherTab(std::size_t index) {

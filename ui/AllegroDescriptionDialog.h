@@ -3,19 +3,23 @@
 #pragma once
 
 #include "marketplace/AllegroDescription.h"
+#include "storage/FileStatus.h"
 
 #include <QDialog>
 
 #include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
-class QComboBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QTabWidget;
-class QTextBrowser;
-class QVBoxLayout;
+class QListWidgetItem;
+
+namespace Ui {
+class AllegroDescriptionDialog;
+}
 
 namespace targomat {
 
@@ -26,20 +30,29 @@ QString allegroSectionsRichText(const allegro::Description& description);
 // "Opis sekcyjny Allegro": the project's description as Allegro's sections, drawn as Allegro shows
 // them, with the budget of Allegro's limits, what the conversion changed or left out, and the
 // commands that take the description (or one section of it) to Allegro. The parts of the form that
-// belong in other tabs of the offer are shown apart, each with its own copy button.
+// belong in other tabs of the offer are shown apart, each with its own copy button. A double-click
+// on a note closes the window and names the note's box of the form.
 class AllegroDescriptionDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit AllegroDescriptionDialog(QWidget* parent = nullptr);
+    // Writes the JSON to a file the user chose: the run's own writer (RunState::saveExport).
+    using SaveFile =
+        std::function<FileStatus(const std::filesystem::path& file, const std::string& json)>;
+
+    explicit AllegroDescriptionDialog(QWidget* parent = nullptr, SaveFile save = {});
+    ~AllegroDescriptionDialog() override;
 
     // The menu command's end: a refused conversion is told in an "Informacja" box. Without a main
     // header there is nothing to show; a description over Allegro's limits is still shown, so the
-    // seller sees what to shorten, but gives no JSON.
-    static void open(QWidget* parent, allegro::Conversion conversion);
+    // seller sees what to shorten, but gives no JSON. Returns the box of the note the user
+    // double-clicked, if the window closed that way.
+    static std::optional<PageField> open(QWidget* parent, allegro::Conversion conversion,
+                                         SaveFile save);
 
     void setConversion(allegro::Conversion conversion);
     const allegro::Conversion& conversion() const { return conversion_; }
+    std::optional<PageField> chosenField() const { return chosen_; }
 
     // The section the copy command takes (0-based); -1 when there is none.
     int selectedSection() const;
@@ -55,22 +68,15 @@ private:
     void showSections();
     void showFindings();
     void showOtherTabs();
+    void showForeignPictures();
     void followCursor(); // a click into a section selects it
+    void findingActivated(QListWidgetItem* item);
 
+    std::unique_ptr<Ui::AllegroDescriptionDialog> ui_;
+    SaveFile save_;
     allegro::Conversion conversion_;
     std::vector<int> sectionStarts_; // document position of each section's caption
-
-    QLabel* refusalLabel_ = nullptr;
-    QLabel* budgetLabel_ = nullptr;
-    QTextBrowser* sectionsView_ = nullptr;
-    QComboBox* sectionCombo_ = nullptr;
-    QPushButton* copySectionButton_ = nullptr;
-    QPushButton* copyJsonButton_ = nullptr;
-    QPushButton* saveJsonButton_ = nullptr;
-    QTabWidget* sideTabs_ = nullptr;
-    QListWidget* findingsList_ = nullptr;
-    QWidget* otherTabsPage_ = nullptr;
-    QVBoxLayout* otherTabsLayout_ = nullptr;
+    std::optional<PageField> chosen_;
 };
 
 } // namespace targomat

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace targomat {
@@ -9,5 +10,7 @@ namespace targomat {
 // Puts a page on the clipboard as text, so it pastes right everywhere, and as its exact
 // Windows-1250 bytes.
 void putPageOnClipboard(const std::string& page);
+// The same page without a copy: the clipboard shares it.
+void putPageOnClipboard(std::shared_ptr<const std::string> page);
 
 } // namespace targomat

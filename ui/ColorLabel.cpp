@@ -2,6 +2,8 @@
 
 #include "ui/ColorLabel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QColor>
 #include <QEvent>
 #include <QLabel>
@@ -68,6 +70,35 @@ private:
     }
 };
 
+// The property that marks a colour label for its accessible interface.
+const char* const ColorLabelProperty = "targomatColorLabel";
+
+// A screen reader reads a colour label as its caption and the colour it shows ("Kolor tła:
+// #FFFFFF"), not the caption alone, which is all the label's accessible name holds.
+class ColorLabelAccessible : public QAccessibleWidget {
+public:
+    explicit ColorLabelAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override {
+        const auto* label = static_cast<const QLabel*>(widget());
+        if (kind == QAccessible::Name) {
+            const QString caption = label->accessibleName();
+            return caption.isEmpty() ? label->text() : caption + QLatin1Char(' ') + label->text();
+        }
+        if (kind == QAccessible::Value)
+            return label->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* colorLabelAccessible(const QString& /*className*/, QObject* object) {
+    auto* label = qobject_cast<QLabel*>(object);
+    if (label == nullptr || !label->property(ColorLabelProperty).toBool())
+        return nullptr;
+    return new ColorLabelAccessible(label);
+}
+
 } // namespace
 
 int colorLabelWidth(const QLabel* label) {
@@ -87,6 +118,17 @@ void makeColorLabel(QLabel* label) {
     label->setMinimumWidth(colorLabelWidth(label));
     label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
     label->installEventFilter(new ColorLabelPainter(label));
+    label->setProperty(ColorLabelProperty, true);
+    static const bool installed = [] {
+        QAccessible::installFactory(colorLabelAccessible);
+        return true;
+    }();
+    (void)installed;
+    // Setting up a widget caches an interface for it (setAccessibleName reports the change):
+    // that one is dropped, so the next one a screen reader asks for comes from the factory.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(label);
+        made != nullptr && dynamic_cast<ColorLabelAccessible*>(made) == nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 } // namespace targomat

@@ -6,8 +6,11 @@
 #include "ui_compliancedialog.h"
 
 #include <QHeaderView>
+#include <QListWidget>
+#include <QScreen>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <utility>
@@ -21,54 +24,22 @@ QString siteCaption(Site site) {
     return site == Site::Allegro ? QStringLiteral("Allegro") : QStringLiteral("eBay");
 }
 
-// "what (3×)" for a construct met more than once.
+// "what (3 razy)" for a construct met more than once, which a screen reader reads as it is.
 QString withCount(const std::string& what, std::size_t count) {
     QString text = toQString(what);
     if (count > 1)
-        text += QStringLiteral(" (%1\u00D7)").arg(count);
+        text += QStringLiteral(" (%1 razy)").arg(count);
     return text;
 }
 
 } // namespace
-
-QString ComplianceDialog::controlName(PageField field) {
-    // One row per field, in the order of PageField.
-    static const std::array<const char*, PageFieldCount> names = {
-        "generateButton",         // WholePage
-        "leftColumnLayoutRadio",  // Layout
-        "mainHeaderEdit",         // MainHeader
-        "descriptionHeaderEdit",  // DescriptionHeader
-        "descriptionEdit",        // Description
-        "galleryButton",          // InsertGallery
-        "askSellerLinkCheck",     // AskSellerLink
-        "phoneEdit",              // Phone
-        "messengerNumberEdit",    // MessengerNumber
-        "accountNumberEdit",      // AccountNumber
-        "termsEdit",              // Terms
-        "shippingCost1Edit",      // ShippingCosts
-        "",                       // SellerId: a menu command
-        "gradientCheck",          // Gradient
-        "blockRightClickCheck",   // BlockRightClick
-        "useKeywordsCheck",       // UseKeywords
-        "schemeCombo",            // Colors
-        "backgroundImageCombo",   // BackgroundImage
-        "backgroundColorButton",  // BackgroundColor
-        "activeLinkColorButton",  // ActiveLinkColor
-        "visitedLinkColorButton", // VisitedLinkColor
-        "bannerCombo",            // Banner
-        "pageEnterEffectCombo",   // PageEnterTransition
-        "pageExitEffectCombo",    // PageExitTransition
-        "siteEnterEffectCombo",   // SiteEnterTransition
-        "siteExitEffectCombo",    // SiteExitTransition
-    };
-    return QString::fromLatin1(names[static_cast<std::size_t>(field)]);
-}
 
 ComplianceDialog::ComplianceDialog(QWidget* parent, CopyEbay copyEbay)
     : QDialog(parent), ui_(std::make_unique<Ui::ComplianceDialog>()),
       copyEbay_(std::move(copyEbay)) {
     ui_->setupUi(this);
     ui_->ebayLabel->hide();
+    ui_->leftOutList->hide();
     // Two lines for the reason, so the list does not jump when a longer one is chosen.
     ui_->reasonLabel->setMinimumHeight(ui_->reasonLabel->fontMetrics().lineSpacing() * 2);
     connect(ui_->closeButton, &QPushButton::clicked, this, &ComplianceDialog::reject);
@@ -79,8 +50,11 @@ ComplianceDialog::ComplianceDialog(QWidget* parent, CopyEbay copyEbay)
     connect(ui_->findingsTree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) {
                 const bool line = item != nullptr && item->data(0, FieldRole).isValid();
-                ui_->reasonLabel->setText(
-                    line ? item->text(0) + QStringLiteral(": ") + item->text(2) : QString());
+                const QString reason =
+                    line ? item->text(0) + QStringLiteral(": ") + item->text(2) : QString();
+                ui_->reasonLabel->setText(reason);
+                // Read by a screen reader as shown, with what it is.
+                ui_->reasonLabel->setAccessibleName(QStringLiteral("Powód: ") + reason);
             });
 }
 
@@ -136,16 +110,55 @@ void ComplianceDialog::copyForEbay() {
     const std::optional<std::vector<LeftOut>> leftOut = copyEbay_(this);
     if (!leftOut)
         return;
-    QString text = QStringLiteral("Wersja dla eBay jest w schowku.");
-    if (!leftOut->empty()) {
-        text += QStringLiteral(" Pominięto:");
-        for (const LeftOut& left : *leftOut)
-            text += QStringLiteral("\n\u2022 ") + toQString(fieldCaption(left.field)) +
-                    QStringLiteral(": ") + withCount(left.what, left.count);
+    // A construct met in several places of one box (the same picture again and again) is one
+    // line with its count.
+    std::vector<LeftOut> merged;
+    for (const LeftOut& left : *leftOut) {
+        const auto same = std::find_if(merged.begin(), merged.end(), [&left](const LeftOut& m) {
+            return m.field == left.field && m.what == left.what;
+        });
+        if (same == merged.end())
+            merged.push_back(left);
+        else
+            same->count += left.count;
     }
-    ui_->ebayLabel->setText(text);
+    ui_->ebayLabel->setText(merged.empty()
+                                ? QStringLiteral("Wersja dla eBay jest w schowku.")
+                                : QStringLiteral("Wersja dla eBay jest w schowku. P&ominięto:"));
     ui_->ebayLabel->show();
-    adjustSize(); // room for the list of what was left out
+    QListWidget* list = ui_->leftOutList;
+    list->clear();
+    for (const LeftOut& left : merged)
+        list->addItem(toQString(fieldCaption(left.field)) + QStringLiteral(": ") +
+                      withCount(left.what, left.count));
+    list->setVisible(!merged.empty());
+    // At most a few lines high: a long list scrolls, and the window keeps its buttons on the
+    // screen.
+    const int rows = static_cast<int>(std::min<std::size_t>(merged.size(), 5));
+    list->setMaximumHeight(list->fontMetrics().lineSpacing() * std::max(rows, 1) +
+                           2 * list->frameWidth() + 8);
+    fitIntoScreen();
+}
+
+void ComplianceDialog::fitIntoScreen() {
+    const QScreen* shown = screen();
+    if (shown == nullptr)
+        return;
+    const QRect area = shown->availableGeometry();
+    // The frame of the window manager around it, where the window is already shown.
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize();
+    const QSize room = area.size() - frame;
+    QSize wanted = sizeHint().expandedTo(minimumSizeHint()).expandedTo(size());
+    wanted = wanted.boundedTo(room);
+    resize(wanted);
+    if (isVisible()) {
+        QRect placed = frameGeometry();
+        placed.moveLeft(std::clamp(placed.left(), area.left(),
+                                   std::max(area.left(), area.right() - placed.width() + 1)));
+        placed.moveTop(std::clamp(placed.top(), area.top(),
+                                  std::max(area.top(), area.bottom() - placed.height() + 1)));
+        move(placed.topLeft());
+    }
 }
 
 } // namespace targomat

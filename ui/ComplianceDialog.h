@@ -22,7 +22,8 @@ class ComplianceDialog;
 namespace targomat {
 
 // The findings of the check for both sites, grouped by site and verdict, each line naming the box
-// of the main form. A double-click on a line closes the dialog and names its field; "Kopiuj
+// of the main form. A double-click on a line closes the dialog and names its field (for the
+// seller's number, which has no box, the form opens its menu command); "Kopiuj
 // wersję dla eBay" runs the copy the form gives and shows what the copy left out.
 class ComplianceDialog : public QDialog {
     Q_OBJECT
@@ -39,13 +40,10 @@ public:
     // The field of the line the user double-clicked, if the dialog closed that way.
     std::optional<PageField> chosenField() const { return chosen_; }
 
-    // The object name of the main form's control that edits the field; empty for the seller
-    // number, which is set in a menu.
-    static QString controlName(PageField field);
-
 private:
     void lineActivated(QTreeWidgetItem* item);
     void copyForEbay();
+    void fitIntoScreen(); // after the list of what was left out appeared
 
     std::unique_ptr<Ui::ComplianceDialog> ui_;
     CopyEbay copyEbay_;

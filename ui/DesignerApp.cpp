@@ -8,6 +8,7 @@
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui/Resources.h"
+#include "ui/SignalClose.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -17,6 +18,19 @@
 #include <optional>
 
 namespace targomat {
+
+void usePolishFormats() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // LC_ALL would override the two categories: its value becomes the default for the rest.
+    const QByteArray all = qgetenv("LC_ALL");
+    if (!all.isEmpty()) {
+        qputenv("LANG", all);
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_NUMERIC", "pl_PL.UTF-8");
+    qputenv("LC_TIME", "pl_PL.UTF-8");
+#endif
+}
 
 DesignerApp::DesignerApp(QApplication& application) : application_(application) {
     initResources();
@@ -61,6 +75,8 @@ int DesignerApp::run() {
         return 1;
     }
     DesignerDialog form(*appDirectory.directory);
+    // A shutdown or a closed terminal closes the form as its close box does.
+    const CloseOnSignals closer(&form);
     form.exec();
     // The form's result is not used: closing it ends the program.
     return 0;

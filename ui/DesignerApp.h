@@ -9,6 +9,12 @@ class QApplication;
 
 namespace targomat {
 
+// Numbers, dates and file sizes in Qt's own dialogs (the file dialogs) are written the Polish way
+// whatever the system's language: Qt takes them from the environment of the process, so this
+// runs before the application object is made. The other categories (messages, the character
+// set) stay the user's. Only where Qt reads the environment (Linux and other Unix systems).
+void usePolishFormats();
+
 // Sets up the application (white dialog backgrounds and group boxes with black text, the window
 // icon) and runs the main form modally; the program ends when the form closes.
 class DesignerApp {

@@ -13,18 +13,19 @@
 #include "tools/Palette.h"
 #include "ui/AboutDialog.h"
 #include "ui/AllegroDescriptionDialog.h"
+#include "ui/BackgroundJob.h"
 #include "ui/Clipboard.h"
 #include "ui/ColorLabel.h"
 #include "ui/ComplianceDialog.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui/Resources.h"
+#include "ui/ScreenFit.h"
 #include "ui/WheelGuard.h"
 
 #include "ui_designerdialog.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,14 +33,15 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStyleOptionFrame>
 #include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
 #include <utility>
@@ -51,10 +53,6 @@ const QString TextFileFilter = QStringLiteral("Plik tekstowy (*.txt)");
 
 std::filesystem::path toPath(const QString& fileName) {
     return std::filesystem::path(fileName.toStdU16String());
-}
-
-QString toQPath(const std::filesystem::path& path) {
-    return QString::fromStdU16String(path.u16string());
 }
 
 void fillList(QComboBox* list, const std::vector<std::string>& entries) {
@@ -121,6 +119,7 @@ DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidge
     statusLine_->setObjectName(QStringLiteral("statusLine"));
     statusLine_->setSizeGripEnabled(false);
     layout()->addWidget(statusLine_);
+    work_ = new BackgroundJob(statusLine_, this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     binder_ = std::make_unique<FormBinder>(this);
@@ -136,11 +135,26 @@ DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidge
 
     connectCommands();
     binder_->watch([this](const FieldBinding&) { emit formChanged(); });
+    history_.reset(project_);
+    setUpFileMenu();
+    setUpEditMenu();
+    if (run_.lastCloseDiffersFromStart())
+        showStatus(QStringLiteral("Formularz z ostatniego zamknięcia: Opcje → Przywróć…"));
     setUpLivePreview();
     ui_->mainHeaderEdit->setFocus();
 }
 
-DesignerDialog::~DesignerDialog() = default;
+DesignerDialog::~DesignerDialog() {
+    // Hiding the form on its way out moves the focus, after the members are gone.
+    disconnect(focusWatch_);
+    // A browser's opener still running reports to nobody (the browser it started stays).
+    for (QProcess* opener : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        opener->disconnect(this);
+        delete opener;
+    }
+    // A write still running posts its outcome to this form.
+    finishRecoverySnapshot();
+}
 
 QString DesignerDialog::statusText() const {
     return statusLine_->currentMessage();
@@ -164,21 +178,9 @@ QSize DesignerDialog::naturalSize() const {
 }
 
 void DesignerDialog::fitInto(const QSize& area) {
-    // What the window manager adds around the window is not known before it is shown; a title
-    // bar of two lines and thin borders is a fair guess on every desktop.
-    const int lineHeight = fontMetrics().height();
-    const QSize frame(lineHeight / 2, 2 * lineHeight);
-    const QSize room = area - frame;
-    const QSize natural = naturalSize();
-    QSize size = natural;
-    // A scroll bar in one direction takes room from the other.
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    if (natural.height() > room.height())
-        size.rwidth() += bar;
-    if (size.width() > room.width())
-        size.rheight() += bar;
-    setMaximumSize(size);
-    resize(size.boundedTo(room));
+    const ScreenFit fit = fitOnScreen(this, naturalSize(), area);
+    setMaximumSize(fit.whole);
+    resize(fit.shown);
 }
 
 void DesignerDialog::setUpControls() {
@@ -267,11 +269,30 @@ void DesignerDialog::applySizes() {
                             ui_->siteEnterDurationEdit, ui_->siteExitDurationEdit})
         edit->setFixedWidth(metrics.horizontalAdvance(QString(MaxDurationLength + 1, u'0')) +
                             dluX(8));
+    showWholeAccountNumber();
     // The two text boxes ignore their style's width in the form: only these minimums count
     // towards the form's width, and the boxes take whatever their column has beyond them.
     ui_->descriptionEdit->setMinimumSize(dluX(220), dluY(116));
     ui_->termsEdit->setMinimumSize(dluX(117), dluY(44));
     compactLayouts(dluX, dluY);
+}
+
+void DesignerDialog::showWholeAccountNumber() {
+    // A whole account number as banks write it, 26 digits in groups, fits the box: measured in
+    // the box's own font with its style's frame and margins.
+    QLineEdit* edit = ui_->accountNumberEdit;
+    edit->ensurePolished();
+    const QString widest = QStringLiteral("00 0000 0000 0000 0000 0000 0000");
+    const QMargins margins = edit->textMargins();
+    const int cursorAndMargins = 2 * 2 + 1; // QLineEdit's own horizontal margin on each side
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QSize text(edit->fontMetrics().horizontalAdvance(widest) + margins.left() +
+                         margins.right() + cursorAndMargins,
+                     edit->fontMetrics().height());
+    edit->setMinimumWidth(
+        edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, edit).width());
 }
 
 void DesignerDialog::compactLayouts(const std::function<int(int)>& dluX,
@@ -311,14 +332,17 @@ void DesignerDialog::connectCommands() {
 
     for (const FieldBinding& binding : formBindings())
         if (QPushButton* colorButton = binder_->colorButton(binding))
-            connect(colorButton, &QPushButton::clicked, this, [this, field = binding.text] {
-                if (!takeProject())
-                    return;
-                if (targomat::pickColor(field(project_), [this](HtmlColor& color) {
-                        return colorPaletteDialog().pick(color);
-                    }))
-                    showProject();
-            });
+            connect(colorButton, &QPushButton::clicked, this,
+                    [this, colorButton, field = binding.text] {
+                        if (!takeProject())
+                            return;
+                        if (targomat::pickColor(field(project_), [this](HtmlColor& color) {
+                                return colorPaletteDialog().pick(color);
+                            }))
+                            showProject();
+                        if (colorButton == ui_->descriptionTextColorButton)
+                            focusDescription();
+                    });
 
     const std::pair<QPushButton*, TextAlignment> alignments[] = {
         {ui_->alignLeftButton, TextAlignment::Left},
@@ -329,9 +353,12 @@ void DesignerDialog::connectCommands() {
     for (const auto& [button, alignment] : alignments)
         connect(button, &QPushButton::clicked, this, [this, alignment = alignment] {
             command([&] { appendAlignment(project_, alignment); });
+            focusDescription();
         });
-    connect(ui_->lineBreakButton, &QPushButton::clicked, this,
-            [this] { command([&] { appendLineBreak(project_); }); });
+    connect(ui_->lineBreakButton, &QPushButton::clicked, this, [this] {
+        command([&] { appendLineBreak(project_); });
+        focusDescription();
+    });
     connect(ui_->galleryButton, &QPushButton::clicked, this, &DesignerDialog::galleryClicked);
     connect(ui_->addLinkButton, &QPushButton::clicked, this, &DesignerDialog::addLink);
     connect(ui_->addImageButton, &QPushButton::clicked, this, &DesignerDialog::addImage);
@@ -343,12 +370,13 @@ void DesignerDialog::connectCommands() {
     connect(ui_->bannerCombo, &QComboBox::activated, this,
             [this] { customEntryChosen(ui_->bannerCombo, CustomBanner); });
 
+    const QString projectData = QStringLiteral("dane kontaktowe i wysyłkę");
     connect(ui_->saveProjectDataButton, &QPushButton::clicked, this,
-            [this] { saveFile(&RunState::saveProjectData); });
+            [this, projectData] { saveFile(&RunState::saveProjectData, projectData); });
     connect(ui_->importProjectDataButton, &QPushButton::clicked, this,
-            [this] { openFile(&RunState::readProjectData); });
+            [this, projectData] { openFile(&RunState::readProjectData, projectData); });
     connect(ui_->saveSchemeButton, &QPushButton::clicked, this,
-            [this] { saveFile(&RunState::saveScheme); });
+            [this] { saveFile(&RunState::saveScheme, QStringLiteral("schemat kolorów")); });
     connect(ui_->importSchemeButton, &QPushButton::clicked, this, &DesignerDialog::importScheme);
     connect(ui_->saveSnapshotButton, &QPushButton::clicked, this,
             &DesignerDialog::saveSnapshotFile);
@@ -374,6 +402,18 @@ void DesignerDialog::connectCommands() {
 }
 
 bool DesignerDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Ctrl+Z and Ctrl+Shift+Z belong to a text box while it has its own undo or redo to do;
+        // then to the form's.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool undo = key->matches(QKeySequence::Undo);
+        const bool redo = key->matches(QKeySequence::Redo) ||
+                          key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z);
+        if ((undo || redo) && !boxHasOwnUndo(watched, undo)) {
+            event->ignore();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress &&
         (watched == ui_->descriptionEdit || watched == ui_->termsEdit)) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -414,11 +454,16 @@ void DesignerDialog::reportStartupErrors() {
 }
 
 bool DesignerDialog::takeProject() {
-    return binder_->take(project_);
+    const bool taken = binder_->take(project_);
+    // What was typed before the command is a step of its own, apart from what the command does.
+    history_.record(project_, ProjectHistory::Change::TypingBeforeCommand);
+    return taken;
 }
 
 void DesignerDialog::showProject() {
     binder_->show(project_);
+    if (!restoring_)
+        recordForm(ProjectHistory::Change::Command);
     // A command may change fields no control shows (the keywords, the right-click text).
     emit formChanged();
 }
@@ -446,32 +491,33 @@ bool DesignerDialog::generate() {
         statusLine_->clearMessage();
         return true;
     }
-    generatedHtml_ = std::move(*run.page);
+    generatedHtml_ = std::make_shared<const std::string>(std::move(*run.page));
     showProject();
     putPageOnClipboard(generatedHtml_);
     showStatus(QStringLiteral("Kod aukcji (%1) jest w schowku.")
-                   .arg(characterCount(generatedHtml_.size())));
+                   .arg(characterCount(generatedHtml_->size())));
     return true;
 }
 
 void DesignerDialog::checkCompliance() {
     if (!takeProject())
         return;
-    const GeneratorSettings& settings = run_.generatorSettings();
-    ComplianceReport report;
-    if (!actGuarded(this, [&] {
-            report = checkProject(project_, settings, std::vector<Site>{Site::Allegro, Site::Ebay});
-        }))
-        return;
-    showMessages(this, report.messages);
-    if (!report.generated)
-        return;
-
-    ComplianceDialog dialog(this, [this](QWidget* over) { return copyEbayPage(over); });
-    dialog.setFindings(report.findings);
-    dialog.exec();
-    if (const std::optional<PageField> field = dialog.chosenField())
-        focusField(*field);
+    // On a worker, from copies: the form stays usable, and a newer command supersedes this one.
+    work_->start(QStringLiteral("Sprawdzanie zgodności..."), [this, project = project_,
+                                                              settings = run_.generatorSettings()] {
+        auto report = std::make_shared<ComplianceReport>(
+            checkProject(project, settings, std::vector<Site>{Site::Allegro, Site::Ebay}));
+        return [this, report] {
+            showMessages(this, report->messages);
+            if (!report->generated)
+                return;
+            ComplianceDialog dialog(this, [this](QWidget* over) { return copyEbayPage(over); });
+            dialog.setFindings(report->findings);
+            dialog.exec();
+            if (const std::optional<PageField> field = dialog.chosenField())
+                focusField(*field);
+        };
+    });
 }
 
 std::optional<std::vector<LeftOut>> DesignerDialog::copyEbayPage(QWidget* over) {
@@ -488,9 +534,13 @@ std::optional<std::vector<LeftOut>> DesignerDialog::copyEbayPage(QWidget* over) 
 }
 
 void DesignerDialog::focusField(PageField field) {
-    // A field without a box of its own (the seller's number) has no name; an empty name would
-    // match any widget.
-    const QString name = ComplianceDialog::controlName(field);
+    // The seller's number has no box of its own: its menu command opens instead. An empty name
+    // would match any widget.
+    if (field == PageField::SellerId) {
+        ui_->sellerIdAction->trigger();
+        return;
+    }
+    const QString name = fieldControl(field);
     if (name.isEmpty())
         return;
     auto* control = findChild<QWidget*>(name);
@@ -508,20 +558,29 @@ void DesignerDialog::preview() {
     // A refused page still previews the last one; a take stopped by a bad box ends it here.
     if (!generate())
         return;
-    if (!reported(this, run_.savePreview(generatedHtml_)))
+    if (!reported(this, run_.savePreview(*generatedHtml_)))
         return;
     // The browser is found by the desktop, not by a command line built from the path.
-    const std::filesystem::path file = run_.previewFile();
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(toQPath(file))))
-        showStatus(QStringLiteral("Nie udało się otworzyć przeglądarki; plik: %1")
-                       .arg(QDir::toNativeSeparators(toQPath(file))));
+    openPreviewInBrowser(run_.previewFile());
 }
 
 void DesignerDialog::showAllegroDescription() {
     if (!takeProject())
         return;
-    AllegroDescriptionDialog::open(this,
-                                   allegro::convertProject(project_, run_.generatorSettings()));
+    work_->start(QStringLiteral("Tworzenie opisu sekcyjnego Allegro..."),
+                 [this, project = project_, settings = run_.generatorSettings()] {
+                     auto conversion = std::make_shared<allegro::Conversion>(
+                         allegro::convertProject(project, settings));
+                     return [this, conversion] {
+                         const std::optional<PageField> field = AllegroDescriptionDialog::open(
+                             this, std::move(*conversion),
+                             [this](const std::filesystem::path& file, const std::string& json) {
+                                 return run_.saveExport(file, json);
+                             });
+                         if (field)
+                             focusField(*field);
+                     };
+                 });
 }
 
 void DesignerDialog::schemeChosen(int index) {
@@ -552,16 +611,24 @@ void DesignerDialog::importScheme() {
             showFileError(this, status);
         else if (outcome == SchemeImport::Invalid)
             showError(this, toQString(invalidSchemeFileMessage()));
-        else if (outcome == SchemeImport::Applied)
+        else if (outcome == SchemeImport::EmptyFile)
+            showStatus(QStringLiteral("Plik %1 jest pusty; kolory bez zmian.")
+                           .arg(QDir::toNativeSeparators(fileName)));
+        if (outcome == SchemeImport::Applied) {
             selectEntry(ui_->schemeCombo, CustomScheme);
+            showStatus(QStringLiteral("Wczytano schemat kolorów z %1.")
+                           .arg(QDir::toNativeSeparators(fileName)));
+        }
     }
     showProject();
 }
 
 void DesignerDialog::customEntryChosen(QComboBox* list, int customEntry) {
-    if (list->currentIndex() != customEntry)
-        return;
     // Confirmed here, the addresses hold for this run only; only the menu writes dane.dk.
+    if (list->currentIndex() != customEntry) {
+        reportPictureAddresses(list);
+        return;
+    }
     if (const auto edited = objectAddressesDialog_.run(run_.generatorSettings())) {
         run_.setGeneratorSettings(*edited);
         emit formChanged();
@@ -583,6 +650,7 @@ void DesignerDialog::galleryClicked() {
     // No marker was placed, so the box must not claim one (the page would then lack its gallery).
     if (!taken)
         ui_->galleryButton->setChecked(project_.insertGallery);
+    focusDescription();
 }
 
 void DesignerDialog::addLink() {
@@ -592,6 +660,7 @@ void DesignerDialog::addLink() {
         return;
     appendLink(project_, linkDialog().linkAddress(), linkDialog().escapedTitle());
     showProject();
+    focusDescription();
 }
 
 void DesignerDialog::addImage() {
@@ -601,6 +670,7 @@ void DesignerDialog::addImage() {
         return;
     appendImage(project_, imageDialog().imageAddress());
     showProject();
+    focusDescription();
 }
 
 void DesignerDialog::runTextEditor() {
@@ -612,6 +682,7 @@ void DesignerDialog::runTextEditor() {
                          textEditorDialog().galleryInserted()))
         ui_->galleryButton->setEnabled(false);
     showProject();
+    focusDescription();
 }
 
 void DesignerDialog::keywordsClicked() {
@@ -659,21 +730,31 @@ bool DesignerDialog::reported(QWidget* parent, const FileStatus& status) {
     return status.ok();
 }
 
-void DesignerDialog::saveFile(FileStatus (RunState::*write)(const std::filesystem::path&) const) {
+void DesignerDialog::saveFile(FileStatus (RunState::*write)(const std::filesystem::path&) const,
+                              const QString& what) {
     command([&] {
         const QString fileName = interaction().saveFileName(this, TextFileFilter);
         if (fileName.isEmpty())
             return;
-        showFileError(this, (run_.*write)(toPath(fileName)));
+        if (reported(this, (run_.*write)(toPath(fileName))))
+            showStatus(
+                QStringLiteral("Zapisano %1 w %2.").arg(what, QDir::toNativeSeparators(fileName)));
+        else
+            statusLine_->clearMessage();
     });
 }
 
-void DesignerDialog::openFile(FileStatus (RunState::*read)(const std::filesystem::path&)) {
+void DesignerDialog::openFile(FileStatus (RunState::*read)(const std::filesystem::path&),
+                              const QString& what) {
     command([&] {
         const QString fileName = interaction().openFileName(this, TextFileFilter);
         if (fileName.isEmpty())
             return;
-        showFileError(this, (run_.*read)(toPath(fileName)));
+        if (reported(this, (run_.*read)(toPath(fileName))))
+            showStatus(
+                QStringLiteral("Wczytano %1 z %2.").arg(what, QDir::toNativeSeparators(fileName)));
+        else
+            statusLine_->clearMessage();
     });
 }
 
@@ -699,8 +780,19 @@ void DesignerDialog::restoreSnapshotFile(SnapshotRestore (RunState::*restore)(),
     if (!actGuarded(this, [&] { restored = (run_.*restore)(); }))
         return;
     if (!restored.status) {
-        showFileError(this, restored.status);
-        statusLine_->clearMessage();
+        const std::error_code& code = restored.status.error().code;
+        if (restore != &RunState::restoreSnapshot && code == std::errc::no_such_file_or_directory) {
+            // Nothing kept yet is no fault.
+            showStatus(restore == &RunState::restoreLastClose
+                           ? QStringLiteral("Brak formularza z ostatniego zamknięcia.")
+                           : QStringLiteral("Brak formularza z przedostatniego zamknięcia."));
+        } else {
+            showFileError(this, restored.status);
+            statusLine_->clearMessage();
+        }
+    } else if (restored.effects.lines == 0) {
+        showStatus(QStringLiteral("Plik %1 jest pusty; formularz bez zmian.")
+                       .arg(QString::fromLatin1(fileName)));
     } else {
         showStatus(
             QStringLiteral("Przywrócono formularz z %1.").arg(QString::fromLatin1(fileName)));
@@ -711,6 +803,7 @@ void DesignerDialog::restoreSnapshotFile(SnapshotRestore (RunState::*restore)(),
 }
 
 void DesignerDialog::reject() {
+    finishRecoverySnapshot();
     saveLastClose();
     saveWindowSettings();
     QDialog::reject();

@@ -4,6 +4,7 @@
 
 #include "marketplace/EbayPage.h"
 #include "model/AuctionProject.h"
+#include "model/ProjectHistory.h"
 #include "storage/FileStatus.h"
 #include "storage/RunState.h"
 #include "ui/ColorPaletteDialog.h"
@@ -17,6 +18,8 @@
 #include "ui/TextEditorDialog.h"
 
 #include <QDialog>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -28,6 +31,7 @@
 
 class QAction;
 class QComboBox;
+class QMenu;
 class QSplitter;
 class QStatusBar;
 
@@ -37,6 +41,7 @@ class DesignerDialog;
 
 namespace targomat {
 
+class BackgroundJob;
 class PreviewPane;
 
 // The main form "Targomat". It holds the run's state (the project, the application directory, the
@@ -54,7 +59,7 @@ public:
 
     const AuctionProject& project() const { return run_.project(); }
     const std::filesystem::path& appDirectory() const { return run_.appDirectory(); }
-    const std::string& generatedHtml() const { return generatedHtml_; }
+    const std::string& generatedHtml() const { return *generatedHtml_; }
     const GeneratorSettings& generatorSettings() const { return run_.generatorSettings(); }
 
     // Commands, also reachable through the controls.
@@ -63,6 +68,23 @@ public:
     void showAllegroDescription();
     // What Allegro and eBay do with the page, in a list; a line's box gets the focus.
     void checkCompliance();
+
+    // The whole form in files of its own ("Plik"); the window title names the current file.
+    void newForm();
+    void openForm();
+    void openFormFile(const std::filesystem::path& file);
+    bool saveForm();
+    bool saveFormAs();
+    // The form's undo history ("Edycja"); a text box's own undo comes first for Ctrl+Z.
+    void undoForm();
+    void redoForm();
+    // Unsaved changes since the form file was last saved or opened (or since the start).
+    bool hasUnsavedChanges();
+    // Writes the recovery snapshot now if the form changed since it was last written; the write
+    // runs off the window's thread. Done on its own a few seconds after the last change.
+    void saveRecoverySnapshot();
+    // Waits for a recovery snapshot being written; for the close and for tests.
+    void finishRecoverySnapshot();
 
     // The line at the bottom of the form that confirms the last command.
     QString statusText() const;
@@ -98,6 +120,7 @@ private:
     void setUpControls();
     void connectCommands();
     void applySizes(); // pictures and box sizes that follow the font
+    void showWholeAccountNumber();
     void compactLayouts(const std::function<int(int)>& dluX, const std::function<int(int)>& dluY);
     void reportStartupErrors();
 
@@ -115,14 +138,41 @@ private:
     void runTextEditor();
     void keywordsClicked();
     void rightClickClicked();
-    void saveFile(FileStatus (RunState::*write)(const std::filesystem::path&) const);
-    void openFile(FileStatus (RunState::*read)(const std::filesystem::path&));
+    // `what` names the file's content on the status line.
+    void saveFile(FileStatus (RunState::*write)(const std::filesystem::path&) const,
+                  const QString& what);
+    void openFile(FileStatus (RunState::*read)(const std::filesystem::path&), const QString& what);
     // Shows a failed file's "Błąd" box over `parent` and answers whether the file was written.
     bool reported(QWidget* parent, const FileStatus& status);
     void saveSnapshotFile();
     // `fileName` names the restored file on the status line.
     void restoreSnapshotFile(SnapshotRestore (RunState::*restore)(), const char* fileName);
     void saveLastClose();
+    // Plik and Edycja, made here rather than in the designer form; undo and redo.
+    void setUpFileMenu();
+    void setUpEditMenu();
+    void updateRecentMenu();
+    // Saves the form into `file` (the current file afterwards); the form counts as saved.
+    bool writeFormFile(const std::filesystem::path& file);
+    void updateFileState(); // the title, its unsaved mark, the undo and redo entries
+    // Takes the form as typed and records it in the history (typing), or records what a command
+    // just showed (a step of its own).
+    void recordForm(ProjectHistory::Change kind);
+    void formChangedHere();
+    bool boxHasOwnUndo(QObject* box, bool undo) const;
+    bool anotherDialogOpen() const;
+    // Unsaved changes go into the recovery snapshot before a new or opened form replaces them.
+    bool keepUnsavedChanges();
+    void formReplaced(const QString& status);
+    void recoveryWritten(const FileStatus& status);
+    void stepHistory(bool (ProjectHistory::*step)(AuctionProject&), const QString& done,
+                     const QString& nothing);
+    // The gallery box and the editor's mark follow the project after an undo or an opened file.
+    void syncGallery();
+    // A helper that wrote into the description gives it the focus back, the cursor at the end.
+    void focusDescription();
+    void reportPictureAddresses(QComboBox* list);
+    void openPreviewInBrowser(const std::filesystem::path& file);
     void showStatus(const QString& text);
     void editObjectAddresses();
     void editSellerId();
@@ -149,7 +199,8 @@ private:
     std::unique_ptr<FormBinder> binder_;
     RunState run_;
     AuctionProject& project_ = run_.project(); // the commands' shorthand
-    std::string generatedHtml_;
+    // Shared with the clipboard, which keeps the page without a copy of its own.
+    std::shared_ptr<const std::string> generatedHtml_ = std::make_shared<const std::string>();
 
     RightClickTextDialog rightClickTextDialog_;
     ObjectAddressesDialog objectAddressesDialog_;
@@ -161,9 +212,20 @@ private:
     std::unique_ptr<SellerIdDialog> sellerIdDialog_;
     std::unique_ptr<ColorPaletteDialog> colorPaletteDialog_;
 
+    ProjectHistory history_;
+    QTimer recordTimer_;         // a pause in typing: the typing becomes a step of the history
+    QTimer recoveryTimer_;       // a few seconds after the last change: the recovery snapshot
+    QThreadPool recoveryWriter_; // one thread, so the writes keep their order
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    bool restoring_ = false;             // an undo or a file is being shown: no step of its own
+    QMetaObject::Connection focusWatch_; // the application's, so ended before the form goes
+
     std::vector<FileError> startupErrors_; // shown once the form is on the screen
     QStatusBar* statusLine_ = nullptr;
-    bool fitted_ = false; // sized for its screen at the first showing
+    BackgroundJob* work_ = nullptr; // the Allegro conversion and the check, off this thread
+    bool fitted_ = false;           // sized for its screen at the first showing
 
     QAction* livePreviewAction_ = nullptr;
     QSplitter* previewSplitter_ = nullptr; // made with the pane, around the form's scroll area

@@ -6,6 +6,7 @@
 #include "ui/QtText.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace targomat {
@@ -23,38 +25,41 @@ namespace {
 
 using Text = ProjectField<std::string>;
 
-FieldBinding textBinding(const char* control, BindingKind kind, Text text) {
+FieldBinding textBinding(const char* control, BindingKind kind, PageField field, Text text) {
     FieldBinding b;
     b.control = control;
     b.kind = kind;
+    b.field = field;
     b.text = text;
     return b;
 }
-FieldBinding duration(const char* control, Text text) {
-    return textBinding(control, BindingKind::Duration, text);
+FieldBinding duration(const char* control, PageField field, Text text) {
+    return textBinding(control, BindingKind::Duration, field, text);
 }
-FieldBinding line(const char* control, Text text) {
-    return textBinding(control, BindingKind::LineEdit, text);
+FieldBinding line(const char* control, PageField field, Text text) {
+    return textBinding(control, BindingKind::LineEdit, field, text);
 }
-FieldBinding multiLine(const char* control, Text text) {
-    return textBinding(control, BindingKind::PlainText, text);
+FieldBinding multiLine(const char* control, PageField field, Text text) {
+    return textBinding(control, BindingKind::PlainText, field, text);
 }
-FieldBinding color(const char* label, Text text, const char* button) {
-    FieldBinding b = textBinding(label, BindingKind::ColorLabel, text);
+FieldBinding color(const char* label, PageField field, Text text, const char* button) {
+    FieldBinding b = textBinding(label, BindingKind::ColorLabel, field, text);
     b.colorButton = button;
     return b;
 }
-FieldBinding check(const char* control, ProjectField<bool> flag) {
+FieldBinding check(const char* control, PageField field, ProjectField<bool> flag) {
     FieldBinding b;
     b.control = control;
     b.kind = BindingKind::Check;
+    b.field = field;
     b.flag = flag;
     return b;
 }
-FieldBinding list(const char* control, ProjectField<int> index) {
+FieldBinding list(const char* control, PageField field, ProjectField<int> index) {
     FieldBinding b;
     b.control = control;
     b.kind = BindingKind::List;
+    b.field = field;
     b.index = index;
     return b;
 }
@@ -66,57 +71,75 @@ FieldBinding list(const char* control, ProjectField<int> index) {
 const std::vector<FieldBinding>& formBindings() {
     static const std::vector<FieldBinding> table = [] {
         std::vector<FieldBinding> t = {
-            duration("pageEnterDurationEdit", TARGOMAT_FIELD(pageEnterTransition.duration)),
-            duration("pageExitDurationEdit", TARGOMAT_FIELD(pageExitTransition.duration)),
-            duration("siteEnterDurationEdit", TARGOMAT_FIELD(siteEnterTransition.duration)),
-            duration("siteExitDurationEdit", TARGOMAT_FIELD(siteExitTransition.duration)),
-            color("backgroundColorLabel", TARGOMAT_FIELD(backgroundColor), "backgroundColorButton"),
-            color("activeLinkColorLabel", TARGOMAT_FIELD(activeLinkColor), "activeLinkColorButton"),
-            color("visitedLinkColorLabel", TARGOMAT_FIELD(visitedLinkColor),
-                  "visitedLinkColorButton"),
-            color("tableBorderColorLabel", TARGOMAT_FIELD(tableBorderColor),
+            duration("pageEnterDurationEdit", PageField::PageEnterTransition,
+                     TARGOMAT_FIELD(pageEnterTransition.duration)),
+            duration("pageExitDurationEdit", PageField::PageExitTransition,
+                     TARGOMAT_FIELD(pageExitTransition.duration)),
+            duration("siteEnterDurationEdit", PageField::SiteEnterTransition,
+                     TARGOMAT_FIELD(siteEnterTransition.duration)),
+            duration("siteExitDurationEdit", PageField::SiteExitTransition,
+                     TARGOMAT_FIELD(siteExitTransition.duration)),
+            color("backgroundColorLabel", PageField::BackgroundColor,
+                  TARGOMAT_FIELD(backgroundColor), "backgroundColorButton"),
+            color("activeLinkColorLabel", PageField::ActiveLinkColor,
+                  TARGOMAT_FIELD(activeLinkColor), "activeLinkColorButton"),
+            color("visitedLinkColorLabel", PageField::VisitedLinkColor,
+                  TARGOMAT_FIELD(visitedLinkColor), "visitedLinkColorButton"),
+            color("tableBorderColorLabel", PageField::Colors, TARGOMAT_FIELD(tableBorderColor),
                   "tableBorderColorButton"),
-            color("tableTextColorLabel", TARGOMAT_FIELD(tableTextColor), "tableTextColorButton"),
-            color("headerTextColorLabel", TARGOMAT_FIELD(headerTextColor), "headerTextColorButton"),
-            color("mainHeaderTextColorLabel", TARGOMAT_FIELD(mainHeaderTextColor),
-                  "mainHeaderTextColorButton"),
-            line("mainHeaderEdit", TARGOMAT_FIELD(mainHeader)),
-            line("descriptionHeaderEdit", TARGOMAT_FIELD(descriptionHeader)),
-            color("tableFillColorLabel", TARGOMAT_FIELD(tableFillColor), "tableFillColorButton"),
-            multiLine("descriptionEdit", TARGOMAT_FIELD(description)),
-            line("phoneEdit", TARGOMAT_FIELD(phone)),
-            line("messengerNumberEdit", TARGOMAT_FIELD(messengerNumber)),
-            line("accountNumberEdit", TARGOMAT_FIELD(accountNumber)),
-            multiLine("termsEdit", TARGOMAT_FIELD(terms)),
-            line("shippingCost1Edit", TARGOMAT_FIELD(shippingCosts[0])),
-            line("shippingCost2Edit", TARGOMAT_FIELD(shippingCosts[1])),
-            line("shippingCost3Edit", TARGOMAT_FIELD(shippingCosts[2])),
-            line("shippingCost4Edit", TARGOMAT_FIELD(shippingCosts[3])),
-            check("galleryButton", TARGOMAT_FIELD(insertGallery)),
-            color("descriptionTextColorLabel", TARGOMAT_FIELD(descriptionTextColor),
-                  "descriptionTextColorButton"),
-            color("mainHeaderBackgroundColorLabel", TARGOMAT_FIELD(mainHeaderBackgroundColor),
-                  "mainHeaderBackgroundColorButton"),
-            check("askSellerLinkCheck", TARGOMAT_FIELD(askSellerLink)),
-            check("gradientCheck", TARGOMAT_FIELD(gradient)),
-            check("blockRightClickCheck", TARGOMAT_FIELD(blockRightClick)),
-            check("useKeywordsCheck", TARGOMAT_FIELD(useKeywords)),
+            color("tableTextColorLabel", PageField::Colors, TARGOMAT_FIELD(tableTextColor),
+                  "tableTextColorButton"),
+            color("headerTextColorLabel", PageField::Colors, TARGOMAT_FIELD(headerTextColor),
+                  "headerTextColorButton"),
+            color("mainHeaderTextColorLabel", PageField::Colors,
+                  TARGOMAT_FIELD(mainHeaderTextColor), "mainHeaderTextColorButton"),
+            line("mainHeaderEdit", PageField::MainHeader, TARGOMAT_FIELD(mainHeader)),
+            line("descriptionHeaderEdit", PageField::DescriptionHeader,
+                 TARGOMAT_FIELD(descriptionHeader)),
+            color("tableFillColorLabel", PageField::Colors, TARGOMAT_FIELD(tableFillColor),
+                  "tableFillColorButton"),
+            multiLine("descriptionEdit", PageField::Description, TARGOMAT_FIELD(description)),
+            line("phoneEdit", PageField::Phone, TARGOMAT_FIELD(phone)),
+            line("messengerNumberEdit", PageField::MessengerNumber,
+                 TARGOMAT_FIELD(messengerNumber)),
+            line("accountNumberEdit", PageField::AccountNumber, TARGOMAT_FIELD(accountNumber)),
+            multiLine("termsEdit", PageField::Terms, TARGOMAT_FIELD(terms)),
+            line("shippingCost1Edit", PageField::ShippingCosts, TARGOMAT_FIELD(shippingCosts[0])),
+            line("shippingCost2Edit", PageField::ShippingCosts, TARGOMAT_FIELD(shippingCosts[1])),
+            line("shippingCost3Edit", PageField::ShippingCosts, TARGOMAT_FIELD(shippingCosts[2])),
+            line("shippingCost4Edit", PageField::ShippingCosts, TARGOMAT_FIELD(shippingCosts[3])),
+            check("galleryButton", PageField::InsertGallery, TARGOMAT_FIELD(insertGallery)),
+            color("descriptionTextColorLabel", PageField::Colors,
+                  TARGOMAT_FIELD(descriptionTextColor), "descriptionTextColorButton"),
+            color("mainHeaderBackgroundColorLabel", PageField::Colors,
+                  TARGOMAT_FIELD(mainHeaderBackgroundColor), "mainHeaderBackgroundColorButton"),
+            check("askSellerLinkCheck", PageField::AskSellerLink, TARGOMAT_FIELD(askSellerLink)),
+            check("gradientCheck", PageField::Gradient, TARGOMAT_FIELD(gradient)),
+            check("blockRightClickCheck", PageField::BlockRightClick,
+                  TARGOMAT_FIELD(blockRightClick)),
+            check("useKeywordsCheck", PageField::UseKeywords, TARGOMAT_FIELD(useKeywords)),
         };
         FieldBinding layout;
         layout.control = "leftColumnLayoutRadio";
         layout.kind = BindingKind::RadioGroup;
+        layout.field = PageField::Layout;
         layout.index = TARGOMAT_FIELD(layout);
         layout.group = {"leftColumnLayoutRadio", "rowLayoutRadio", "rightColumnLayoutRadio",
                         "centredLayoutRadio"};
         t.push_back(layout);
         for (const FieldBinding& entry : {
-                 list("pageEnterEffectCombo", TARGOMAT_FIELD(pageEnterTransition.effect)),
-                 list("pageExitEffectCombo", TARGOMAT_FIELD(pageExitTransition.effect)),
-                 list("siteEnterEffectCombo", TARGOMAT_FIELD(siteEnterTransition.effect)),
-                 list("siteExitEffectCombo", TARGOMAT_FIELD(siteExitTransition.effect)),
-                 list("backgroundImageCombo", TARGOMAT_FIELD(backgroundImage)),
-                 list("bannerCombo", TARGOMAT_FIELD(banner)),
-                 list("schemeCombo", TARGOMAT_FIELD(scheme)),
+                 list("pageEnterEffectCombo", PageField::PageEnterTransition,
+                      TARGOMAT_FIELD(pageEnterTransition.effect)),
+                 list("pageExitEffectCombo", PageField::PageExitTransition,
+                      TARGOMAT_FIELD(pageExitTransition.effect)),
+                 list("siteEnterEffectCombo", PageField::SiteEnterTransition,
+                      TARGOMAT_FIELD(siteEnterTransition.effect)),
+                 list("siteExitEffectCombo", PageField::SiteExitTransition,
+                      TARGOMAT_FIELD(siteExitTransition.effect)),
+                 list("backgroundImageCombo", PageField::BackgroundImage,
+                      TARGOMAT_FIELD(backgroundImage)),
+                 list("bannerCombo", PageField::Banner, TARGOMAT_FIELD(banner)),
+                 list("schemeCombo", PageField::Colors, TARGOMAT_FIELD(scheme)),
              })
             t.push_back(entry);
         return t;
@@ -125,6 +148,22 @@ const std::vector<FieldBinding>& formBindings() {
 }
 
 #undef TARGOMAT_FIELD
+
+QString fieldControl(PageField field) {
+    if (field == PageField::WholePage)
+        return QStringLiteral("generateButton");
+    // The kinds from the one a finding is most likely about.
+    constexpr BindingKind Preference[] = {BindingKind::List,       BindingKind::Check,
+                                          BindingKind::RadioGroup, BindingKind::LineEdit,
+                                          BindingKind::PlainText,  BindingKind::ColorLabel,
+                                          BindingKind::Duration};
+    for (const BindingKind kind : Preference)
+        for (const FieldBinding& binding : formBindings())
+            if (binding.field == field && binding.kind == kind)
+                return QString::fromLatin1(binding.colorButton != nullptr ? binding.colorButton
+                                                                          : binding.control);
+    return {};
+}
 
 namespace {
 
@@ -272,11 +311,16 @@ void FormBinder::takeOne(Row& row, AuctionProject& project) {
         binding.text(project) = fromQString(static_cast<QLineEdit*>(widget)->text());
         break;
     case BindingKind::PlainText: {
-        const std::string& value =
-            plainTextValue(static_cast<QPlainTextEdit*>(widget), row.plainText);
+        const QTextDocument& document = *static_cast<QPlainTextEdit*>(widget)->document();
+        PlainTextState& state = row.plainText;
         std::string& field = binding.text(project);
+        // Unchanged since it last matched this field: the field keeps its own bytes (a lone CR).
+        if (document.revision() == state.revision && state.matches(field))
+            break;
+        std::string value = fromBoxDocument(document);
         if (field != value)
-            field = value;
+            field = std::move(value);
+        state.remember(field, document.revision());
         break;
     }
     case BindingKind::ColorLabel:
@@ -317,21 +361,47 @@ void FormBinder::showOne(Row& row, const AuctionProject& project) {
         auto* edit = static_cast<QPlainTextEdit*>(widget);
         PlainTextState& state = row.plainText;
         const std::string& field = binding.text(project);
-        const std::string& current = plainTextValue(edit, state);
-        if (field == current) {
-            state.synced = field; // keeps the field's own bytes (a lone CR) for the next take
-            break;
+        // What the box shows: the value it last matched while its revision stands, else its text.
+        std::size_t shownSize = state.size;
+        bool shownEndsWithCr = state.endsWithCr;
+        bool grows = false;
+        if (edit->document()->revision() == state.revision) {
+            if (state.matches(field))
+                break;
+            grows = field.size() > state.size &&
+                    std::hash<std::string_view>{}(std::string_view(field).substr(0, state.size)) ==
+                        state.hash;
+        } else {
+            const std::string current = fromBoxDocument(*edit->document());
+            if (field == current) {
+                state.remember(field, edit->document()->revision());
+                break;
+            }
+            shownSize = current.size();
+            shownEndsWithCr = !current.empty() && current.back() == '\r';
+            grows = field.starts_with(current);
         }
-        if (field.starts_with(current) && (current.empty() || current.back() != '\r')) {
-            // Appending at the end keeps the caret, the selection and the scroll position.
+        // Appended, unless the box is empty or a large new part is the larger: then the whole
+        // text is set at once, which also spares the box's undo a copy of a restored file.
+        constexpr std::size_t SmallPart = std::size_t{64} * 1024;
+        const std::size_t added = field.size() - shownSize;
+        const bool append =
+            grows && shownSize > 0 && !shownEndsWithCr && (added <= SmallPart || added < shownSize);
+        if (append) {
+            // Appending at the end keeps the caret, the selection and the scroll position. As an
+            // edit block of its own, the box's own undo takes back exactly this piece.
             QTextCursor cursor(edit->document());
             cursor.movePosition(QTextCursor::End);
-            cursor.insertText(toBoxText(field.substr(current.size())));
+            cursor.beginEditBlock();
+            cursor.insertText(toBoxText(field.substr(shownSize)));
+            cursor.endEditBlock();
+            // The document merges typing into the edit block before it while it counts as
+            // modified; unmarked, the typing after the piece is an undo step of its own.
+            edit->document()->setModified(false);
         } else {
             edit->setPlainText(toBoxText(field));
         }
-        state.synced = field;
-        state.revision = edit->document()->revision();
+        state.remember(field, edit->document()->revision());
         break;
     }
     case BindingKind::ColorLabel: {
@@ -339,6 +409,12 @@ void FormBinder::showOne(Row& row, const AuctionProject& project) {
         const QString text = toQString(binding.text(project));
         if (label->text() != text) {
             label->setText(text);
+            // A screen reader reads the colour with the caption (ui/ColorLabel): it changed. Only
+            // told to one that listens, so no interface is made before the label is set up.
+            if (QAccessible::isActive()) {
+                QAccessibleEvent event(label, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&event);
+            }
             if (changed_)
                 changed_(binding);
         }
@@ -376,13 +452,15 @@ void FormBinder::showOne(Row& row, const AuctionProject& project) {
     }
 }
 
-const std::string& FormBinder::plainTextValue(QPlainTextEdit* edit, PlainTextState& state) {
-    const int revision = edit->document()->revision();
-    if (revision != state.revision) {
-        state.synced = fromBoxDocument(*edit->document());
-        state.revision = revision;
-    }
-    return state.synced;
+bool FormBinder::PlainTextState::matches(std::string_view value) const {
+    return value.size() == size && std::hash<std::string_view>{}(value) == hash;
+}
+
+void FormBinder::PlainTextState::remember(std::string_view value, int atRevision) {
+    size = value.size();
+    hash = std::hash<std::string_view>{}(value);
+    endsWithCr = !value.empty() && value.back() == '\r';
+    revision = atRevision;
 }
 
 void FormBinder::showDuration(QLineEdit* edit, const std::string& value) {

@@ -5,8 +5,11 @@
 #include "model/AuctionProject.h"
 #include "model/ProjectField.h"
 
+#include <QString>
+
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAbstractButton;
@@ -33,10 +36,12 @@ enum class BindingKind {
     List,       // QComboBox; the field is the selected entry's position
 };
 
-// One row of the binding table: the control (by object name), its kind and the project field.
+// One row of the binding table: the control (by object name), its kind, the project field and
+// the box of the form it belongs to (the one list of fields, model/ProjectField).
 struct FieldBinding {
     const char* control = nullptr;
     BindingKind kind = BindingKind::LineEdit;
+    PageField field = PageField::WholePage;
     ProjectField<std::string> text;    // Duration, LineEdit, PlainText, ColorLabel
     ProjectField<bool> flag;           // Check
     ProjectField<int> index;           // RadioGroup, List
@@ -47,6 +52,12 @@ struct FieldBinding {
 // Every control that take and show move, in the order of the project's fields; the seven lists
 // come last, so a take stopped by a duration box leaves their fields as they were.
 const std::vector<FieldBinding>& formBindings();
+
+// The object name of the control that a finding about `field` puts the cursor into: of the
+// field's rows the one the seller sets the value with (a list before a check box before a text
+// box before a colour's button before a duration); "generateButton" for the page as a whole;
+// empty for a field without a control of the form (the seller's number, set in a menu).
+QString fieldControl(PageField field);
 
 // Moves the project between the controls of a form and the record, driven by formBindings().
 // Construction finds every row's control (the colour buttons too) among the form's own widgets
@@ -77,9 +88,16 @@ public:
     void watch(const std::function<void(const FieldBinding&)>& changed);
 
 private:
+    // What a multi-line box last matched, without a copy of it (a description may be 10 MB):
+    // the field's size, a hash of its bytes and whether it ends in a CR, and the document's
+    // revision at that moment. While the revision stands, the box shows that value.
     struct PlainTextState {
-        std::string synced; // the field's value when the control last matched it
-        int revision = -1;  // the document's revision at that moment
+        std::size_t size = 0;
+        std::size_t hash = 0;
+        bool endsWithCr = false;
+        int revision = -1;
+        bool matches(std::string_view value) const;
+        void remember(std::string_view value, int atRevision);
     };
     // The resolved controls of one row.
     struct Row {
@@ -93,7 +111,6 @@ private:
     const Row& row(const FieldBinding& binding) const;
     void takeOne(Row& row, AuctionProject& project);
     void showOne(Row& row, const AuctionProject& project);
-    static const std::string& plainTextValue(QPlainTextEdit* edit, PlainTextState& state);
     static void showDuration(QLineEdit* edit, const std::string& value);
 
     QWidget* form_;

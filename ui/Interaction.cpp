@@ -8,6 +8,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <new>
@@ -60,6 +61,15 @@ void QtInteraction::showMessage(QWidget* parent, const QString& text, const QStr
     box.exec();
 }
 
+bool QtInteraction::askYesNo(QWidget* parent, const QString& text, const QString& title) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Tak"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Nie"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 QString QtInteraction::openFileName(QWidget* parent, const QString& filter) {
     return askFileName(parent, filter, QFileDialog::AcceptOpen);
 }
@@ -91,10 +101,14 @@ bool actGuarded(QWidget* parent, const std::function<void()>& act) {
         act();
         return true;
     } catch (const std::bad_alloc&) {
-        showError(parent, QStringLiteral("Za mało pamięci: polecenie zostało przerwane. "
-                                         "Formularz pozostał bez zmian."));
+        showOutOfMemory(parent);
         return false;
     }
+}
+
+void showOutOfMemory(QWidget* parent) {
+    showError(parent, QStringLiteral("Za mało pamięci: polecenie zostało przerwane. "
+                                     "Formularz pozostał bez zmian."));
 }
 
 } // namespace targomat

@@ -22,6 +22,11 @@ public:
     // A modal box with one OK button. `error` picks the error icon ("Błąd" boxes).
     virtual void showMessage(QWidget* parent, const QString& text, const QString& title,
                              bool error) = 0;
+    // A question with "Tak" and "Nie"; true for "Tak". Closing the box answers "Nie".
+    virtual bool askYesNo(QWidget* parent, const QString& text, const QString& title) {
+        static_cast<void>(parent), static_cast<void>(text), static_cast<void>(title);
+        return false;
+    }
     // File dialogs; an empty result means the user cancelled.
     virtual QString openFileName(QWidget* parent, const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& filter) = 0;
@@ -41,6 +46,7 @@ class QtInteraction : public Interaction {
 public:
     void showMessage(QWidget* parent, const QString& text, const QString& title,
                      bool error) override;
+    bool askYesNo(QWidget* parent, const QString& text, const QString& title) override;
     QString openFileName(QWidget* parent, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& filter) override;
 };
@@ -55,5 +61,7 @@ void showMessages(QWidget* parent, const Messages& messages);
 // Runs the acting part of a command. Running out of memory there ends the command with a "Błąd"
 // box (false) instead of ending the program; the caller then leaves the form as it was.
 bool actGuarded(QWidget* parent, const std::function<void()>& act);
+// The "Błąd" box of a command that ran out of memory.
+void showOutOfMemory(QWidget* parent);
 
 } // namespace targomat

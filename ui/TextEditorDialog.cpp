@@ -7,16 +7,22 @@
 #include "ui/ColorLabel.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
+#include "ui/ScreenFit.h"
 #include "ui/WheelGuard.h"
 
 #include "ui_texteditordialog.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTextCursor>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
@@ -100,11 +106,27 @@ TextEditorDialog::TextEditorDialog(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TextEditorDialog>()), palette_(this),
       imageDialog_(this) {
     ui_->setupUi(this);
+    // The designed form goes into a scroll area, so a small screen (a laptop at 150 %) still
+    // reaches every control; the form keeps its fixed layout inside.
+    auto* contents = new QWidget;
+    contents->setObjectName(QStringLiteral("editorContents"));
+    contents->setLayout(layout()); // takes the form's layout and its controls from the dialog
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("editorScrollArea"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidget(contents);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll_);
 
     for (const QString& name : sortedFontNames())
         ui_->fontNameCombo->addItem(name);
     for (int size = 1; size <= FontSizeCount; ++size)
         ui_->fontSizeCombo->addItem(QString::number(size));
+    // Measured from their entries at once, not at the first showing, so the editor's size is
+    // known before it is shown.
+    for (QComboBox* list : {ui_->fontNameCombo, ui_->fontSizeCombo})
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     takeWheelOnlyWithFocus(this);
     makeColorLabel(ui_->textColorLabel);
     makeColorLabel(ui_->marqueeBackgroundLabel);
@@ -289,7 +311,26 @@ void TextEditorDialog::setExpanded(bool expanded) {
     ui_->collapseButton->setAccessibleName(caption);
     // Everything below the bar is the collected HTML; the fixed-size layout shrinks the window.
     ui_->generatedCodeEdit->setVisible(expanded);
-    layout()->activate();
+    scroll_->widget()->layout()->activate();
+    fitToScreen();
+}
+
+void TextEditorDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    fitToScreen(); // measured again as shown
+}
+
+void TextEditorDialog::fitToScreen() {
+    // Measured as drawn: before the first showing the style has not polished the controls yet.
+    ensurePolished();
+    for (QWidget* control : scroll_->widget()->findChildren<QWidget*>())
+        control->ensurePolished();
+    for (QLayout* layout : scroll_->widget()->findChildren<QLayout*>())
+        layout->invalidate();
+    scroll_->widget()->layout()->invalidate();
+    const QSize natural = scroll_->widget()->sizeHint();
+    const QWidget* over = parentWidget() != nullptr ? parentWidget() : this;
+    setFixedSize(fitOnScreen(this, natural, over->screen()->availableGeometry().size()).shown);
 }
 
 void TextEditorDialog::modeClicked() {
@@ -352,6 +393,16 @@ void TextEditorDialog::galleryClicked() {
 
 void TextEditorDialog::toggleCollapsed() {
     setExpanded(ui_->collapseButton->text() != collapseCaption());
+}
+
+void TextEditorDialog::reject() {
+    if (!boxText(ui_->generatedCodeEdit).empty() &&
+        !interaction().askYesNo(this,
+                                QStringLiteral("Zamknąć edytor bez przenoszenia zebranego tekstu "
+                                               "do opisu? Zebrany tekst przepadnie."),
+                                windowTitle()))
+        return;
+    QDialog::reject();
 }
 
 void TextEditorDialog::saveAndClose() {

@@ -13,6 +13,7 @@
 #include <string>
 
 class QLineEdit;
+class QScrollArea;
 
 namespace Ui {
 class TextEditorDialog;
@@ -38,8 +39,13 @@ public:
     // The main form's gallery command marks the editor, so its own gallery box stays disabled.
     void setGalleryInserted(bool inserted);
 
+public slots:
+    // Escape and the close box: collected HTML is dropped only after a "Tak".
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Takes the controls into the fields; false (after a message, fields unchanged) when a speed
@@ -49,6 +55,8 @@ private:
     void applyModeLayout();
     void resetForOpening();
     void setExpanded(bool expanded);
+    // The whole editor when the screen has room for it, else as much as fits, with scroll bars.
+    void fitToScreen();
 
     void modeClicked();
     void pickInto(HtmlColor& field);
@@ -60,6 +68,7 @@ private:
     void saveAndClose();
 
     std::unique_ptr<Ui::TextEditorDialog> ui_;
+    QScrollArea* scroll_ = nullptr; // holds the designed form
     ColorPaletteDialog palette_;
     ImageDialog imageDialog_;
 

@@ -54,7 +54,7 @@ struct AllegroSeller {
 std::string findingLines(const allegro::Conversion& c) {
     std::string lines;
     for (const allegro::Finding& f : c.findings)
-        lines += f.fieldCaption + ": " + f.text + "\n";
+        lines += std::string(fieldCaptionUtf8(f.field)) + ": " + f.text + "\n";
     return lines;
 }
 
@@ -130,6 +130,15 @@ TEST(CliAllegro, WritesNothingForABlankMainHeaderOrOverTheLimits) {
         << run.err;
     EXPECT_EQ(readBytes(json), "old");
     EXPECT_FALSE(std::filesystem::exists(sheet));
+
+    // A JSON that cannot be written leaves no sheet that would seem to belong to it.
+    seller.project.description = "x";
+    seller.project.phone = "600 100 200";
+    seller.save();
+    run = runCli({"allegro", "--app-dir", seller.path(), "--output",
+                  (seller.out / "brak" / "opis.json").string(), "--sheet", sheet.string()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_FALSE(std::filesystem::exists(sheet));
 }
 
 TEST(CliAllegro, ChecksAJsonDescriptionMadeElsewhere) {
@@ -142,12 +151,26 @@ TEST(CliAllegro, ChecksAJsonDescriptionMadeElsewhere) {
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
-              "sekcja 1: Sekcja ma dwa teksty; w sekcji może stać tekst, zdjęcie, tekst ze "
-              "zdjęciem albo dwa zdjęcia.\n"
-              "sekcja 1, element 1: Znacznik <b> na najwyższym poziomie tekstu; dozwolone są tam "
-              "tylko: h1, h2, p, ul, ol.\n"
-              "sekcja 1, element 2: Znacznik <br> jest niedozwolony; Allegro przyjmuje tylko: h1, "
-              "h2, p, ul, ol, li, b.\n");
+              "sekcja 1 (description.sections[0]): Sekcja ma dwa teksty; w sekcji może stać "
+              "tekst, zdjęcie, tekst ze zdjęciem albo dwa zdjęcia.\n"
+              "sekcja 1, element 1 (description.sections[0].items[0]): Znacznik <b> na "
+              "najwyższym poziomie tekstu; dozwolone są tam tylko: h1, h2, p, ul, ol.\n"
+              "sekcja 1, element 2 (description.sections[0].items[1]): Znacznik <br> jest "
+              "niedozwolony; Allegro przyjmuje tylko: h1, h2, p, ul, ol, li, b.\n");
+
+    // Blanks between blocks and keys Allegro ignores are warnings: the description is valid.
+    writeBytes(file, R"({"description":{"sections":[{"items":[{"type":"TEXT","id":7,)"
+                     R"("content":"<p>a</p>\n<ul> <li>b</li></ul>"}]}]},"images":[]})");
+    run = runCli({"allegro", "--check", file.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "sekcja 1, element 1 (description.sections[0].items[0]): uwaga: Nieznane pole "
+              "\"id\": Allegro go nie zna.\n"
+              "sekcja 1, element 1 (description.sections[0].items[0]): uwaga: Odstęp (spacja lub "
+              "nowy wiersz) między znacznikami na najwyższym poziomie tekstu: Allegro go "
+              "pomija.\n"
+              "sekcja 1, element 1 (description.sections[0].items[0]): uwaga: Odstęp (spacja lub "
+              "nowy wiersz) między znacznikami w <ul>: Allegro go pomija.\n");
 
     writeBytes(file, "{\"description\":");
     run = runCli({"allegro", "--check", file.string()});

@@ -55,15 +55,16 @@ std::string shape(const Description& d) {
 std::string descriptionFindings(const Conversion& c) {
     std::string out;
     for (const Finding& f : c.findings)
-        if (f.field == "description")
+        if (f.field == PageField::Description)
             out += f.text + "\n";
     return out;
 }
 
 struct Rule {
     const char* name;
-    const char* description; // UTF-8
-    const char* sections;    // shape()
+    const char* description;     // UTF-8
+    const char* sections;        // shape()
+    const char* notes = nullptr; // descriptionFindings(), when the row is about them
 };
 
 class ConverterRule : public ::testing::TestWithParam<Rule> {};
@@ -74,6 +75,9 @@ TEST_P(ConverterRule, GivesTheExpectedSections) {
     ASSERT_EQ(c.outcome, Outcome::Converted) << c.refusal;
     EXPECT_EQ(shape(c.description), rule.sections);
     EXPECT_TRUE(validate(c.description).empty()) << toJson(c.description);
+    if (rule.notes != nullptr) {
+        EXPECT_EQ(descriptionFindings(c), rule.notes);
+    }
 }
 
 const std::string A1 = "https://a.allegroimg.com/original/1.jpg";
@@ -93,8 +97,64 @@ const Rule rules[] = {
      "TEXT:<p>a b c d e f g</p>"},
     {"AlignmentIsABlock", "<p align=center>a</p><div align=right>b</div><center>c</center>",
      "TEXT:<p>a</p><p>b</p><p>c</p>"},
-    {"TableCellsBecomeParagraphs", "<table><tr><td>a</td><td>b <b>c</b></td></tr></table>",
-     "TEXT:<p>a</p><p>b <b>c</b></p>"},
+    {"TableRowBecomesOneParagraph",
+     "<table><tr><td>Marka</td><td> Kross <br></td><td>b <b>c</b></td></tr>"
+     "<tr><td></td><td>d</td></tr></table>",
+     "TEXT:<p>Marka – Kross – b <b>c</b></p><p>d</p>",
+     "Tabele zamienione na akapity, wiersz komórek z tekstem w jednym akapicie (\"Marka – "
+     "Kross\"): tabela 1 (\"Marka – Kross – b c\").\n"},
+    {"HeaderCellLabelsTheRow",
+     "<table><tr><th>Marka </th><td>Kross</td><td>2024</td></tr><tr><th>A</th><th>B</th></tr>"
+     "<tr><th><b>Waga</b></th><td><b>12 kg</b></td></tr></table>",
+     "TEXT:<p><b>Marka:</b> Kross – 2024</p><p><b>A – B</b></p><p><b>Waga: 12 kg</b></p>"},
+    // A layout table (one cell a row, or cells holding blocks) keeps the blocks of its cells.
+    {"LayoutTablesKeepTheirBlocks",
+     "<table><tr><td><p>a</p><p>b</p></td></tr><tr><td><ul><li>c</li></ul></td><td>d</td></tr>"
+     "</table><table><tr><td>e</td><td><img src=https://a.allegroimg.com/original/1.jpg></td>"
+     "</tr></table><table><tr><td> </td></tr></table>f",
+     "TEXT:<p>a</p><p>b</p><ul><li>c</li></ul><p>d</p><p>e</p> | "
+     "IMAGE:https://a.allegroimg.com/original/1.jpg + TEXT:<p>f</p>",
+     "Tabele zamienione na akapity, wiersz komórek z tekstem w jednym akapicie (\"Marka – "
+     "Kross\"): tabela 1 (\"a\"), tabela 2 (\"e\"), tabela 3 (bez tekstu).\n"},
+    {"ContactTextNamedAndKept",
+     "<p>Stan bardzo dobry.</p><p>Pisz: jan.kowalski@example.invalid lub dzwoń +48 600-100-200"
+     "</p>Konto 61 1090 1014 0000 0712 1981 2874<ul><li>WYSYŁKA w 24 h, zwroty 14 dni</li>"
+     "<li>Gwarancją objęte</li><li>Bezzwrotny 123 456 78</li></ul>",
+     "TEXT:<p>Stan bardzo dobry.</p><p>Pisz: jan.kowalski@example.invalid lub dzwoń +48 "
+     "600-100-200</p><p>Konto 61 1090 1014 0000 0712 1981 2874</p><ul><li>WYSYŁKA w 24 h, "
+     "zwroty 14 dni</li><li>Gwarancją objęte</li><li>Bezzwrotny 123 456 78</li></ul>",
+     "Akapit 2 (\"Pisz: jan.kowalski@example.invalid lub d…\") zawiera: adres e-mail, numer "
+     "telefonu. Regulamin Allegro każe to podać w zakładce \"O sprzedającym\", nie w opisie; "
+     "tekst pozostał w opisie.\n"
+     "Akapit 3 (\"Konto 61 1090 1014 0000 0712 1981 2874\") zawiera: numer konta. Regulamin "
+     "Allegro każe to podać w zakładce \"Dostawa i płatność\", nie w opisie; tekst pozostał w "
+     "opisie.\n"
+     "Akapit 4 (\"WYSYŁKA w 24 h, zwroty 14 dni\") zawiera: wysyłka, zwrot. Regulamin Allegro "
+     "każe to podać w zakładce \"Dostawa i płatność\", \"Zwroty / Reklamacje / Gwarancja\", "
+     "nie w opisie; tekst pozostał w opisie.\n"
+     "Akapit 5 (\"Gwarancją objęte\") zawiera: gwarancja. Regulamin Allegro każe to podać w "
+     "zakładce \"Zwroty / Reklamacje / Gwarancja\", nie w opisie; tekst pozostał w opisie.\n"},
+    {"HiddenTextLeftOut",
+     "a<span style=\"DISPLAY : none\">b</span><div hidden>c</div><p style=\"visibility:hidden\">"
+     "d</p>e",
+     "TEXT:<p>ae</p>",
+     "Ukryty tekst (display:none, hidden) pominięty: Allegro nie przyjmuje ukrytego tekstu.\n"},
+    {"ControlCharactersDropped",
+     "a\x01"
+     "b\x7F"
+     "\u0081c\u0098\uFFFDd&#0;e",
+     "TEXT:<p>abcde</p>",
+     "Pominięto niewidoczne znaki sterujące i bajty, których Windows-1250 nie używa (na "
+     "Allegro byłyby znakiem \"\uFFFD\").\n"},
+    {"PictureSplittingANumberedListRestartsIt",
+     "<ol><li>a</li><li>b<img src=https://a.allegroimg.com/original/1.jpg></li><li>c</li></ol>",
+     "TEXT:<ol><li>a</li><li>b</li></ol> | IMAGE:https://a.allegroimg.com/original/1.jpg + "
+     "TEXT:<ol><li>c</li></ol>",
+     "Lista numerowana przedzielona zdjęciem: na Allegro numeracja po zdjęciu zaczyna się znowu "
+     "od 1.\n"},
+    {"RefusedPictureNotedOnce",
+     "a<img src=http://x.invalid/a.jpg>b<img src=http://x.invalid/a.jpg>", "TEXT:<p>ab</p>",
+     "Zdjęcie \"http://x.invalid/a.jpg\" pominięte: Allegro przyjmuje tylko adresy https://.\n"},
     {"NestedListsFlattened", "<ul><li>a<ul><li>b</li></ul>c</li><li>d</li></ul>",
      "TEXT:<ul><li>a</li><li>b</li><li>c</li><li>d</li></ul>"},
     {"ListItemParagraphs", "<ol><li>a</li><li><p>b</p>c<br>d</li></ol>",
@@ -110,8 +170,8 @@ const Rule rules[] = {
      "style=\"FONT-WEIGHT:bold\">b</span> <i style=\"font-weight: normal\">c</i>",
      "TEXT:<p><b>a b</b> c</p>"},
     {"MisnestedTags", "<b>a<i>b</b>c</i>", "TEXT:<p><b>ab</b>c</p>"},
-    {"TableTextOutsideCellsComesFirst", "<table>x<tr><td>y</td></tr></table>",
-     "TEXT:<p>x</p><p>y</p>"},
+    {"TableTextOutsideCellsComesFirst", "<table>x<tr><td>y</td><td>z</td></tr></table>",
+     "TEXT:<p>x</p><p>y – z</p>"},
     {"CharactersEscapedAndEntitiesResolved", "&trade; &#322; &amp; &lt;x&gt; \"q\" & <",
      "TEXT:<p>™ ł &amp; &lt;x&gt; \"q\" &amp; &lt;</p>"},
     {"NoBreakSpaceKept", "a&nbsp;&nbsp;b", "TEXT:<p>a\u00A0\u00A0b</p>"},
@@ -148,6 +208,7 @@ TEST(Converter, PicturesGoIntoTheListOnceInOrderOfFirstUse) {
 TEST(Converter, ReportsWhatWasLeftOutOfTheDescription) {
     const Conversion c = convertProject(
         projectWith("<font color=red>a</font><a href=\"http://x\">b</a><script>s</script>"
+                    "<h4>h</h4><i>i</i><p align=left>p</p>"
                     "<img src=\"http://x.invalid/a.jpg\"><img src=\"https://x.invalid/b.jpg\">"
                     "<GALERIA>"),
         {});
@@ -155,17 +216,16 @@ TEST(Converter, ReportsWhatWasLeftOutOfTheDescription) {
               "Znacznik <GALERIA> pominięty: Allegro pokazuje galerię zdjęć oferty samo.\n"
               "Zdjęcie \"http://x.invalid/a.jpg\" pominięte: Allegro przyjmuje tylko adresy "
               "https://.\n"
-              "Zdjęcie \"https://x.invalid/b.jpg\" nie leży na serwerze Allegro: dodaj je do "
+              "Zdjęcie \"https://x.invalid/b.jpg\" nie leży na serwerze Allegro: zostaje w "
+              "JSON, ale Allegro odrzuci opis, dopóki zdjęcie nie trafi na Allegro; dodaj je do "
               "galerii oferty i wstaw adres skopiowany z galerii.\n"
               "Odnośniki zastąpione ich tekstem: Allegro nie przyjmuje linków w opisie.\n"
               "Skrypty i style pominięte.\n"
-              "Formatowanie, którego Allegro nie przyjmuje (czcionki, kolory, wyrównanie, "
-              "tabele, atrybuty), zastąpione samym tekstem.\n");
-    for (const Finding& f : c.findings) {
-        if (f.field == "description") {
-            EXPECT_EQ(f.fieldCaption, "Opis sprzedawanego przedmiotu");
-        }
-    }
+              "Nagłówki h3–h6 zamienione na pogrubione akapity: Allegro przyjmuje tylko "
+              "nagłówki h1 i h2.\n"
+              "Czcionki, kolory, wyrównanie i inne formatowanie zastąpione samym tekstem: "
+              "Allegro ich nie przyjmuje.\n"
+              "Atrybuty pominięte (align, color): Allegro nie przyjmuje atrybutów.\n");
     EXPECT_EQ(descriptionFindings(
                   convertProject(projectWith("<p>a <b>b</b></p><ul><li>c</li></ul>"), {})),
               "");
@@ -192,7 +252,7 @@ TEST(Converter, HeadersBecomeTextHeadingsAndABlankMainHeaderIsRefused) {
     EXPECT_TRUE(c.description.images.empty());
     const auto headerFinding =
         std::find_if(c.findings.begin(), c.findings.end(),
-                     [](const Finding& f) { return f.field == "descriptionHeader"; });
+                     [](const Finding& f) { return f.field == PageField::DescriptionHeader; });
     ASSERT_NE(headerFinding, c.findings.end());
     EXPECT_EQ(headerFinding->text,
               "Zdjęcie pominięte: nagłówek jest samym tekstem; wstaw zdjęcie w opisie przedmiotu.");
@@ -222,7 +282,7 @@ TEST(Converter, NestingPastTheBoundIsRefusedWithoutParsing) {
                                       "zagnieżdżone głębiej niż na 512 poziomów"))
         << c.refusal;
     ASSERT_FALSE(c.findings.empty());
-    EXPECT_EQ(c.findings.back().field, "description");
+    EXPECT_EQ(c.findings.back().field, PageField::Description);
 }
 
 TEST(Converter, WindowsTextsBecomeUtf8) {
@@ -270,7 +330,8 @@ TEST(Converter, EverythingElseGoesToTheOtherTabsOrIsReportedUnused) {
     p.messengerNumber = "12345";
     p.accountNumber = "12 3456 7890 1234 5678 9012 3456";
     p.shippingCosts = {utf8ToCp1250("Poczta - 10 zł"), "", "Kurier &amp; co", ""};
-    p.terms = utf8ToCp1250("Zwrot w ciągu <b>14 dni</b>.<br>Gwarancja\r\nroczna.");
+    p.terms = utf8ToCp1250("Zwrot w ciągu <b>14 dni</b>.<br>Gwarancja\r\nroczna.\r\n\r\n"
+                           "<ol><li>raz</li><li>dwa</li></ol><ul><li>trzy</li></ul>\r\n");
     p.banner = 3;
     p.backgroundImage = 2;
     p.useKeywords = true;
@@ -288,24 +349,29 @@ TEST(Converter, EverythingElseGoesToTheOtherTabsOrIsReportedUnused) {
                                            "\n"
                                            "Zwroty / Reklamacje / Gwarancja\n"
                                            "Zwrot w ciągu 14 dni.\n"
-                                           "Gwarancja roczna.\n");
+                                           "Gwarancja\n"
+                                           "roczna.\n"
+                                           "\n"
+                                           "1. raz\n"
+                                           "2. dwa\n"
+                                           "- trzy\n");
     std::string fields;
     for (const Finding& f : c.findings)
-        fields += f.field + " (" + f.fieldCaption + ")\n";
-    EXPECT_EQ(fields, "phone (Telefon)\n"
-                      "messengerNumber (Gadu-Gadu)\n"
-                      "askSellerLink (\"Zadaj pytanie sprzedającemu\")\n"
-                      "accountNumber (Numer konta)\n"
-                      "shippingCosts (Koszt wysyłki)\n"
-                      "terms (Regulamin aukcji)\n"
-                      "scheme (Kolory)\n"
-                      "backgroundImage (Obraz tła)\n"
-                      "banner (Banner)\n"
-                      "pageEnterTransition (Przejście strony...)\n"
-                      "layout (Układ strony)\n"
-                      "gradient (dodaj gradient)\n"
-                      "blockRightClick (zablokuj prawy klawisz myszki)\n"
-                      "useKeywords (slowa kluczowe)\n");
+        fields += std::string(fieldCaptionUtf8(f.field)) + "\n";
+    EXPECT_EQ(fields, "Telefon\n"
+                      "Gadu-Gadu\n"
+                      "\"Zadaj pytanie sprzedającemu\"\n"
+                      "Numer konta\n"
+                      "Koszt wysyłki\n"
+                      "Regulamin aukcji\n"
+                      "Kolory\n"
+                      "Obraz tła\n"
+                      "Banner\n"
+                      "Wejście na stronę\n"
+                      "Układ strony\n"
+                      "dodaj gradient\n"
+                      "zablokuj prawy klawisz myszki\n"
+                      "slowa kluczowe\n");
     // Nothing of the other tabs is in the description.
     const std::string json = toJson(c.description);
     for (const char* part : {"600 100 200", "12345", "3456", "Poczta", "Zwrot"})
@@ -390,6 +456,9 @@ std::string browserText(const std::string& cp1250) {
     std::string text;
     visibleText(output->root, text);
     gumbo_destroy_output(&options, output);
+    // A replacement mark (a malformed character) is dropped with a note.
+    for (std::size_t at = text.find("\uFFFD"); at != std::string::npos; at = text.find("\uFFFD"))
+        text.erase(at, 3);
     return withoutBlanks(text);
 }
 
@@ -413,6 +482,14 @@ std::string itemsText(const Description& d) {
             }
         }
     return withoutBlanks(text);
+}
+
+// The separators a table row gains ("a – b", "<b>a:</b> b"), which the random pieces never hold.
+std::string withoutRowSeparators(std::string text) {
+    for (std::size_t at = text.find("–"); at != std::string::npos; at = text.find("–", at))
+        text.erase(at, std::string_view("–").size());
+    std::erase(text, ':');
+    return text;
 }
 
 std::string randomHtml(std::mt19937& random, std::size_t pieces) {
@@ -519,7 +596,7 @@ TEST(ConverterProperty, EveryVisibleCharacterArrivesInOrderAndTheResultIsValid) 
         ASSERT_EQ(c.outcome, Outcome::Converted) << p.description;
         const std::string expected = browserText(p.mainHeader) + browserText(p.descriptionHeader) +
                                      browserText(p.description);
-        ASSERT_EQ(itemsText(c.description), expected) << p.description;
+        ASSERT_EQ(withoutRowSeparators(itemsText(c.description)), expected) << p.description;
         const std::vector<ValidationFinding> findings = validate(c.description);
         ASSERT_TRUE(findings.empty())
             << p.description << "\n"

@@ -174,7 +174,7 @@ TEST(Validator, AcceptsTheDocumentedExampleAndEveryAllowedConstruct) {
 
     Description d = oneText("<h1>A</h1><h2>B</h2><p>x <b>y</b> &amp; &lt; &gt; &nbsp; &quot; "
                             "&apos; &#322; &#x142; \" ' ł</p><ol><li><b>a</b> b</li>"
-                            "<li><p>c</p><p>d</p></li></ol>\n<ul><li>e</li></ul>");
+                            "<li><p>c</p><p>d</p></li></ol><ul><li>e</li></ul>");
     d.images = {picture(1), picture(2)};
     d.sections.push_back({{image(picture(1)), image(picture(2))}});
     d.sections.push_back({{text("<p>t</p>"), image(picture(2))}});

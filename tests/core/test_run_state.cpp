@@ -128,3 +128,109 @@ TEST(RunState, AFailedWriteKeepsTheTextAndTheNumberButTheAddressesHoldForTheRun)
     EXPECT_FALSE(run.saveSnapshot().ok());
     EXPECT_FALSE(run.savePreview("x").ok());
 }
+
+// The recovery snapshot over three runs: a run that changes nothing keeps the last run's form, the
+// first write of a run keeps the one before in przedostatni.dk, and a form already on the disk is
+// not written again.
+TEST(RunState, TheKeptFormSurvivesACloseThatChangedNothing) {
+    TemporaryDirectory dir;
+    const auto kept = dir.path() / files::LastClose;
+    const auto previous = dir.path() / files::PreviousClose;
+    RunState first;
+    ASSERT_TRUE(first.start(dir.path()).empty());
+    EXPECT_FALSE(first.lastCloseSave()); // the start form: nothing to keep
+    first.project().mainHeader = "pierwszy";
+    ASSERT_TRUE(first.saveLastClose().ok());
+    const std::string firstForm = readBytes(kept);
+    EXPECT_FALSE(first.lastCloseSave()); // already written
+    EXPECT_FALSE(std::filesystem::exists(previous));
+
+    for (int restart = 0; restart < 2; ++restart) {
+        RunState idle;
+        ASSERT_TRUE(idle.start(dir.path()).empty());
+        EXPECT_TRUE(idle.lastCloseDiffersFromStart());
+        EXPECT_TRUE(idle.saveLastClose().ok());
+        EXPECT_EQ(readBytes(kept), firstForm);
+    }
+
+    RunState third;
+    ASSERT_TRUE(third.start(dir.path()).empty());
+    third.project().mainHeader = "drugi";
+    ASSERT_TRUE(third.saveLastClose().ok());
+    EXPECT_EQ(readBytes(previous), firstForm);
+    third.project().mainHeader = "trzeci";
+    ASSERT_TRUE(third.saveLastClose().ok());
+    EXPECT_EQ(readBytes(previous), firstForm); // only the run's first write moves it
+    EXPECT_TRUE(third.restorePreviousClose().status.ok());
+    EXPECT_EQ(third.project().mainHeader, "pierwszy");
+
+    // A write that failed is not taken for one that is on the disk.
+    RunState failing;
+    ASSERT_TRUE(failing.start(dir.path()).empty());
+    failing.project().mainHeader = "czwarty";
+    std::filesystem::remove(kept);
+    std::filesystem::create_directory(kept);
+    EXPECT_FALSE(failing.saveLastClose().ok());
+    std::filesystem::remove(kept);
+    EXPECT_TRUE(failing.saveLastClose().ok());
+    EXPECT_NE(readBytes(kept).find("czwarty"), std::string::npos);
+
+    RunState fresh;
+    TemporaryDirectory empty;
+    ASSERT_TRUE(fresh.start(empty.path()).empty());
+    EXPECT_FALSE(fresh.lastCloseDiffersFromStart());
+}
+
+// Form files: saved and opened whole in the snapshot format, a new form after them, the recent
+// list newest first without repeats, a failed save leaving the current file as it was.
+TEST(RunState, FormFilesRoundTripAndAreRemembered) {
+    TemporaryDirectory dir;
+    RunState run;
+    ASSERT_TRUE(run.start(dir.path()).empty());
+    ASSERT_TRUE(run.saveSellerId(5).ok());
+    const auto bike = dir.path() / u8"rower górski.dk";
+    const auto lamp = dir.path() / u8"lampa żółta.dk";
+    run.project().mainHeader = "Rower";
+    run.project().description = "opis\r\ndwie linie";
+    ASSERT_TRUE(run.saveFormFile(bike).ok());
+    EXPECT_EQ(readBytes(bike), buildSnapshot(run.project()));
+    EXPECT_EQ(run.currentFile(), bike);
+
+    run.newForm();
+    EXPECT_FALSE(run.currentFile());
+    AuctionProject start = startupProject();
+    start.rightClickMessage = defaultRightClickMessage();
+    start.sellerId = 5;
+    EXPECT_EQ(run.project(), start);
+    run.project().mainHeader = "Lampa";
+    ASSERT_TRUE(run.saveFormFile(lamp).ok());
+
+    // A short file leaves the start values, not the form that stood before.
+    writeBytes(dir.path() / "krotki.dk", "#000000\r\nKrótki\r\n");
+    ASSERT_TRUE(run.openFormFile(dir.path() / "krotki.dk").status.ok());
+    EXPECT_EQ(run.project().phone, start.phone);
+    EXPECT_EQ(run.project().sellerId, 5);
+    ASSERT_TRUE(run.openFormFile(bike).status.ok());
+    EXPECT_EQ(run.project().description, "opis\r\ndwie linie");
+    EXPECT_EQ(run.currentFile(), bike);
+    EXPECT_EQ(run.recentFiles(),
+              (std::vector<std::filesystem::path>{bike, dir.path() / "krotki.dk", lamp}));
+
+    RunState next;
+    ASSERT_TRUE(next.start(dir.path()).empty());
+    ASSERT_TRUE(next.readRecentFiles().ok());
+    EXPECT_EQ(next.recentFiles(), run.recentFiles());
+    ASSERT_TRUE(next.forgetRecentFile(lamp).ok());
+    ASSERT_TRUE(next.readRecentFiles().ok());
+    EXPECT_EQ(next.recentFiles().size(), 2u);
+
+    // A missing file and a read-only target: reported, the form and the current file unchanged.
+    const AuctionProject before = run.project();
+    EXPECT_FALSE(run.openFormFile(dir.path() / "brak.dk").status.ok());
+    EXPECT_EQ(run.project(), before);
+    std::filesystem::permissions(lamp, std::filesystem::perms::owner_read);
+    const FileStatus refused = run.saveFormFile(lamp);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, makeFileProblem(FileProblem::ReadOnly));
+    EXPECT_EQ(run.currentFile(), bike);
+}

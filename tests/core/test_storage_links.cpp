@@ -89,7 +89,12 @@ void checkScene(const fs::path& root) {
     };
     const Refused refused[] = {
         {"schowek.dk", [&] { return run.saveSnapshot(); }, FileProblem::ForeignLink},
-        {"ostatni.dk", [&] { return run.saveLastClose(); }, FileProblem::ForeignLink},
+        {"ostatni.dk",
+         [&] {
+             run.project().mainHeader = "zmieniony"; // a form the start did not show is kept
+             return run.saveLastClose();
+         },
+         FileProblem::ForeignLink},
         {"podglad.html", [&] { return run.savePreview("<p>page</p>"); }, FileProblem::ForeignLink},
         {"another user's dangling link",
          [&] {

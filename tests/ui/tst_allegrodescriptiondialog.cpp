@@ -4,9 +4,12 @@
 #include "support/ScriptedInteraction.h"
 #include "tst_designerdialog_fixture.h"
 #include "ui/AllegroDescriptionDialog.h"
+#include "ui/ComplianceDialog.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -19,14 +22,19 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QTimer>
 
 #include <algorithm>
+#include <future>
+#include <new>
 
 using namespace targomat;
 using targomat::testing::ScriptedScope;
@@ -53,8 +61,8 @@ Conversion sampleConversion() {
         {{{ItemType::Image, "", Picture}, {ItemType::Image, "", SecondPicture}}},
     };
     c.description.images = {Picture, SecondPicture};
-    c.findings = {{"insertGallery", "Galeria", "Znacznik galerii pominięty."},
-                  {"description", "", "Obrazek bez https pominięty."}};
+    c.findings = {{PageField::InsertGallery, "Znacznik galerii pominięty."},
+                  {PageField::WholePage, "Obrazek bez https pominięty."}};
     c.otherTabs = {{"O sprzedającym", "Telefon: 600 700 800"},
                    {"Dostawa i płatność", "Kurier – 15 zł"}};
     return c;
@@ -80,6 +88,25 @@ QList<int> sectionColumns(AllegroDescriptionDialog& dialog) {
         if (auto* table = qobject_cast<QTextTable*>(frame))
             columns << table->columns();
     return columns;
+}
+
+// What a screen reader reads as the name of `widget`.
+QString accessibleName(QWidget* widget) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face == nullptr ? QString() : face->text(QAccessible::Name);
+}
+
+// Every button of `window` whose accessible name leaves out its visible caption (a caption on two
+// lines reads as one).
+QStringList buttonsNotNamedByTheirCaption(QWidget* window) {
+    QStringList wrong;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        const QString caption = QString(button->text()).remove(QLatin1Char('&')).simplified();
+        if (!caption.isEmpty() && !accessibleName(button).simplified().contains(caption))
+            wrong << button->objectName() + QStringLiteral(" \"") + accessibleName(button) +
+                         QStringLiteral("\"");
+    }
+    return wrong;
 }
 
 } // namespace
@@ -120,7 +147,8 @@ private slots:
         // Each finding names its form field by the caption of its box.
         auto* findings = control<QListWidget>(&dialog, "findingsList");
         QCOMPARE(findings->count(), 2);
-        QCOMPARE(findings->item(0)->text(), QStringLiteral("Galeria: Znacznik galerii pominięty."));
+        QCOMPARE(findings->item(0)->text(),
+                 QStringLiteral("wstaw galerię: Znacznik galerii pominięty."));
         QCOMPARE(findings->item(1)->text(), QStringLiteral("Obrazek bez https pominięty."));
         QCOMPARE(control<QTabWidget>(&dialog, "sideTabs")->tabText(0),
                  QStringLiteral("&Uwagi (2)"));
@@ -161,6 +189,14 @@ private slots:
         copy->click();
         QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasHtml());
         QCOMPARE(clipboardText(), utf8ToQString(Picture + "\n" + SecondPicture));
+
+        // A numbered list keeps its numbers in the plain text.
+        Conversion numbered = sampleConversion();
+        numbered.description.sections[0].items[0].content =
+            "<ol><li>raz</li><li>dwa</li></ol><ul><li>trzy</li></ul>";
+        dialog.setConversion(numbered);
+        copy->click();
+        QCOMPARE(clipboardText(), QStringLiteral("1. raz\n2. dwa\n• trzy"));
     }
 
     void aClickIntoASectionSelectsIt() {
@@ -202,7 +238,11 @@ private slots:
     }
 
     void savesJsonAtomicallyAndReportsFailure() {
-        AllegroDescriptionDialog dialog;
+        const RunState run;
+        AllegroDescriptionDialog dialog(
+            nullptr, [&run](const std::filesystem::path& file, const std::string& json) {
+                return run.saveExport(file, json);
+            });
         const Conversion c = sampleConversion();
         dialog.setConversion(c);
         QTemporaryDir directory;
@@ -244,7 +284,9 @@ private slots:
         driver.onShown<QFileDialog>([&](QFileDialog* d) {
             proposed = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
             suffix = d->defaultSuffix();
-            d->selectFile(directory.filePath(QStringLiteral("opis")));
+            // Typed into the name box, which has the focus (selectFile leaves a focused box alone).
+            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(directory.filePath(QStringLiteral("opis")));
             QMetaObject::invokeMethod(d, "accept"); // as the "Save" button does
         });
         const QString chosen = real.saveFileName(nullptr, QStringLiteral("Plik JSON (*.json)"));
@@ -254,8 +296,32 @@ private slots:
         QCOMPARE(chosen, directory.filePath(QStringLiteral("opis.json")));
     }
 
-    void fitsTheScreenAndWorksFromTheKeyboard() {
+    // A taller window gives the boxes of "Pozostałe zakładki" more room.
+    void otherTabsBoxesGrowWithTheWindow() {
         AllegroDescriptionDialog dialog;
+        dialog.setConversion(sampleConversion());
+        control<QTabWidget>(&dialog, "sideTabs")->setCurrentIndex(1);
+        dialog.resize(900, 500);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const auto heights = [&] {
+            QList<int> all;
+            for (auto* box : dialog.findChildren<QPlainTextEdit*>(QStringLiteral("otherTabText")))
+                all << box->height();
+            return all;
+        };
+        const QList<int> before = heights();
+        QCOMPARE(before.size(), 2);
+        dialog.resize(900, 900);
+        QTRY_VERIFY(heights()[0] > before[0] && heights()[1] > before[1]);
+    }
+
+    void fitsTheScreenAndWorksFromTheKeyboard() {
+        const RunState run;
+        AllegroDescriptionDialog dialog(
+            nullptr, [&run](const std::filesystem::path& file, const std::string& json) {
+                return run.saveExport(file, json);
+            });
         dialog.setConversion(sampleConversion());
         const QSize small(1366, 768 - 40); // a task bar and the title bar take their share
         QVERIFY(dialog.minimumSize().boundedTo(small) == dialog.minimumSize());
@@ -319,7 +385,7 @@ private slots:
         FormFixture f;
         const QList<QAction*> menus = f.form->findChild<QMenuBar*>()->actions();
         QVERIFY(menus.size() >= 3);
-        QCOMPARE(menus.first()->text(), QStringLiteral("O&pcje"));
+        QCOMPARE(menus.first()->text(), QStringLiteral("&Plik"));
         QCOMPARE(menus.last()->text(), QStringLiteral("&O programie..."));
         QAction* action = f.form->findChild<QAction*>(QStringLiteral("allegroDescriptionAction"));
         QVERIFY(action);
@@ -340,7 +406,7 @@ private slots:
             text = viewText(*dialog);
             dialog->reject();
         });
-        action->trigger();
+        QVERIFY(f.runToEnd([action] { action->trigger(); }));
         QVERIFY(driver.finished());
         QVERIFY(scripted_.messages.empty());
         QVERIFY(budget.startsWith(QStringLiteral("sekcje ")));
@@ -358,7 +424,7 @@ private slots:
             opened = true;
             dialog->reject();
         });
-        f.form->showAllegroDescription();
+        QVERIFY(f.runToEnd([&f] { f.form->showAllegroDescription(); }));
         QVERIFY(!opened);
         QCOMPARE(scripted_.messages.size(), 1u);
         QCOMPARE(scripted_.messages[0].title, QStringLiteral("Informacja"));
@@ -387,7 +453,7 @@ private slots:
             sections = control<QComboBox>(dialog, "sectionCombo")->count();
             dialog->reject();
         });
-        f.form->showAllegroDescription();
+        QVERIFY(f.runToEnd([&f] { f.form->showAllegroDescription(); }));
         QVERIFY(driver.finished());
         QCOMPARE(scripted_.messages.size(), 1u);
         QCOMPARE(scripted_.messages[0].title, QStringLiteral("Informacja"));
@@ -395,6 +461,183 @@ private slots:
         QCOMPARE(refusal, scripted_.messages[0].text);
         QVERIFY(!jsonOffered);
         QCOMPARE(sections, 10); // the header's text, then the pictures two by two
+    }
+
+    // A screen reader reads the figures of the budget line, the colour of each colour label of
+    // the form, and every button by (at least) the caption it shows.
+    void screenReadersReadWhatIsShown() {
+        AllegroDescriptionDialog dialog(
+            nullptr, [](const std::filesystem::path&, const std::string&) { return FileStatus(); });
+        dialog.setConversion(sampleConversion());
+        const QString budget = control<QLabel>(&dialog, "budgetLabel")->text();
+        QCOMPARE(accessibleName(control<QLabel>(&dialog, "budgetLabel")),
+                 QStringLiteral("Limity Allegro: ") + budget);
+        QCOMPARE(buttonsNotNamedByTheirCaption(&dialog), QStringList());
+
+        FormFixture f;
+        QCOMPARE(buttonsNotNamedByTheirCaption(f.form.get()), QStringList());
+        for (const int scheme : {1, 2}) {
+            f.choose(QStringLiteral("schemeCombo"), scheme);
+            const QString colour = f.label("backgroundColorLabel")->text();
+            QVERIFY(!colour.isEmpty());
+            QCOMPARE(accessibleName(f.label("backgroundColorLabel")),
+                     QStringLiteral("Kolor tła: ") + colour);
+        }
+    }
+
+    // Pictures outside Allegro stay in the JSON, with a warning over the JSON buttons.
+    void picturesOutsideAllegroAreWarnedAboveTheJson() {
+        AllegroDescriptionDialog dialog;
+        Conversion c = sampleConversion();
+        dialog.setConversion(c);
+        auto* warning = control<QLabel>(&dialog, "foreignPicturesLabel");
+        QVERIFY(!warning->isVisibleTo(&dialog));
+        c.description.images.push_back("https://example.invalid/a.jpg");
+        c.description.sections.push_back({{{ItemType::Image, "", c.description.images.back()}}});
+        dialog.setConversion(c);
+        QVERIFY(warning->isVisibleTo(&dialog));
+        QVERIFY(warning->text().contains(QStringLiteral("Allegro odrzuci")));
+        QVERIFY(control<QPushButton>(&dialog, "copyJsonButton")->isEnabled());
+        dialog.show();
+        QVERIFY(warning->geometry().bottom() <=
+                control<QPushButton>(&dialog, "copyJsonButton")->mapTo(&dialog, QPoint(0, 0)).y());
+    }
+
+    // A double-click on a note closes the window and puts the cursor into the note's box.
+    void aNoteLeadsToItsBox() {
+        FormFixture f;
+        f.form->show();
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("Rower"));
+        f.edit("phoneEdit")->setText(QStringLiteral("600 100 200"));
+        f.edit("mainHeaderEdit")->setFocus();
+        DialogDriver driver;
+        driver.onShown<AllegroDescriptionDialog>([&](AllegroDescriptionDialog* dialog) {
+            const QList<QListWidgetItem*> phone =
+                control<QListWidget>(dialog, "findingsList")
+                    ->findItems(QStringLiteral("Telefon: "), Qt::MatchStartsWith);
+            QCOMPARE(phone.size(), 1);
+            emit control<QListWidget>(dialog, "findingsList")->itemActivated(phone[0]);
+        });
+        QVERIFY(f.runToEnd([&f] { f.form->showAllegroDescription(); }));
+        QVERIFY(driver.finished());
+        QCOMPARE(f.form->focusWidget(), f.edit("phoneEdit"));
+    }
+
+    // The long part runs on a worker: the form keeps answering, "Anuluj" drops the run, a newer
+    // run supersedes the one before, and running out of memory there is the usual "Błąd" box.
+    void theFormStaysUsableWhileAResultIsMade() {
+        FormFixture f;
+        f.form->show();
+        BackgroundJob* job = f.job();
+        auto* progress = f.form->findChild<QWidget*>(QStringLiteral("workProgress"));
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        bool firstShown = false;
+        job->start(QStringLiteral("Praca..."), [released, &firstShown] {
+            released.wait();
+            return BackgroundJob::Finish([&firstShown] { firstShown = true; });
+        });
+        QVERIFY(job->busy());
+        QTRY_VERIFY(progress->isVisible());
+        QCOMPARE(f.label("workProgressLabel")->text(), QStringLiteral("Praca..."));
+        QTest::keyClicks(f.edit("phoneEdit"), QStringLiteral("12"));
+        QCOMPARE(f.edit("phoneEdit")->text(), QStringLiteral("12"));
+        bool timerRan = false;
+        QTimer::singleShot(0, f.form.get(), [&timerRan] { timerRan = true; });
+        QTRY_VERIFY(timerRan);
+
+        QSignalSpy idle(job, &BackgroundJob::idle);
+        f.click(QStringLiteral("workCancelButton"));
+        QVERIFY(!job->busy());
+        QVERIFY(!progress->isVisible());
+        QCOMPARE(idle.count(), 1);
+        release.set_value();
+        QTRY_VERIFY(!job->working());
+        QVERIFY(!firstShown);
+
+        // A newer run supersedes a running one, whose result is dropped.
+        std::promise<void> slow;
+        std::shared_future<void> slowDone = slow.get_future().share();
+        bool olderShown = false;
+        bool newerShown = false;
+        job->start(QStringLiteral("Starsze"), [slowDone, &olderShown] {
+            slowDone.wait();
+            return BackgroundJob::Finish([&olderShown] { olderShown = true; });
+        });
+        job->start(QStringLiteral("Nowsze"), [&newerShown] {
+            return BackgroundJob::Finish([&newerShown] { newerShown = true; });
+        });
+        QTRY_VERIFY(newerShown);
+        slow.set_value();
+        QTRY_VERIFY(!job->working());
+        QVERIFY(!olderShown);
+        QVERIFY(scripted_.messages.empty());
+
+        job->start(QStringLiteral("Pamięć"),
+                   []() -> BackgroundJob::Finish { throw std::bad_alloc(); });
+        QTRY_VERIFY(!job->working() && !job->busy());
+        QCOMPARE(scripted_.messages.size(), 1u);
+        QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));
+        QVERIFY(scripted_.messages[0].text.startsWith(QStringLiteral("Za mało pamięci")));
+    }
+
+    // Both menu commands run on the worker: cancelled at once, neither window opens.
+    void cancelledCommandsOpenNothing() {
+        FormFixture f;
+        f.form->show();
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("Rower"));
+        bool opened = false;
+        DialogDriver driver;
+        driver.onShown<QDialog>([&](QDialog* dialog) {
+            opened = true;
+            dialog->reject();
+        });
+        for (const char* action : {"allegroDescriptionAction", "complianceAction"}) {
+            f.form->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+            QVERIFY(f.job()->busy());
+            QVERIFY(f.control(QStringLiteral("workProgress"))->isVisible());
+            f.click(QStringLiteral("workCancelButton"));
+            QTRY_VERIFY(!f.job()->working());
+            QVERIFY2(!opened, action);
+        }
+        QVERIFY(scripted_.messages.empty());
+    }
+
+    // 200,000 nested <div>: both windows open at once with the reason (the parser is not run on
+    // it), and a run of either can be cancelled.
+    void aDescriptionNoSiteTakesOpensBothWindowsAndCanBeCancelled() {
+        FormFixture f;
+        f.form->show();
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("Rower"));
+        // One a line, as pasted text comes: a box lays out a megabyte on one line slowly.
+        f.multiLine("descriptionEdit")->setPlainText(QStringLiteral("<div>\n").repeated(200000));
+        QStringList opened;
+        DialogDriver driver(20000);
+        driver
+            .onShown<AllegroDescriptionDialog>([&](AllegroDescriptionDialog* dialog) {
+                opened << QStringLiteral("Allegro");
+                dialog->reject();
+            })
+            .onShown<ComplianceDialog>([&](ComplianceDialog* dialog) {
+                opened << QStringLiteral("zgodność");
+                dialog->reject();
+            });
+        QVERIFY(f.runToEnd([&f] { f.form->showAllegroDescription(); }));
+        QVERIFY(f.runToEnd(
+            [&f] { f.form->findChild<QAction*>(QStringLiteral("complianceAction"))->trigger(); }));
+        QVERIFY(driver.finished());
+        QCOMPARE(opened, (QStringList{QStringLiteral("Allegro"), QStringLiteral("zgodność")}));
+        QCOMPARE(scripted_.messages.size(), 1u); // the Allegro refusal, before its window
+        QVERIFY(scripted_.messages[0].text.contains(QStringLiteral("nie został utworzony")));
+
+        for (const char* action : {"allegroDescriptionAction", "complianceAction"}) {
+            f.form->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+            QVERIFY(f.job()->busy());
+            f.click(QStringLiteral("workCancelButton"));
+            QVERIFY(!f.job()->busy());
+            QTRY_VERIFY(!f.job()->working());
+        }
+        QCOMPARE(opened.size(), 2);
     }
 
 private:

@@ -7,15 +7,21 @@
 
 #include "marketplace/EbayPage.h"
 #include "ui/ComplianceDialog.h"
+#include "ui/FormBinding.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
+#include "ui/SellerIdDialog.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -27,7 +33,8 @@ using targomat::testing::ScriptedScope;
 namespace {
 
 void runCheck(FormFixture& f) {
-    f.form->findChild<QAction*>(QStringLiteral("complianceAction"))->trigger();
+    QVERIFY(f.runToEnd(
+        [&f] { f.form->findChild<QAction*>(QStringLiteral("complianceAction"))->trigger(); }));
 }
 
 QTreeWidget* tree(ComplianceDialog* dialog) {
@@ -98,36 +105,108 @@ private slots:
         QVERIFY(scripted_.messages.empty());
     }
 
-    // The seller's number has no box: a double-click on its line moves the focus nowhere (an
-    // empty name would match the first widget of the form).
-    void aLineWithoutABoxLeavesTheFocusAlone() {
+    // The seller's number has no box: a double-click on its line opens its menu command.
+    void aLineWithoutABoxOpensTheSellerNumber() {
         FormFixture f;
         f.form->show();
         f.edit("phoneEdit")->setFocus();
+        bool sellerDialog = false;
         DialogDriver driver;
-        driver.onShown<ComplianceDialog>([&](ComplianceDialog* d) {
-            QTreeWidgetItem* seller =
-                line(d, QStringLiteral("eBay"), QStringLiteral("narusza zasady"),
-                     QStringLiteral("Numer sprzedawcy"));
-            QVERIFY(seller);
-            emit tree(d)->itemActivated(seller, 0);
-        });
+        driver
+            .onShown<ComplianceDialog>([&](ComplianceDialog* d) {
+                QTreeWidgetItem* seller =
+                    line(d, QStringLiteral("eBay"), QStringLiteral("narusza zasady"),
+                         QStringLiteral("Numer sprzedawcy"));
+                QVERIFY(seller);
+                emit tree(d)->itemActivated(seller, 0);
+            })
+            .onShown<SellerIdDialog>([&](SellerIdDialog* d) {
+                sellerDialog = true;
+                d->reject();
+            });
         runCheck(f);
         QVERIFY(driver.finished());
-        QCOMPARE(f.form->focusWidget(), f.edit("phoneEdit"));
+        QVERIFY(sellerDialog);
     }
 
+    // Every field a finding can name has a control of the form, found through the binding
+    // table's own rows, except the seller's number, which has a menu command.
     void everyFieldHasAControlOfTheForm() {
         FormFixture f;
-        for (std::size_t i = 0; i < PageFieldCount; ++i) {
-            const auto field = static_cast<PageField>(i);
-            const QString name = ComplianceDialog::controlName(field);
-            if (field == PageField::SellerId) {
-                QVERIFY(name.isEmpty()); // set in a menu
+        for (const PageFieldName& entry : PageFieldNames) {
+            const QString name = fieldControl(entry.field);
+            if (entry.field == PageField::SellerId) {
+                QVERIFY(name.isEmpty());
                 continue;
             }
             QVERIFY2(f.form->findChild<QWidget*>(name), qPrintable(name));
         }
+        QCOMPARE(fieldControl(PageField::Colors), QStringLiteral("schemeCombo"));
+        QCOMPARE(fieldControl(PageField::BackgroundColor), QStringLiteral("backgroundColorButton"));
+        QCOMPARE(fieldControl(PageField::PageExitTransition),
+                 QStringLiteral("pageExitEffectCombo"));
+        QCOMPARE(fieldControl(PageField::ShippingCosts), QStringLiteral("shippingCost1Edit"));
+    }
+
+    // A long list of what was left out scrolls, and the window stays on a 1280×720 screen at
+    // 150 % (853×480); the same picture again and again is one line with its count. A screen
+    // reader reads the reason line as shown, and every button by its caption; Alt+K copies.
+    void leftOutListScrollsAndTheWindowFitsTheScreen() {
+        FormFixture f;
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("Rower"));
+        QString pictures;
+        for (int i = 0; i < 4; ++i)
+            pictures += QStringLiteral("<img src=\"http://x.invalid/stale.jpg\">");
+        // Every kind of construct the page for eBay leaves out, in two boxes: a long list.
+        const QString hostile =
+            QStringLiteral("<a href=\"http://x.invalid/\">a</a><script>s()</script><iframe "
+                           "src=\"https://x.invalid/\"></iframe><form><input></form><embed "
+                           "src=\"a.swf\"><b onclick=\"x()\">b</b><font size=1>c</font>");
+        f.multiLine("descriptionEdit")->setPlainText(pictures + hostile);
+        f.multiLine("termsEdit")->setPlainText(hostile);
+        QSize size;
+        QStringList repeated;
+        bool scrolls = false;
+        QString reason;
+        QString reasonName;
+        QStringList unnamed;
+        DialogDriver driver;
+        driver.onShown<ComplianceDialog>([&](ComplianceDialog* d) {
+            reason = testing::control<QLabel>(d, "reasonLabel")->text();
+            reasonName =
+                QAccessible::queryAccessibleInterface(testing::control<QLabel>(d, "reasonLabel"))
+                    ->text(QAccessible::Name);
+            for (QAbstractButton* button : d->findChildren<QAbstractButton*>())
+                if (!QAccessible::queryAccessibleInterface(button)
+                         ->text(QAccessible::Name)
+                         .contains(QString(button->text()).remove(QLatin1Char('&'))))
+                    unnamed << button->objectName();
+            QTest::keyClick(d->windowHandle(), Qt::Key_K, Qt::AltModifier);
+            auto* list = testing::control<QListWidget>(d, "leftOutList");
+            QTRY_VERIFY(list->isVisible());
+            QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+            scrolls = true;
+            size = d->frameGeometry().size();
+            repeated = [list] {
+                QStringList lines;
+                for (int i = 0; i < list->count(); ++i)
+                    if (list->item(i)->text().contains(QStringLiteral("stale.jpg")))
+                        lines << list->item(i)->text();
+                return lines;
+            }();
+            d->reject();
+        });
+        runCheck(f);
+        QVERIFY(driver.finished());
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(reasonName, QStringLiteral("Powód: ") + reason);
+        QCOMPARE(unnamed, QStringList());
+        QVERIFY(scrolls);
+        QVERIFY2(size.width() <= 853 && size.height() <= 480,
+                 qPrintable(QStringLiteral("%1×%2").arg(size.width()).arg(size.height())));
+        QCOMPARE(repeated.size(), 1);
+        QVERIFY2(repeated[0].endsWith(QStringLiteral("stale.jpg (4 razy)")),
+                 qPrintable(repeated[0]));
     }
 
     void copyForEbayPutsThePageOnTheClipboard() {
@@ -145,7 +224,12 @@ private slots:
             auto* label = testing::control<QLabel>(d, "ebayLabel");
             QVERIFY(label->isVisibleTo(d));
             QVERIFY(label->text().startsWith(QStringLiteral("Wersja dla eBay jest w schowku.")));
-            QVERIFY(label->text().contains(QStringLiteral("Numer sprzedawcy: http://")));
+            auto* leftOut = testing::control<QListWidget>(d, "leftOutList");
+            QVERIFY(leftOut->isVisibleTo(d));
+            QVERIFY(
+                !leftOut
+                     ->findItems(QStringLiteral("Numer sprzedawcy: http://"), Qt::MatchStartsWith)
+                     .isEmpty());
             d->reject();
         });
         runCheck(f);

@@ -31,6 +31,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -439,7 +440,7 @@ private slots:
                                  "Obraz tła:",
                                  "Kolor tła:",
                                  "Link aktywny:",
-                                 "Link dwiedzony:",
+                                 "Link odwiedzony:",
                                  "Nagłówek główny:",
                                  "Tekst w tabelach:",
                                  "Tekst  nagłówków:",
@@ -461,7 +462,9 @@ private slots:
         QStringList found;
         const std::set<QString> bound = boundControls();
         for (QWidget* w : f.form->findChildren<QWidget*>()) {
-            if (w->window() != f.form.get() || bound.contains(w->objectName()))
+            // The status line's progress of a running command is no caption of the form.
+            if (w->window() != f.form.get() || bound.contains(w->objectName()) ||
+                f.form->findChild<QStatusBar*>()->isAncestorOf(w))
                 continue;
             if (auto* group = qobject_cast<QGroupBox*>(w))
                 found << group->title();
@@ -499,7 +502,7 @@ private slots:
         QFETCH(QString, text);
         FormFixture f;
         f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         QWidget* box = f.control(id);
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Return, control ? Qt::ControlModifier : Qt::NoModifier);
@@ -515,7 +518,7 @@ private slots:
                                "saveProjectDataButton"}) {
             FormFixture f;
             f.form->show();
-            QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+            QVERIFY(targomat::testing::readyForKeys(f.form.get()));
             f.multiLine("descriptionEdit")->setPlainText(QStringLiteral("unsaved"));
             QWidget* box = f.control(id);
             box->setFocus();
@@ -564,10 +567,12 @@ private slots:
         QTextCursor caret = f.multiLine("descriptionEdit")->textCursor();
         caret.setPosition(1234);
         f.multiLine("descriptionEdit")->setTextCursor(caret);
-        f.click("lineBreakButton");
         f.click("askSellerLinkCheck"); // a take that changes nothing in the description
-        f.click("lineBreakButton");
         QCOMPARE(f.multiLine("descriptionEdit")->textCursor().position(), 1234);
+        // A helper leaves the cursor after its piece, ready for typing.
+        f.click("lineBreakButton");
+        f.click("lineBreakButton");
+        QCOMPARE(f.multiLine("descriptionEdit")->textCursor().position(), text.size() + 8);
         QCOMPARE(description(f), text + QStringLiteral("<br><br>"));
         // A text that does not merely grow is replaced whole.
         writeBytes(f.file("schowek.dk"), std::string(13, '\n') + "short\r\n");
@@ -579,7 +584,7 @@ private slots:
     void undoAndRedoAreTaken() {
         FormFixture f;
         f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         for (const char* id : {"descriptionEdit", "termsEdit"}) {
             QPlainTextEdit* box = f.multiLine(id);
             const auto taken = [&] {
@@ -671,8 +676,8 @@ private slots:
         f.multiLine("descriptionEdit")->setPlainText(QStringLiteral("typed"));
         DialogDriver editor;
         editor.onShown<TextEditorDialog>([](TextEditorDialog* d) {
-            d->findChild<QPushButton*>("galleryButton")->click();
-            d->findChild<QPushButton*>("saveAndCloseButton")->click();
+            targomat::testing::control<QPushButton>(d, "galleryButton")->click();
+            targomat::testing::control<QPushButton>(d, "saveAndCloseButton")->click();
         });
         f.click("textEditorButton");
         QVERIFY(editor.finished());
@@ -686,17 +691,18 @@ private slots:
         FormFixture e;
         DialogDriver cancelled;
         cancelled.onShown<TextEditorDialog>([](TextEditorDialog* d) {
-            d->findChild<QPushButton*>("galleryButton")->click();
+            targomat::testing::control<QPushButton>(d, "galleryButton")->click();
             QTest::keyClick(d, Qt::Key_Escape);
         });
         e.click("textEditorButton");
         QVERIFY(cancelled.finished());
         DialogDriver saved;
         saved.onShown<TextEditorDialog>([](TextEditorDialog* d) {
-            QVERIFY(!d->findChild<QPushButton*>("galleryButton")->isChecked());
-            d->findChild<QPlainTextEdit*>("textEdit")->setPlainText(QStringLiteral("Ala"));
-            d->findChild<QPushButton*>("addButton")->click();
-            d->findChild<QPushButton*>("saveAndCloseButton")->click();
+            QVERIFY(!targomat::testing::control<QPushButton>(d, "galleryButton")->isChecked());
+            targomat::testing::control<QPlainTextEdit>(d, "textEdit")
+                ->setPlainText(QStringLiteral("Ala"));
+            targomat::testing::control<QPushButton>(d, "addButton")->click();
+            targomat::testing::control<QPushButton>(d, "saveAndCloseButton")->click();
         });
         e.click("textEditorButton");
         QVERIFY(saved.finished());
@@ -710,7 +716,7 @@ private slots:
         g.click("galleryButton");
         DialogDriver marked;
         marked.onShown<TextEditorDialog>([](TextEditorDialog* d) {
-            QVERIFY(!d->findChild<QPushButton*>("galleryButton")->isEnabled());
+            QVERIFY(!targomat::testing::control<QPushButton>(d, "galleryButton")->isEnabled());
             d->reject();
         });
         g.click("textEditorButton");
@@ -964,8 +970,11 @@ private slots:
         QCOMPARE(f.edit("mainHeaderEdit")->text(), QStringLiteral("new header"));
 
         // Shortening the text works; typing past three characters does not.
+        f.form->show();
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         QLineEdit* box = f.edit("siteEnterDurationEdit");
         box->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), box);
         box->end(false);
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClick(box, Qt::Key_Backspace);
@@ -1122,7 +1131,7 @@ private slots:
     void objectAddressesMenuWritesTheSettingsFile() {
         FormFixture f;
         auto* action = f.form->findChild<QAction*>("objectAddressesAction");
-        QCOMPARE(action->text(), QStringLiteral("A&dresy stron z obiektami"));
+        QCOMPARE(action->text(), QStringLiteral("A&dresy stron z obiektami..."));
         DialogDriver cancel;
         cancel.onShown<ObjectAddressesDialog>([](ObjectAddressesDialog* d) { d->reject(); });
         action->trigger();

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "ui/BackgroundJob.h"
 #include "ui/DesignerDialog.h"
 
 #include <QAbstractButton>
@@ -10,9 +11,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -58,6 +61,15 @@ struct FormFixture {
         QComboBox* combo = list(name);
         combo->setCurrentIndex(index);
         emit combo->activated(index);
+    }
+    // The worker of the commands whose long part runs off the window's thread.
+    BackgroundJob* job() const { return form->findChild<BackgroundJob*>(); }
+    // Runs such a command (the Allegro description, the check) to its end: the worker done and
+    // what it opened closed again. False when it did not end in time.
+    bool runToEnd(const std::function<void()>& command) const {
+        command();
+        BackgroundJob* work = job();
+        return QTest::qWaitFor([work] { return !work->busy() && !work->working(); }, 30000);
     }
 };
 

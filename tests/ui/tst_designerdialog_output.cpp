@@ -4,20 +4,21 @@
 
 #include "model/Cp1250.h"
 #include "storage/ProjectFiles.h"
+#include "support/FakeOpener.h"
 #include "support/ScriptedInteraction.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QUrl>
 
 #include <new>
+#include <optional>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -66,15 +67,11 @@ std::string richSnapshot() {
 class DesignerDialogOutputTest : public QObject {
     Q_OBJECT
 
-public slots:
-    void openUrl(const QUrl& url) { openedUrls_ << url; }
-
 private slots:
-    void init() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl"); }
+    void init() { opener_.emplace(); }
     void cleanup() {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        opener_.reset();
         scripted_.clear();
-        openedUrls_.clear();
     }
 
     // The window and the command-line tool make the same page from the same directory.
@@ -136,10 +133,37 @@ private slots:
         const std::filesystem::path preview = f.file("podglad.html");
         QCOMPARE(readBytes(preview), clipboardBytes());
         QCOMPARE(readBytes(preview), f.form->generatedHtml());
-        QCOMPARE(openedUrls_.size(), 1);
-        QCOMPARE(openedUrls_[0],
-                 QUrl::fromLocalFile(QString::fromStdU16String(preview.u16string())));
+        const QString shown = QString::fromStdU16String(preview.u16string());
+        QTRY_COMPARE(opener_->opened(), QStringList{shown});
+        QCOMPARE(f.form->statusText(),
+                 QStringLiteral("Podgląd zapisano w %1; otwiera się przeglądarka.").arg(shown));
         QVERIFY(scripted_.messages.empty());
+    }
+
+    // An opener that fails, one that cannot be found: a "Błąd" box names the file, and so does
+    // the status line.
+    void previewWithoutABrowserSaysSo() {
+        for (const bool found : {true, false}) {
+            FormFixture f;
+            opener_.reset();
+            std::optional<targomat::testing::FakeOpener> failing;
+            const QByteArray path = qgetenv("PATH");
+            if (found)
+                failing.emplace(3);
+            else
+                qputenv("PATH", "/nonexistent");
+            f.click("previewButton");
+            QTRY_COMPARE(scripted_.messages.size(), std::size_t{1});
+            qputenv("PATH", path);
+            const QString shown = QDir::toNativeSeparators(
+                QString::fromStdU16String(f.file("podglad.html").u16string()));
+            QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));
+            QVERIFY2(scripted_.messages[0].text.contains(shown),
+                     qPrintable(scripted_.messages[0].text));
+            QCOMPARE(f.form->statusText(),
+                     QStringLiteral("Nie udało się otworzyć przeglądarki; plik: %1").arg(shown));
+            scripted_.clear();
+        }
     }
 
     void previewOfARefusedPageWritesThePreviousOne() {
@@ -150,7 +174,7 @@ private slots:
         QCOMPARE(scripted_.messages[0].title, QStringLiteral("Informacja"));
         QVERIFY(std::filesystem::exists(f.file("podglad.html")));
         QCOMPARE(std::filesystem::file_size(f.file("podglad.html")), 0u);
-        QCOMPARE(openedUrls_.size(), 1);
+        QTRY_COMPARE(opener_->opened().size(), 1);
 
         f.edit("mainHeaderEdit")->setText(QStringLiteral("Nagłówek"));
         f.click("generateButton");
@@ -168,7 +192,7 @@ private slots:
         QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));
         QVERIFY(scripted_.messages[0].error);
         QVERIFY(scripted_.messages[0].text.contains(QStringLiteral("podglad.html")));
-        QVERIFY(openedUrls_.isEmpty());
+        QVERIFY(opener_->opened().isEmpty());
     }
 
     // Another user's link at podglad.html in a folder everyone may write: a "Błąd" box, the file
@@ -195,7 +219,7 @@ private slots:
         QCOMPARE(readBytes(victim), std::string("victim"));
         QVERIFY(
             std::filesystem::is_symlink(std::filesystem::symlink_status(f.file("podglad.html"))));
-        QVERIFY(openedUrls_.isEmpty());
+        QVERIFY(opener_->opened().isEmpty());
 #endif
     }
 
@@ -223,7 +247,7 @@ private slots:
 private:
     // Installed for the test object's life: no test reaches a real dialog by mistake.
     ScriptedScope scripted_;
-    QList<QUrl> openedUrls_;
+    std::optional<targomat::testing::FakeOpener> opener_;
 };
 
 QTEST_MAIN(DesignerDialogOutputTest)

@@ -28,12 +28,6 @@ using targomat::testing::writeBytes;
 
 namespace {
 
-void showActive(QWidget* window) {
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-}
-
 void turnWheel(QWidget* target) {
     const QPointF centre(target->width() / 2.0, target->height() / 2.0);
     QWheelEvent wheel(centre, target->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
@@ -77,7 +71,7 @@ private slots:
         font.setPointSize(points);
         QApplication::setFont(font);
         FormFixture f;
-        showActive(f.form.get());
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         const QSize screen(1366, 738);
         f.form->fitInto(screen);
         settle();
@@ -110,7 +104,7 @@ private slots:
     // not an effect, and no addresses dialog opens. With the focus the wheel works as before.
     void wheelOverAnUnfocusedListChangesNothing() {
         FormFixture f;
-        showActive(f.form.get());
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         f.edit("mainHeaderEdit")->setFocus();
         // One entry before "własny" in the background and banner lists.
         f.list("backgroundImageCombo")->setCurrentIndex(20);
@@ -138,7 +132,7 @@ private slots:
     // the menu item brings the form back.
     void lastCloseIsKeptAndRestoredFromTheMenu() {
         FormFixture f;
-        showActive(f.form.get());
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         f.edit("mainHeaderEdit")->setText(QStringLiteral("Rower górski"));
         f.multiLine("descriptionEdit")->setPlainText(QStringLiteral("opis"));
         f.list("bannerCombo")->setCurrentIndex(3);
@@ -166,13 +160,12 @@ private slots:
         f.form->close();
         QVERIFY(readBytes(kept).find("drugi") != std::string::npos);
 
-        // Without a kept form the restore says why and creates nothing.
+        // Without a kept form the restore says so, with no "Błąd" box, and creates nothing.
         std::filesystem::remove(kept);
         f.start();
         f.form->findChild<QAction*>(QStringLiteral("restoreLastCloseAction"))->trigger();
-        QCOMPARE(scripted_.messages.size(), std::size_t{1});
-        QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));
-        QVERIFY(scripted_.messages[0].text.contains(QStringLiteral("ostatni.dk")));
+        QVERIFY(scripted_.messages.empty());
+        QCOMPARE(f.form->statusText(), QStringLiteral("Brak formularza z ostatniego zamknięcia."));
         QVERIFY(!std::filesystem::exists(kept));
     }
 
@@ -182,7 +175,7 @@ private slots:
         AuctionProject loaded = startupProject();
         loaded.siteEnterTransition.duration = "12345";
         writeBytes(f.file("schowek.dk"), buildSnapshot(loaded));
-        showActive(f.form.get());
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         f.click("restoreSnapshotButton");
         f.edit("mainHeaderEdit")->setText(QStringLiteral("nowy nagłówek"));
         f.list("bannerCombo")->setCurrentIndex(3);
@@ -220,13 +213,6 @@ private slots:
         f.click("restoreSnapshotButton");
         QCOMPARE(f.form->statusText(), QStringLiteral("Przywrócono formularz z schowek.dk."));
 
-        // No browser can be started here (the test platform has none).
-        f.click("previewButton");
-        const QString preview = QString::fromStdU16String(f.file("podglad.html").u16string());
-        QCOMPARE(f.form->statusText(),
-                 QStringLiteral("Nie udało się otworzyć przeglądarki; plik: %1")
-                     .arg(QDir::toNativeSeparators(preview)));
-
         // A refused page leaves no claim about the clipboard.
         f.edit("mainHeaderEdit")->clear();
         f.click("generateButton");
@@ -237,7 +223,7 @@ private slots:
     // width and its text stays the whole colour. Markup is shown as text.
     void colourLabelsElideLongColours() {
         FormFixture f;
-        showActive(f.form.get());
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         const QSize size = f.form->size();
         AuctionProject loaded = startupProject();
         const std::string longColour(200, 'x');
@@ -262,6 +248,7 @@ private slots:
     // command; what leaves the page alone is not.
     void everyChangeOfTheFormIsAnnounced() {
         FormFixture f;
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
         QSignalSpy changed(f.form.get(), &DesignerDialog::formChanged);
         const auto announced = [&](const char* what, const std::function<void()>& change) {
             changed.clear();

@@ -590,7 +590,7 @@ private slots:
             QString defaultButton;
         };
         const Case cases[] = {
-            {&link, {"Tytuł linku", "Adress", "Dodaj", "Anuluj"}, "Dodaj"},
+            {&link, {"Tytuł linku", "Adres", "Dodaj", "Anuluj"}, "Dodaj"},
             {&image, {"Adres do obrazka", "Dodaj", "Anuluj"}, "Dodaj"},
             {&addresses,
              {"Adres mojej strony z obiektami graficznymi", "Adres do Twojego pliku z bannerem",
@@ -698,7 +698,9 @@ private slots:
         QtInteraction real;
         DialogDriver driver;
         driver.onShown<QFileDialog>([this](QFileDialog* d) {
-            d->selectFile(QString::fromStdU16String((appDirectory_ / "dane").u16string()));
+            // Typed into the name box, which has the focus (selectFile leaves a focused box alone).
+            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(QString::fromStdU16String((appDirectory_ / "dane").u16string()));
             QMetaObject::invokeMethod(d, "accept"); // as the "Save" button does
         });
         const QString chosen = real.saveFileName(nullptr, filter);

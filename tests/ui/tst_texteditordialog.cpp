@@ -19,6 +19,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -87,6 +90,7 @@ private slots:
     void aLongOwnColourKeepsTheEditorsWidth();
     void emptyTextAndEmptyCodeAreRefused();
     void collapseHidesTheCodeAndEveryOpeningStartsExpanded();
+    void editorIsBoundedByTheScreen();
     void badSpeedEntryIsRejectedAndChangesNothing_data();
     void badSpeedEntryIsRejectedAndChangesNothing();
 
@@ -589,6 +593,28 @@ void TextEditorDialogTest::badSpeedEntryIsRejectedAndChangesNothing() {
             field == QStringLiteral("scrollDelayEdit") ? "scrolldelay" : "scrollamount";
         QVERIFY(codeBox(d)->toPlainText().contains(attribute + "=\"42\""));
     });
+}
+
+// With a large font the editor is no larger than the screen and every control is reached by
+// scrolling.
+void TextEditorDialogTest::editorIsBoundedByTheScreen() {
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(18);
+    QApplication::setFont(large);
+    TextEditorDialog editor;
+    openAndCancel(editor, [](TextEditorDialog* d) {
+        const QRect area = d->screen()->availableGeometry();
+        QVERIFY(d->width() <= area.width() && d->height() <= area.height());
+        auto* scroll = control<QScrollArea>(d, "editorScrollArea");
+        QVERIFY(scroll->verticalScrollBar()->isVisible());
+        QWidget* last = button(d, "addButton");
+        scroll->ensureWidgetVisible(last);
+        QApplication::processEvents();
+        const QRect shown(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+        QVERIFY(scroll->viewport()->rect().contains(shown));
+    });
+    QApplication::setFont(before);
 }
 
 QTEST_MAIN(TextEditorDialogTest)

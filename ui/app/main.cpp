@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
             parser.showVersion(); // ends the program
         }
     }
+    targomat::usePolishFormats();
     // The live preview's browser engine, loaded later, shares the window's OpenGL contexts; Qt
     // needs to know before the application starts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

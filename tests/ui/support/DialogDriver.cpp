@@ -2,12 +2,33 @@
 
 #include "support/DialogDriver.h"
 
+#include "ui/SignalClose.h"
+
 #include <QApplication>
 #include <QDialog>
+#include <QTest>
 
 namespace targomat::testing {
 namespace {
 constexpr int PollMs = 5;
+
+// The window is active and its focus widget is one of its own.
+bool takesKeys(QWidget* window) {
+    QWidget* focus = QApplication::focusWidget();
+    return window->isActiveWindow() && focus != nullptr && focus->window() == window;
+}
+
+} // namespace
+
+bool readyForKeys(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    // A window shown without a focus widget gets its first one.
+    if (QApplication::focusWidget() == nullptr || QApplication::focusWidget()->window() != window)
+        window->setFocus(Qt::TabFocusReason);
+    return QTest::qWaitFor([window] { return takesKeys(window); });
 }
 
 DialogDriver::DialogDriver(int timeoutMs) : timeoutMs_(timeoutMs) {
@@ -32,7 +53,10 @@ void DialogDriver::poll() {
     QWidget* modal = QApplication::activeModalWidget();
     const bool shown = modal && modal->isVisible();
     if (next_ < steps_.size()) {
-        if (shown && steps_[next_].matches(modal)) {
+        // A step may send keys: it waits until they can arrive.
+        if (shown && !modal->isActiveWindow())
+            modal->activateWindow();
+        if (shown && takesKeys(modal) && steps_[next_].matches(modal)) {
             waitedMs_ = 0;
             running_ = true;
             const std::size_t index = next_++;
@@ -55,14 +79,7 @@ void DialogDriver::poll() {
 }
 
 void DialogDriver::closeModals() {
-    while (QWidget* modal = QApplication::activeModalWidget()) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-        if (QApplication::activeModalWidget() == modal)
-            break;
-    }
+    cancelDialogsOver(nullptr);
 }
 
 } // namespace targomat::testing

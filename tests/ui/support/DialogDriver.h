@@ -20,7 +20,8 @@ namespace targomat::testing {
 //   d->findChild<QPushButton*>("addButton")->click(); }); QVERIFY(dialog.run());
 //   QVERIFY(driver.finished());
 //
-// Steps run in order, each on the active modal widget once it is of the step's type (a step
+// Steps run in order, each on the active modal widget once it is of the step's type, is the active
+// window and holds the focus (a step
 // may be followed by another on the same, still open dialog). As a safety net, a step that finds
 // no matching dialog within the timeout, or a dialog still open that long after the last step,
 // is closed (rejected) so the test cannot hang; failed() then reports it.
@@ -61,12 +62,24 @@ private:
     QTimer timer_;
 };
 
+// Keys go to the focus widget of the active window. A test that sends keys to a window of its own
+// shows it with this, which waits until the window is active and one of its widgets has the focus
+// (the driver's steps wait for the same before they run).
+[[nodiscard]] bool readyForKeys(QWidget* window);
+
 // Finds a control of `dialog` by object name; fails the lookup loudly in the test log.
+// The dialog's own control comes before one of the same name in a dialog it owns (the editor's
+// picture dialog has an "addButton" too).
 template <class Control> Control* control(QWidget* dialog, const char* objectName) {
-    auto* found = dialog->findChild<Control*>(QString::fromLatin1(objectName));
-    if (!found)
+    const QList<Control*> found = dialog->findChildren<Control*>(QString::fromLatin1(objectName));
+    for (Control* candidate : found)
+        if (candidate->window() == dialog->window())
+            return candidate;
+    if (found.isEmpty()) {
         qWarning("control %s not found", objectName);
-    return found;
+        return nullptr;
+    }
+    return found.first();
 }
 
 } // namespace targomat::testing

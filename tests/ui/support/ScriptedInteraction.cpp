@@ -20,6 +20,15 @@ void ScriptedInteraction::showMessage(QWidget*, const QString& text, const QStri
     messages.push_back({text, title, error});
 }
 
+bool ScriptedInteraction::askYesNo(QWidget*, const QString& text, const QString&) {
+    questions << text;
+    if (answers.empty())
+        return true;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
 QString ScriptedInteraction::openFileName(QWidget*, const QString& filter) {
     filters << filter;
     return nextAnswer(openAnswers);
@@ -35,6 +44,8 @@ void ScriptedInteraction::clear() {
     saveAnswers.clear();
     messages.clear();
     filters.clear();
+    questions.clear();
+    answers.clear();
 }
 
 } // namespace targomat::testing

@@ -24,9 +24,13 @@ public:
     std::deque<QString> saveAnswers;
     std::vector<Message> messages;
     QStringList filters;
+    // Questions asked, and their answers from the queue ("Tak" when it is empty).
+    QStringList questions;
+    std::deque<bool> answers;
 
     void showMessage(QWidget* parent, const QString& text, const QString& title,
                      bool error) override;
+    bool askYesNo(QWidget* parent, const QString& text, const QString& title) override;
     QString openFileName(QWidget* parent, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& filter) override;
     // Forgets the messages, the filters asked for and the answers not used.
