@@ -1,0 +1,276 @@
+// The transport over libcurl: TLS checks on, no redirects followed, every request with its time
+// limit, an abort as soon as the cancel flag is set.
+
+#include "allegroapi/Http.h"
+
+#include "allegroapi/Environment.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+namespace targomat::allegroapi {
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first));
+}
+
+struct Exchange {
+    const std::string* body = nullptr;
+    std::size_t sent = 0;
+    HttpResponse* response = nullptr;
+    const CancelFlag* cancel = nullptr;
+};
+
+std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* exchange = static_cast<Exchange*>(user);
+    exchange->response->body.append(data, size * count);
+    return size * count;
+}
+
+std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* exchange = static_cast<Exchange*>(user);
+    const std::string_view line(data, size * count);
+    if (line.substr(0, 5) == "HTTP/") {
+        exchange->response->headers.clear(); // a new answer (after 100 Continue)
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+        exchange->response->headers.emplace_back(trimmed(line.substr(0, colon)),
+                                                 trimmed(line.substr(colon + 1)));
+    }
+    return size * count;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* exchange = static_cast<const Exchange*>(user);
+    return exchange->cancel != nullptr && exchange->cancel->cancelled() ? 1 : 0;
+}
+
+TransportFailure failureOf(CURLcode code) {
+    switch (code) {
+    case CURLE_OK:
+        return TransportFailure::None;
+    case CURLE_OPERATION_TIMEDOUT:
+        return TransportFailure::Timeout;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return TransportFailure::Cancelled;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return TransportFailure::Dropped;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return TransportFailure::Refused;
+    default:
+        return TransportFailure::Connect;
+    }
+}
+
+class CurlTransport final : public Transport {
+public:
+    CurlTransport() {
+        static std::once_flag initialised;
+        std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        handle_ = curl_easy_init();
+    }
+    ~CurlTransport() override {
+        if (handle_ != nullptr)
+            curl_easy_cleanup(handle_);
+    }
+    CurlTransport(const CurlTransport&) = delete;
+    CurlTransport& operator=(const CurlTransport&) = delete;
+
+    HttpResult send(const HttpRequest& request, const CancelFlag* cancel) override {
+        HttpResult result;
+        if (!isAcceptableBase(request.url)) {
+            result.failure = TransportFailure::Refused;
+            result.detail = "adres nie jest adresem https://";
+            return result;
+        }
+        if (cancel != nullptr && cancel->cancelled()) {
+            result.failure = TransportFailure::Cancelled;
+            return result;
+        }
+        if (handle_ == nullptr) {
+            result.failure = TransportFailure::Connect;
+            result.detail = "nie można przygotować biblioteki libcurl";
+            return result;
+        }
+        CURL* curl = handle_;
+        curl_easy_reset(curl);
+        Exchange exchange{&request.body, 0, &result.response, cancel};
+        char errorText[CURL_ERROR_SIZE] = {};
+        curl_slist* headers = nullptr;
+        for (const auto& [name, value] : request.headers)
+            headers = curl_slist_append(headers, (name + ": " + value).c_str());
+        // No "Expect: 100-continue" pause before a body.
+        headers = curl_slist_append(headers, "Expect:");
+
+        curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(std::min<long long>(request.timeout.count(), 30000)));
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &exchange);
+        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+        if (request.method == "GET") {
+            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        } else {
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.body.size()));
+        }
+        const CURLcode code = curl_easy_perform(curl);
+        curl_slist_free_all(headers);
+        result.failure = failureOf(code);
+        if (result.failure != TransportFailure::None) {
+            result.detail = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+            return result;
+        }
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.response.status);
+        return result;
+    }
+
+private:
+    CURL* handle_ = nullptr;
+};
+
+class SleepingWaiter final : public Waiter {
+public:
+    bool wait(std::chrono::milliseconds duration, const CancelFlag* cancel) override {
+        const auto end = std::chrono::steady_clock::now() + duration;
+        for (;;) {
+            if (cancel != nullptr && cancel->cancelled())
+                return false;
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= end)
+                return true;
+            std::this_thread::sleep_for(
+                std::min<std::chrono::steady_clock::duration>(end - now,
+                                                              std::chrono::milliseconds(50)));
+        }
+    }
+};
+
+// Days since 1970-01-01 of a date in the proleptic Gregorian calendar.
+long long daysFromCivil(long long year, unsigned month, unsigned day) {
+    year -= month <= 2 ? 1 : 0;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned shifted = month > 2 ? month - 3 : month + 9; // March is month 0
+    const unsigned dayOfYear = (153 * shifted + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<long long>(dayOfEra) - 719468;
+}
+
+// "Sun, 06 Nov 1994 08:49:37 GMT" as seconds since 1970.
+std::optional<long long> httpDate(const std::string& text) {
+    static constexpr std::string_view Months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    char month[4] = {};
+    int day = 0;
+    int year = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    const auto comma = text.find(',');
+    if (comma == std::string::npos ||
+        std::sscanf(text.c_str() + comma + 1, " %d %3s %d %d:%d:%d", &day, month, &year, &hour,
+                    &minute, &second) != 6)
+        return std::nullopt;
+    const auto at = Months.find(month);
+    if (at == std::string_view::npos || at % 3 != 0)
+        return std::nullopt;
+    return daysFromCivil(year, static_cast<unsigned>(at / 3 + 1), static_cast<unsigned>(day)) *
+               86400 +
+           hour * 3600 + minute * 60 + second;
+}
+
+} // namespace
+
+std::optional<std::string> HttpResponse::header(std::string_view name) const {
+    for (const auto& [key, value] : headers)
+        if (sameName(key, name))
+            return value;
+    return std::nullopt;
+}
+
+std::string describeFailure(const HttpResult& result) {
+    std::string text;
+    switch (result.failure) {
+    case TransportFailure::None:
+        return {};
+    case TransportFailure::Timeout:
+        text = "serwer nie odpowiedział w wyznaczonym czasie";
+        break;
+    case TransportFailure::Connect:
+        text = "nie można połączyć się z serwerem";
+        break;
+    case TransportFailure::Dropped:
+        text = "połączenie zostało przerwane przed odpowiedzią";
+        break;
+    case TransportFailure::Cancelled:
+        return "przerwano na żądanie";
+    case TransportFailure::Refused:
+        text = "program łączy się tylko przez https://";
+        break;
+    }
+    if (!result.detail.empty())
+        text += " (" + result.detail + ")";
+    return text;
+}
+
+std::unique_ptr<Transport> makeCurlTransport() {
+    return std::make_unique<CurlTransport>();
+}
+
+Waiter& realWaiter() {
+    static SleepingWaiter waiter;
+    return waiter;
+}
+
+std::optional<std::chrono::seconds> retryAfter(const HttpResponse& response) {
+    const std::optional<std::string> value = response.header("Retry-After");
+    if (!value || value->empty())
+        return std::nullopt;
+    if (std::all_of(value->begin(), value->end(),
+                    [](char c) { return c >= '0' && c <= '9'; })) {
+        if (value->size() > 6)
+            return std::chrono::seconds(999999);
+        return std::chrono::seconds(std::stoll(*value));
+    }
+    const std::optional<long long> at = httpDate(*value);
+    if (!at)
+        return std::nullopt;
+    const long long now = static_cast<long long>(std::time(nullptr));
+    return std::chrono::seconds(std::max(0LL, *at - now));
+}
+
+} // namespace targomat::allegroapi
