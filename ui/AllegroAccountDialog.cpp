@@ -36,10 +36,10 @@ int milliseconds(std::chrono::seconds interval) {
 
 // What one sign-in needs between its steps; used by one worker thread at a time.
 struct AllegroAccountDialog::Flow {
-    Flow(std::unique_ptr<allegroapi::Transport> madeTransport, allegroapi::Hosts hosts,
+    Flow(std::unique_ptr<allegroapi::Transport> madeTransport, const allegroapi::Hosts& flowHosts,
          allegroapi::Application application)
-        : transport(std::move(madeTransport)), signIn(*transport, hosts, std::move(application)),
-          hosts(std::move(hosts)) {}
+        : transport(std::move(madeTransport)),
+          signIn(*transport, flowHosts, std::move(application)), hosts(flowHosts) {}
     std::unique_ptr<allegroapi::Transport> transport;
     DeviceSignIn signIn;
     allegroapi::Hosts hosts;
@@ -132,14 +132,11 @@ void AllegroAccountDialog::showStored() {
         secretStored_ ? QStringLiteral("zapisany; wpisz nowy, aby go zmienić") : QString());
     ui_->forgetApplicationButton->setEnabled(application.has_value());
 
+    // Says where the secret is, and so when no store of the desktop runs.
     allegroapi::SecretStore& store = connection_.store();
-    QString where = utf8ToQString(allegroapi::describeStore(store.kind(), store.file()));
-    if (store.kind() == allegroapi::SecretStoreKind::OwnerOnlyFile)
-        where = QStringLiteral("Żaden bezpieczny schowek systemu nie działa: ") + where;
-    ui_->storeLabel->setText(QStringLiteral("Client Secret i zalogowanie są przechowywane %1.")
-                                 .arg(where));
+    ui_->storeLabel->setText(
+        utf8ToQString(allegroapi::describeStore(store.kind(), store.file())));
 
-    error.clear();
     const std::string caption = connection_.signedInCaption();
     ui_->accountLabel->setText(caption.empty()
                                    ? QStringLiteral("Nie zalogowano.")
@@ -266,9 +263,9 @@ void AllegroAccountDialog::polled(DeviceSignIn::Poll result) {
             allegroapi::Account signedIn = connection->account();
             allegroapi::Session session(*flow->transport, flow->hosts, signedIn);
             allegroapi::ApiClient client(*flow->transport, session);
-            const allegroapi::ApiResult result = client.login(who.login, &cancel);
-            if (!result.ok())
-                who.failure = result.message;
+            const allegroapi::ApiResult answer = client.login(who.login, &cancel);
+            if (!answer.ok())
+                who.failure = answer.message;
             return who;
         },
         [this](Who who) { signedIn(std::move(who.login), std::move(who.failure)); });

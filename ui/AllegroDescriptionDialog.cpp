@@ -1,6 +1,7 @@
 #include "ui/AllegroDescriptionDialog.h"
 
 #include "storage/AtomicFile.h"
+#include "ui/DialogButtons.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 
@@ -246,14 +247,30 @@ AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent) : QDialog(pa
     setMinimumSize(metrics.averageCharWidth() * 80, metrics.height() * 22);
 }
 
-void AllegroDescriptionDialog::open(QWidget* parent, allegro::Conversion conversion) {
+void AllegroDescriptionDialog::open(QWidget* parent, allegro::Conversion conversion,
+                                    const std::function<void()>& send) {
     if (conversion.outcome != allegro::Outcome::Converted)
         showInformation(parent, utf8ToQString(conversion.refusal));
     if (conversion.outcome == allegro::Outcome::EmptyMainHeader)
         return;
     AllegroDescriptionDialog dialog(parent);
     dialog.setConversion(std::move(conversion));
+    if (send)
+        dialog.offerSending(send);
     dialog.exec();
+}
+
+void AllegroDescriptionDialog::offerSending(const std::function<void()>& send) {
+    auto* closeButton = findChild<QPushButton*>(QStringLiteral("closeButton"));
+    QBoxLayout* row = rowHolding(layout(), closeButton);
+    auto* sendButton = new QPushButton(QStringLiteral("&Wyślij do Allegro..."), this);
+    sendButton->setObjectName(QStringLiteral("sendToAllegroButton"));
+    row->insertWidget(row->indexOf(closeButton), sendButton);
+    setTabOrder(sendButton, closeButton);
+    connect(sendButton, &QPushButton::clicked, this, [this, send] {
+        accept();
+        send();
+    });
 }
 
 void AllegroDescriptionDialog::setConversion(allegro::Conversion conversion) {

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -30,7 +31,10 @@ public:
     // The menu command's end: a refused conversion is told in an "Informacja" box. Without a main
     // header there is nothing to show; a description over Allegro's limits is still shown, so the
     // seller sees what to shorten, but gives no JSON.
-    static void open(QWidget* parent, allegro::Conversion conversion);
+    // With `send`, the window has a button "Wyślij do Allegro..." that closes it and calls `send`.
+    static void open(QWidget* parent, allegro::Conversion conversion,
+                     const std::function<void()>& send = {});
+    void offerSending(const std::function<void()>& send);
 
     void setConversion(allegro::Conversion conversion);
     const allegro::Conversion& conversion() const { return conversion_; }

@@ -10,7 +10,10 @@
 #include "tools/InsertCommands.h"
 #include "tools/Palette.h"
 #include "ui/AboutDialog.h"
+#include "ui/AllegroAccountDialog.h"
+#include "ui/AllegroConnection.h"
 #include "ui/AllegroDescriptionDialog.h"
+#include "ui/AllegroSendDialog.h"
 #include "ui/Clipboard.h"
 #include "ui/ColorLabel.h"
 #include "ui/ComplianceDialog.h"
@@ -133,6 +136,7 @@ DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidge
     showProject();
 
     connectCommands();
+    connectAllegroCommands();
     ui_->mainHeaderEdit->setFocus();
 }
 
@@ -514,7 +518,39 @@ void DesignerDialog::showAllegroDescription() {
     if (!takeProject())
         return;
     AllegroDescriptionDialog::open(this,
-                                   allegro::convertProject(project_, run_.generatorSettings()));
+                                   allegro::convertProject(project_, run_.generatorSettings()),
+                                   [this] { sendToAllegro(); });
+}
+
+void DesignerDialog::connectAllegroCommands() {
+    connect(ui_->sendToAllegroAction, &QAction::triggered, this, &DesignerDialog::sendToAllegro);
+    connect(ui_->allegroAccountAction, &QAction::triggered, this,
+            &DesignerDialog::editAllegroAccount);
+}
+
+AllegroConnection& DesignerDialog::allegroConnection() {
+    if (!allegroConnection_)
+        allegroConnection_ = std::make_unique<AllegroConnection>(run_);
+    return *allegroConnection_;
+}
+
+void DesignerDialog::sendToAllegro() {
+    if (!allegroSendDialog_)
+        // Each send takes the form as it is when "Wyślij" is pressed.
+        allegroSendDialog_ = std::make_unique<AllegroSendDialog>(
+            allegroConnection(),
+            [this]() -> std::optional<SendSource> {
+                if (!takeProject())
+                    return std::nullopt;
+                return SendSource{project_, run_.generatorSettings()};
+            },
+            this);
+    allegroSendDialog_->present();
+}
+
+void DesignerDialog::editAllegroAccount() {
+    AllegroAccountDialog dialog(allegroConnection(), this);
+    dialog.run();
 }
 
 void DesignerDialog::schemeChosen(int index) {

@@ -32,6 +32,9 @@ class DesignerDialog;
 
 namespace targomat {
 
+class AllegroConnection;
+class AllegroSendDialog;
+
 // The main form "Targomat". It holds the run's state (the project, the application directory, the
 // side files' values; every file is written through it), the last generated page and one of each
 // side dialog, so every dialog keeps its fields for the run.
@@ -56,6 +59,10 @@ public:
     void showAllegroDescription();
     // What Allegro and eBay do with the page, in a list; a line's box gets the focus.
     void checkCompliance();
+    // "Wyślij do Allegro...": the send window beside the form, and the account it sends with.
+    void sendToAllegro();
+    void editAllegroAccount();
+    AllegroSendDialog* allegroSendDialog() const { return allegroSendDialog_.get(); }
 
     // The line at the bottom of the form that confirms the last command.
     QString statusText() const;
@@ -76,6 +83,8 @@ protected:
 private:
     void setUpControls();
     void connectCommands();
+    void connectAllegroCommands();
+    AllegroConnection& allegroConnection();
     void applySizes(); // pictures and box sizes that follow the font
     void compactLayouts(const std::function<int(int)>& dluX, const std::function<int(int)>& dluY);
     void reportStartupErrors();
@@ -132,6 +141,8 @@ private:
     std::unique_ptr<KeywordsDialog> keywordsDialog_;
     std::unique_ptr<SellerIdDialog> sellerIdDialog_;
     std::unique_ptr<ColorPaletteDialog> colorPaletteDialog_;
+    std::unique_ptr<AllegroConnection> allegroConnection_;
+    std::unique_ptr<AllegroSendDialog> allegroSendDialog_;
 
     std::vector<FileError> startupErrors_; // shown once the form is on the screen
     QStatusBar* statusLine_ = nullptr;
