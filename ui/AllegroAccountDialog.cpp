@@ -71,6 +71,7 @@ AllegroAccountDialog::AllegroAccountDialog(AllegroConnection& connection, QWidge
     connect(ui_->helpLabel, &QLabel::linkActivated, this, &AllegroAccountDialog::openLink);
     connect(ui_->statusLabel, &QLabel::linkActivated, this, &AllegroAccountDialog::openLink);
     connect(&pollTimer_, &QTimer::timeout, this, &AllegroAccountDialog::poll);
+    reload();
 }
 
 AllegroAccountDialog::~AllegroAccountDialog() {
@@ -78,11 +79,15 @@ AllegroAccountDialog::~AllegroAccountDialog() {
     task_->stop();
 }
 
-void AllegroAccountDialog::run() {
+void AllegroAccountDialog::reload() {
     ui_->environmentCombo->setCurrentIndex(
         ui_->environmentCombo->findData(static_cast<int>(connection_.environment())));
     showStored();
     showStatus({});
+}
+
+void AllegroAccountDialog::run() {
+    reload();
     exec();
 }
 

@@ -46,6 +46,7 @@ public:
 private:
     struct Flow;
 
+    void reload();
     void environmentChosen(int index);
     void showStored();
     void showHelp();

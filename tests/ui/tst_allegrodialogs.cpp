@@ -1,0 +1,297 @@
+#include "allegroapi/SecretStore.h"
+#include "allegroapi/SignIn.h"
+#include "storage/RunState.h"
+#include "support/AllegroServer.h"
+#include "support/ScriptedInteraction.h"
+#include "tst_designerdialog_fixture.h"
+#include "ui/AllegroAccountDialog.h"
+#include "ui/AllegroConnection.h"
+#include "ui/AllegroDescriptionDialog.h"
+#include "ui/AllegroSendDialog.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <ctime>
+#include <memory>
+
+using namespace targomat;
+using targomat::testing::AllegroServer;
+using targomat::testing::FormFixture;
+using targomat::testing::ScriptedScope;
+
+namespace {
+
+constexpr int Patient = 15000; // a whole send against the loopback server, on a busy machine
+
+const char* const OfferId = "7712345678";
+
+QJsonObject offerConfig(const QJsonArray& patches) {
+    return {{OfferId, QJsonObject{{"name", "Kubek z napisem"},
+                                  {"images", QJsonArray{}},
+                                  {"description",
+                                   QJsonObject{{"sections",
+                                                QJsonArray{QJsonObject{
+                                                    {"items",
+                                                     QJsonArray{QJsonObject{
+                                                         {"type", "TEXT"},
+                                                         {"content", "<p>Stary opis</p>"}}}}}}}}},
+                                  {"patch", patches}}}};
+}
+
+// The server's configuration for a signed-in seller whose offer answers its PATCHes so.
+QJsonObject signedInConfig(const QJsonArray& patches) {
+    return {{"tokens", QJsonObject{{"access", "access-0"}, {"refresh", "refresh-0"}}},
+            {"offers", offerConfig(patches)}};
+}
+
+// What a sign-in left in the run's secret file, written as the window would find it.
+void signInBeforehand(const std::filesystem::path& directory) {
+    RunState run;
+    (void)run.start(directory);
+    const std::unique_ptr<allegroapi::SecretStore> store = allegroapi::openFileSecretStore(run);
+    allegroapi::Account account(*store, allegroapi::Environment::Production);
+    std::string error;
+    QVERIFY(account.saveApplication({AllegroServer::clientId().toStdString(),
+                                     AllegroServer::clientSecret().toStdString()},
+                                    error));
+    QVERIFY(account.saveTokens({"access-0", "refresh-0", std::time(nullptr) + 36000, ""}, error));
+    QVERIFY(account.saveLogin("jan_testowy", error));
+}
+
+// The main form with a description of three sections: text and picture twice (the headers with
+// the first), then the last paragraph; the pictures are already on Allegro.
+struct SendFixture : FormFixture {
+    SendFixture() {
+        edit(QStringLiteral("mainHeaderEdit"))->setText(QStringLiteral("Kubek z napisem"));
+        edit(QStringLiteral("descriptionHeaderEdit"))->setText(QStringLiteral("Opis"));
+        multiLine(QStringLiteral("descriptionEdit"))
+            ->setPlainText(QStringLiteral("<p>Porcelanowy kubek, 300 ml.</p><img "
+                                          "src=\"https://a.allegroimg.com/original/11/kubek\">"
+                                          "<p>Nadruk z obu stron.</p><img "
+                                          "src=\"https://a.allegroimg.com/original/11/nadruk\">"
+                                          "<p>Można myć w zmywarce.</p>"));
+    }
+    AllegroSendDialog* openSendWindow() {
+        form->findChild<QAction*>(QStringLiteral("sendToAllegroAction"))->trigger();
+        AllegroSendDialog* dialog = form->allegroSendDialog();
+        if (dialog)
+            dialog->findChild<QLineEdit*>(QStringLiteral("offerEdit"))
+                ->setText(QString::fromLatin1(OfferId));
+        return dialog;
+    }
+};
+
+void click(QWidget* dialog, const char* name) {
+    dialog->findChild<QPushButton*>(QString::fromLatin1(name))->click();
+}
+
+QString labelText(QWidget* dialog, const char* name) {
+    return dialog->findChild<QLabel*>(QString::fromLatin1(name))->text();
+}
+
+} // namespace
+
+class AllegroDialogsTest : public QObject {
+    Q_OBJECT
+
+public slots:
+    // The browser, as the desktop would be asked to open it.
+    void openUrl(const QUrl& url) { opened_ << url; }
+
+private slots:
+    void initTestCase() {
+        // No test touches the desktop's secret store, or a browser.
+        qputenv("TARGOMAT_ALLEGRO_SECRET_STORE", "file");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openUrl");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
+    }
+    void cleanupTestCase() {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    }
+    void init() { opened_.clear(); }
+
+    void signInFollowsAllegrosAnswers_data();
+    void signInFollowsAllegrosAnswers();
+    void refusedSendNamesSectionAndBox();
+    void sendFromDescriptionWindowThenRestore();
+    void slowAnswerLeavesFormUsableAndCancelEndsSend();
+
+private:
+    QList<QUrl> opened_;
+    ScriptedScope messages_;
+};
+
+void AllegroDialogsTest::signInFollowsAllegrosAnswers_data() {
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("pending, then approved")
+        << QStringList{"authorization_pending", "authorization_pending", "approve"}
+        << QStringLiteral("Zalogowano jako: jan_testowy (Allegro)")
+        << QStringLiteral("Zalogowano.");
+    QTest::newRow("denied") << QStringList{"authorization_pending", "access_denied"}
+                            << QStringLiteral("Nie zalogowano.")
+                            << QStringLiteral("Odmówiono dostępu");
+    QTest::newRow("expired") << QStringList{"expired_token"} << QStringLiteral("Nie zalogowano.")
+                             << QStringLiteral("wygasł");
+}
+
+void AllegroDialogsTest::signInFollowsAllegrosAnswers() {
+    QFETCH(QStringList, answers);
+    QFETCH(QString, account);
+    QFETCH(QString, status);
+    AllegroServer server({{"device", QJsonObject{{"interval", 0},
+                                                 {"answers", QJsonArray::fromStringList(answers)}}},
+                          {"login", "jan_testowy"}});
+    QVERIFY(server.running());
+    QTemporaryDir directory;
+    RunState run;
+    (void)run.start(std::filesystem::path(directory.path().toStdU16String()));
+    AllegroConnection connection(run);
+    AllegroAccountDialog dialog(connection);
+    dialog.show();
+    QVERIFY(labelText(&dialog, "storeLabel").contains(QStringLiteral("dostępnym tylko")));
+
+    dialog.findChild<QLineEdit*>(QStringLiteral("clientIdEdit"))->setText(AllegroServer::clientId());
+    auto* secret = dialog.findChild<QLineEdit*>(QStringLiteral("clientSecretEdit"));
+    QCOMPARE(secret->echoMode(), QLineEdit::Password);
+    secret->setText(AllegroServer::clientSecret());
+    click(&dialog, "signInButton");
+    QVERIFY(dialog.signingIn());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.signingIn(), Patient);
+
+    QCOMPARE(labelText(&dialog, "accountLabel"), account);
+    QVERIFY2(dialog.statusText().contains(status), qPrintable(dialog.statusText()));
+    // The confirmation page went to the browser, with the code in it.
+    QCOMPARE(opened_, QList<QUrl>{QUrl(QStringLiteral(
+                          "https://allegro.invalid/skojarz-aplikacje?code=ABCDEFGHI"))});
+    const QJsonObject seen = server.state();
+    QCOMPARE(seen[QStringLiteral("violations")].toArray(), QJsonArray());
+    QCOMPARE(seen[QStringLiteral("devicePolls")].toInt(), answers.size());
+    // The secret is kept, never shown back.
+    QVERIFY(secret->text().isEmpty());
+
+    if (answers.last() == QStringLiteral("approve")) {
+        click(&dialog, "signOutButton");
+        QCOMPARE(labelText(&dialog, "accountLabel"), QStringLiteral("Nie zalogowano."));
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("clientIdEdit"))->text(),
+                 AllegroServer::clientId());
+    }
+}
+
+void AllegroDialogsTest::refusedSendNamesSectionAndBox() {
+    QJsonObject config = signedInConfig({"422"});
+    config.insert(QStringLiteral("errors422"),
+                  QJsonArray{QJsonObject{{"code", "VALIDATION_ERROR"},
+                                         {"message", "Invalid content"},
+                                         {"path", "description.sections[2].items[0].content"},
+                                         {"userMessage", "Tekst zawiera niedozwolony znacznik."}}});
+    AllegroServer server(config);
+    QVERIFY(server.running());
+    SendFixture fixture;
+    signInBeforehand(fixture.path());
+    AllegroSendDialog* dialog = fixture.openSendWindow();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(labelText(dialog, "accountLabel"), QStringLiteral("jan_testowy (Allegro)"));
+
+    click(dialog, "sendButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
+    QVERIFY2(dialog->resultText().contains(QStringLiteral("Allegro odrzuciło")),
+             qPrintable(dialog->resultText()));
+    QVERIFY2(dialog->lines().contains(QStringLiteral("sekcja 3, element 1 (Opis sprzedawanego "
+                                                     "przedmiotu): Tekst zawiera niedozwolony "
+                                                     "znacznik.")),
+             qPrintable(dialog->lines().join(u'\n')));
+    QVERIFY(dialog->offerPage().isEmpty());
+    QCOMPARE(server.state()[QStringLiteral("violations")].toArray(), QJsonArray());
+}
+
+void AllegroDialogsTest::sendFromDescriptionWindowThenRestore() {
+    AllegroServer server(signedInConfig({"ok", "ok"}));
+    QVERIFY(server.running());
+    SendFixture fixture;
+    signInBeforehand(fixture.path());
+    // "Wyślij do Allegro..." of the sections window closes it and opens the send window.
+    QTimer::singleShot(0, [&] {
+        auto* description = qobject_cast<AllegroDescriptionDialog*>(QApplication::activeModalWidget());
+        QVERIFY(description);
+        click(description, "sendToAllegroButton");
+    });
+    fixture.form->findChild<QAction*>(QStringLiteral("allegroDescriptionAction"))->trigger();
+    AllegroSendDialog* dialog = fixture.form->allegroSendDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    dialog->findChild<QLineEdit*>(QStringLiteral("offerEdit"))->setText(QString::fromLatin1(OfferId));
+    QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("restoreButton"))->isEnabled());
+
+    click(dialog, "sendButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
+    const QString page = QStringLiteral("https://allegro.pl/oferta/") + QString::fromLatin1(OfferId);
+    QCOMPARE(dialog->offerPage(), page);
+    QVERIFY2(dialog->resultText().contains(QStringLiteral("Wysłano")),
+             qPrintable(dialog->resultText()));
+    const QStringList steps = dialog->steps();
+    QVERIFY2(steps.contains(QStringLiteral("Wysyłanie opisu")) &&
+                 steps.last() == QStringLiteral("Wysłano: ") + page,
+             qPrintable(steps.join(u'\n')));
+    // The link goes to the browser.
+    emit dialog->findChild<QLabel*>(QStringLiteral("resultLabel"))->linkActivated(page);
+    QCOMPARE(opened_, QList<QUrl>{QUrl(page)});
+
+    auto* restore = dialog->findChild<QPushButton*>(QStringLiteral("restoreButton"));
+    QVERIFY(restore->isEnabled());
+    restore->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
+    QVERIFY2(dialog->resultText().contains(QStringLiteral("Przywrócono poprzedni opis")),
+             qPrintable(dialog->resultText()));
+    const QJsonArray patches =
+        server.state()[QStringLiteral("patches")].toObject()[QString::fromLatin1(OfferId)].toArray();
+    QCOMPARE(patches.size(), 2);
+    QCOMPARE(patches[1].toObject()[QStringLiteral("description")],
+             offerConfig({})[QString::fromLatin1(OfferId)].toObject()[QStringLiteral("description")]);
+}
+
+void AllegroDialogsTest::slowAnswerLeavesFormUsableAndCancelEndsSend() {
+    AllegroServer server(signedInConfig({"hang"}));
+    QVERIFY(server.running());
+    SendFixture fixture;
+    signInBeforehand(fixture.path());
+    AllegroSendDialog* dialog = fixture.openSendWindow();
+    QVERIFY(dialog);
+    click(dialog, "sendButton");
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->steps().contains(QStringLiteral("Wysyłanie opisu")), Patient);
+    QTRY_COMPARE_WITH_TIMEOUT(server.state()[QStringLiteral("patchCount")].toObject()
+                                  [QString::fromLatin1(OfferId)].toInt(),
+                              1, Patient);
+
+    // Allegro has not answered, and the window's thread is free: a timer fires and the form
+    // takes a command.
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    QTRY_VERIFY(fired);
+    QVERIFY(dialog->sending());
+    QLineEdit* header = fixture.edit(QStringLiteral("mainHeaderEdit"));
+    QTest::keyClicks(header, QStringLiteral(" XL"));
+    fixture.click(QStringLiteral("saveSnapshotButton"));
+    QVERIFY2(fixture.form->statusText().startsWith(QStringLiteral("Zapisano")),
+             qPrintable(fixture.form->statusText()));
+    QVERIFY(dialog->sending());
+
+    click(dialog, "cancelSendButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
+    QCOMPARE(dialog->resultText(), QStringLiteral("Przerwano."));
+    QVERIFY(dialog->offerPage().isEmpty());
+    QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("sendButton"))->isEnabled());
+}
+
+QTEST_MAIN(AllegroDialogsTest)
+#include "tst_allegrodialogs.moc"
