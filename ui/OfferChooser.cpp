@@ -63,13 +63,17 @@ OfferChooser::~OfferChooser() {
     pictureTask_->stop();
 }
 
-std::optional<OfferSummary> OfferChooser::choose(const QString& currentOffer) {
+void OfferChooser::prepare(const QString& currentOffer) {
     chosen_.reset();
     ui_->offerEdit->setText(currentOffer);
     ui_->searchEdit->clear();
     ui_->statusLabel->clear();
     showRecent();
     ui_->searchEdit->setFocus();
+}
+
+std::optional<OfferSummary> OfferChooser::choose(const QString& currentOffer) {
+    prepare(currentOffer);
     exec();
     return chosen_;
 }

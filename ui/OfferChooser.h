@@ -32,6 +32,9 @@ public:
 
     // The chosen offer (its name when it came from a list), or nothing when cancelled.
     std::optional<allegroapi::OfferSummary> choose(const QString& currentOffer);
+    // choose() without its modal run: the recent offers shown, `currentOffer` in the box.
+    void prepare(const QString& currentOffer);
+    const std::optional<allegroapi::OfferSummary>& chosen() const { return chosen_; }
 
     // Commands, also reachable through the buttons.
     void search();

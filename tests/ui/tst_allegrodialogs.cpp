@@ -8,20 +8,28 @@
 #include "ui/AllegroConnection.h"
 #include "ui/AllegroDescriptionDialog.h"
 #include "ui/AllegroSendDialog.h"
+#include "ui/OfferChooser.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QImage>
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <ctime>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 using namespace targomat;
 using targomat::testing::AllegroServer;
@@ -98,6 +106,47 @@ QString labelText(QWidget* dialog, const char* name) {
     return dialog->findChild<QLabel*>(QString::fromLatin1(name))->text();
 }
 
+// Allegro's answers without a server, for the calls the loopback server does not know: every
+// request is recorded and answered by `answer`.
+struct ScriptedAllegro {
+    std::function<allegroapi::HttpResponse(const allegroapi::HttpRequest&)> answer;
+    std::mutex mutex;
+    std::vector<std::string> urls;
+
+    class Transport : public allegroapi::Transport {
+    public:
+        explicit Transport(ScriptedAllegro& script) : script_(script) {}
+        allegroapi::HttpResult send(const allegroapi::HttpRequest& request,
+                                    const allegroapi::CancelFlag*) override {
+            {
+                const std::lock_guard lock(script_.mutex);
+                script_.urls.push_back(request.url);
+            }
+            return {allegroapi::TransportFailure::None, {}, script_.answer(request)};
+        }
+
+    private:
+        ScriptedAllegro& script_;
+    };
+
+    ScriptedAllegro() {
+        AllegroConnection::setTransportFactory(
+            [this] { return std::make_unique<Transport>(*this); });
+    }
+    ~ScriptedAllegro() { AllegroConnection::setTransportFactory(nullptr); }
+    ScriptedAllegro(const ScriptedAllegro&) = delete;
+    ScriptedAllegro& operator=(const ScriptedAllegro&) = delete;
+};
+
+std::string pngPicture() {
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data().toStdString();
+}
+
 } // namespace
 
 class AllegroDialogsTest : public QObject {
@@ -125,6 +174,7 @@ private slots:
     void refusedSendNamesSectionAndBox();
     void sendFromDescriptionWindowThenRestore();
     void slowAnswerLeavesFormUsableAndCancelEndsSend();
+    void chooserShowsRecentAndFoundOffers();
 
 private:
     QList<QUrl> opened_;
@@ -221,11 +271,15 @@ void AllegroDialogsTest::sendFromDescriptionWindowThenRestore() {
     QVERIFY(server.running());
     SendFixture fixture;
     signInBeforehand(fixture.path());
+    // A picture from elsewhere goes up by Allegro's link upload first.
+    QPlainTextEdit* description = fixture.multiLine(QStringLiteral("descriptionEdit"));
+    description->setPlainText(description->toPlainText() +
+                              QStringLiteral("<img src=\"https://sklep.example/kubek.jpg\">"));
     // "Wyślij do Allegro..." of the sections window closes it and opens the send window.
     QTimer::singleShot(0, [&] {
-        auto* description = qobject_cast<AllegroDescriptionDialog*>(QApplication::activeModalWidget());
-        QVERIFY(description);
-        click(description, "sendToAllegroButton");
+        auto* sections = qobject_cast<AllegroDescriptionDialog*>(QApplication::activeModalWidget());
+        QVERIFY(sections);
+        click(sections, "sendToAllegroButton");
     });
     fixture.form->findChild<QAction*>(QStringLiteral("allegroDescriptionAction"))->trigger();
     AllegroSendDialog* dialog = fixture.form->allegroSendDialog();
@@ -243,6 +297,14 @@ void AllegroDialogsTest::sendFromDescriptionWindowThenRestore() {
     QVERIFY2(steps.contains(QStringLiteral("Wysyłanie opisu")) &&
                  steps.last() == QStringLiteral("Wysłano: ") + page,
              qPrintable(steps.join(u'\n')));
+    const auto* bar = dialog->findChild<QProgressBar*>(QStringLiteral("progressBar"));
+    QCOMPARE(bar->maximum(), 1);
+    QCOMPARE(bar->value(), 1);
+    QVERIFY2(steps.contains(QStringLiteral("Zdjęcia gotowe")), qPrintable(steps.join(u'\n')));
+    const QJsonArray uploads = server.state()[QStringLiteral("uploads")].toArray();
+    QCOMPARE(uploads.size(), 1);
+    QCOMPARE(uploads[0].toObject()[QStringLiteral("url")].toString(),
+             QStringLiteral("https://sklep.example/kubek.jpg"));
     // The link goes to the browser.
     emit dialog->findChild<QLabel*>(QStringLiteral("resultLabel"))->linkActivated(page);
     QCOMPARE(opened_, QList<QUrl>{QUrl(page)});
@@ -295,3 +357,69 @@ void AllegroDialogsTest::slowAnswerLeavesFormUsableAndCancelEndsSend() {
 
 QTEST_MAIN(AllegroDialogsTest)
 #include "tst_allegrodialogs.moc"
+
+void AllegroDialogsTest::chooserShowsRecentAndFoundOffers() {
+    ScriptedAllegro allegro;
+    const std::string picture = pngPicture();
+    allegro.answer = [&picture](const allegroapi::HttpRequest& request) {
+        allegroapi::HttpResponse response{200, {}, {}};
+        if (request.url.find("/sale/offers?") != std::string::npos) {
+            response.body = request.url.find("offset=0") != std::string::npos
+                                ? R"({"offers":[{"id":"100200300","name":"Kubek czerwony",
+                                      "primaryImage":{"url":"https://a.allegroimg.com/s128/k1"}},
+                                     {"id":"100200301","name":"Kubek biały"}],
+                                     "totalCount":3})"
+                                : R"({"offers":[{"id":"100200302","name":"Kubek zielony"}],
+                                     "totalCount":3})";
+        } else if (request.url == "https://a.allegroimg.com/s128/k1") {
+            response.body = picture;
+        } else {
+            response.status = 404;
+        }
+        return response;
+    };
+    QTemporaryDir directory;
+    const std::filesystem::path path(directory.path().toStdU16String());
+    signInBeforehand(path);
+    RunState run;
+    (void)run.start(path);
+    QVERIFY(allegroapi::rememberRecentOffer(run, {"555", "Ostatnio wysłana", ""}).ok());
+    AllegroConnection connection(run);
+    OfferChooser chooser(connection);
+    chooser.prepare({});
+    chooser.show();
+    auto* tree = chooser.findChild<QTreeWidget*>(QStringLiteral("offersTree"));
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    QCOMPARE(tree->topLevelItem(0)->text(1), QStringLiteral("Ostatnio wysłana"));
+
+    chooser.findChild<QLineEdit*>(QStringLiteral("searchEdit"))->setText(QStringLiteral("kubek"));
+    chooser.search();
+    QTRY_VERIFY_WITH_TIMEOUT(!chooser.searching(), Patient);
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QCOMPARE(tree->topLevelItem(0)->text(1), QStringLiteral("Kubek czerwony"));
+    QCOMPARE(tree->topLevelItem(0)->text(2), QStringLiteral("100200300"));
+    QCOMPARE(chooser.statusText(), QStringLiteral("Pokazano 2 z 3."));
+    QVERIFY(allegro.urls.front().find("name=kubek") != std::string::npos);
+    // The first picture comes after the list, off the window's thread.
+    QTRY_VERIFY_WITH_TIMEOUT(!tree->topLevelItem(0)->icon(0).isNull(), Patient);
+    QVERIFY(tree->topLevelItem(1)->icon(0).isNull());
+
+    click(&chooser, "moreButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!chooser.searching(), Patient);
+    QCOMPARE(tree->topLevelItemCount(), 3);
+    QVERIFY(!chooser.findChild<QPushButton*>(QStringLiteral("moreButton"))->isEnabled());
+
+    tree->setCurrentItem(tree->topLevelItem(1));
+    QCOMPARE(chooser.findChild<QLineEdit*>(QStringLiteral("offerEdit"))->text(),
+             QStringLiteral("100200301"));
+    chooser.accept();
+    QVERIFY(chooser.chosen());
+    QCOMPARE(chooser.chosen()->name, std::string("Kubek biały"));
+
+    // A number that is not one keeps the window open.
+    chooser.prepare(QStringLiteral("12a"));
+    chooser.show();
+    chooser.accept();
+    QVERIFY(chooser.isVisible());
+    QVERIFY(!chooser.chosen());
+}
