@@ -46,8 +46,8 @@ struct AllegroAccountDialog::Flow {
 };
 
 AllegroAccountDialog::AllegroAccountDialog(AllegroConnection& connection, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::AllegroAccountDialog>()),
-      connection_(connection), task_(new BackgroundTask(this)) {
+    : QDialog(parent), ui_(std::make_unique<Ui::AllegroAccountDialog>()), connection_(connection),
+      task_(new BackgroundTask(this)) {
     ui_->setupUi(this);
     for (const allegroapi::EnvironmentInfo& info : allegroapi::Environments)
         ui_->environmentCombo->addItem(utf8ToQString(info.caption),
@@ -106,7 +106,8 @@ void AllegroAccountDialog::openLink(const QString& address) {
 }
 
 void AllegroAccountDialog::environmentChosen(int index) {
-    const auto environment = static_cast<Environment>(ui_->environmentCombo->itemData(index).toInt());
+    const auto environment =
+        static_cast<Environment>(ui_->environmentCombo->itemData(index).toInt());
     showFileError(this, connection_.setEnvironment(environment));
     showStatus({});
     showStored();
@@ -139,13 +140,12 @@ void AllegroAccountDialog::showStored() {
 
     // Says where the secret is, and so when no store of the desktop runs.
     allegroapi::SecretStore& store = connection_.store();
-    ui_->storeLabel->setText(
-        utf8ToQString(allegroapi::describeStore(store.kind(), store.file())));
+    ui_->storeLabel->setText(utf8ToQString(allegroapi::describeStore(store.kind(), store.file())));
 
     const std::string caption = connection_.signedInCaption();
-    ui_->accountLabel->setText(caption.empty()
-                                   ? QStringLiteral("Nie zalogowano.")
-                                   : QStringLiteral("Zalogowano jako: %1").arg(utf8ToQString(caption)));
+    ui_->accountLabel->setText(
+        caption.empty() ? QStringLiteral("Nie zalogowano.")
+                        : QStringLiteral("Zalogowano jako: %1").arg(utf8ToQString(caption)));
     ui_->signOutButton->setEnabled(!caption.empty());
     if (!problems.isEmpty())
         showStatus(problems.join(QStringLiteral("<br>")));
@@ -193,8 +193,8 @@ void AllegroAccountDialog::signIn() {
         showStatus(utf8ToQString(error).toHtmlEscaped());
         return;
     }
-    flow_ = std::make_unique<Flow>(connection_.transport(), std::move(*hosts),
-                                   std::move(application));
+    flow_ =
+        std::make_unique<Flow>(connection_.transport(), std::move(*hosts), std::move(application));
     setSigningIn(true);
     showStatus(QStringLiteral("Łączenie z Allegro…"));
     Flow* flow = flow_.get();

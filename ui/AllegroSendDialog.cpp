@@ -179,11 +179,11 @@ void AllegroSendDialog::restorePrevious() {
     if (sending())
         return;
     const std::string offer = typedOffer();
-    startWork([offer](allegroapi::Sender& sender,
-                      const allegroapi::CancelFlag& cancel) {
-        return sender.restorePrevious(offer, &cancel);
-    },
-              true);
+    startWork(
+        [offer](allegroapi::Sender& sender, const allegroapi::CancelFlag& cancel) {
+            return sender.restorePrevious(offer, &cancel);
+        },
+        true);
 }
 
 void AllegroSendDialog::startWork(
@@ -200,9 +200,9 @@ void AllegroSendDialog::startWork(
         ui_->resultLabel->setText(utf8ToQString(failure).toHtmlEscaped());
         return;
     }
-    ui_->stepsList->addItem(restoring ? QStringLiteral("Przywracanie poprzedniego opisu")
-                                      : QStringLiteral("Wysyłanie do oferty %1")
-                                            .arg(utf8ToQString(typedOffer())));
+    ui_->stepsList->addItem(
+        restoring ? QStringLiteral("Przywracanie poprzedniego opisu")
+                  : QStringLiteral("Wysyłanie do oferty %1").arg(utf8ToQString(typedOffer())));
     lastStep_ = Progress::Step::Reading;
     setSending(true);
     const RunState& run = connection_.run();
@@ -239,7 +239,8 @@ void AllegroSendDialog::ended(const SendReport& report, bool restoring) {
     QString result = outcomeText(report.outcome).toHtmlEscaped();
     if (report.outcome == SendOutcome::Sent) {
         offerPage_ = utf8ToQString(report.offerPage);
-        const QString link = QStringLiteral("<a href=\"%1\">%1</a>").arg(offerPage_.toHtmlEscaped());
+        const QString link =
+            QStringLiteral("<a href=\"%1\">%1</a>").arg(offerPage_.toHtmlEscaped());
         result = restoring ? QStringLiteral("Przywrócono poprzedni opis oferty: %1").arg(link)
                            : result + u' ' + link;
         if (restoring)

@@ -61,9 +61,10 @@ public:
     void reject() override;
 
 private:
-    void startWork(std::function<allegroapi::SendReport(allegroapi::Sender&,
-                                                        const allegroapi::CancelFlag&)> work,
-                   bool restoring);
+    void startWork(
+        std::function<allegroapi::SendReport(allegroapi::Sender&, const allegroapi::CancelFlag&)>
+            work,
+        bool restoring);
     void progressed(const allegroapi::Progress& progress);
     void ended(const allegroapi::SendReport& report, bool restoring);
     void setSending(bool sending);

@@ -36,9 +36,8 @@ public:
         Q_ASSERT(!running());
         cancel_.reset();
         auto result = std::make_shared<Result>();
-        thread_ = QThread::create([work = std::move(work), result, this] {
-            *result = work(cancel_);
-        });
+        thread_ =
+            QThread::create([work = std::move(work), result, this] { *result = work(cancel_); });
         QThread* thread = thread_;
         connect(thread, &QThread::finished, this, [this, thread, result, done = std::move(done)] {
             if (thread != thread_)

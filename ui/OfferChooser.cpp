@@ -50,11 +50,10 @@ OfferChooser::OfferChooser(AllegroConnection& connection, QWidget* parent)
     connect(ui_->searchButton, &QPushButton::clicked, this, &OfferChooser::search);
     connect(ui_->searchEdit, &QLineEdit::returnPressed, this, &OfferChooser::search);
     connect(ui_->moreButton, &QPushButton::clicked, this, &OfferChooser::showMore);
-    connect(ui_->offersTree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* item) {
-                if (item)
-                    ui_->offerEdit->setText(item->data(NumberColumn, IdRole).toString());
-            });
+    connect(ui_->offersTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item)
+            ui_->offerEdit->setText(item->data(NumberColumn, IdRole).toString());
+    });
     connect(ui_->offersTree, &QTreeWidget::itemActivated, this, &OfferChooser::itemChosen);
 }
 
@@ -165,10 +164,9 @@ void OfferChooser::found(Found result) {
     ui_->listCaption->setText(searchedName_.isEmpty()
                                   ? QStringLiteral("Twoje oferty:")
                                   : QStringLiteral("Oferty z „%1” w nazwie:").arg(searchedName_));
-    ui_->statusLabel->setText(total_ == 0 ? QStringLiteral("Nie znaleziono żadnej oferty.")
-                                          : QStringLiteral("Pokazano %1 z %2.")
-                                                .arg(shown_)
-                                                .arg(total_));
+    ui_->statusLabel->setText(total_ == 0
+                                  ? QStringLiteral("Nie znaleziono żadnej oferty.")
+                                  : QStringLiteral("Pokazano %1 z %2.").arg(shown_).arg(total_));
     ui_->moreButton->setEnabled(shown_ < total_ && !result.offers.empty());
     addOffers(result.offers);
 }
@@ -187,8 +185,8 @@ void OfferChooser::loadPictures(std::vector<std::pair<QTreeWidgetItem*, std::str
         [this, task, transport, addresses, pictures,
          generation](const allegroapi::CancelFlag& cancel) {
             for (std::size_t i = 0; i < addresses.size() && !cancel.cancelled(); ++i) {
-                allegroapi::HttpRequest request{"GET", addresses[i], {}, {},
-                                                std::chrono::seconds(30)};
+                allegroapi::HttpRequest request{
+                    "GET", addresses[i], {}, {}, std::chrono::seconds(30)};
                 const allegroapi::HttpResult got = transport->send(request, &cancel);
                 if (!got.ok() || got.response.status != 200)
                     continue;

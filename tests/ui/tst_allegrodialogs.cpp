@@ -12,8 +12,8 @@
 
 #include <QAction>
 #include <QBuffer>
-#include <QImage>
 #include <QDesktopServices>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -43,16 +43,16 @@ constexpr int Patient = 15000; // a whole send against the loopback server, on a
 const char* const OfferId = "7712345678";
 
 QJsonObject offerConfig(const QJsonArray& patches) {
-    return {{OfferId, QJsonObject{{"name", "Kubek z napisem"},
-                                  {"images", QJsonArray{}},
-                                  {"description",
-                                   QJsonObject{{"sections",
-                                                QJsonArray{QJsonObject{
-                                                    {"items",
-                                                     QJsonArray{QJsonObject{
+    return {{OfferId,
+             QJsonObject{{"name", "Kubek z napisem"},
+                         {"images", QJsonArray{}},
+                         {"description",
+                          QJsonObject{{"sections",
+                                       QJsonArray{QJsonObject{
+                                           {"items", QJsonArray{QJsonObject{
                                                          {"type", "TEXT"},
                                                          {"content", "<p>Stary opis</p>"}}}}}}}}},
-                                  {"patch", patches}}}};
+                         {"patch", patches}}}};
 }
 
 // The server's configuration for a signed-in seller whose offer answers its PATCHes so.
@@ -68,9 +68,9 @@ void signInBeforehand(const std::filesystem::path& directory) {
     const std::unique_ptr<allegroapi::SecretStore> store = allegroapi::openFileSecretStore(run);
     allegroapi::Account account(*store, allegroapi::Environment::Production);
     std::string error;
-    QVERIFY(account.saveApplication({AllegroServer::clientId().toStdString(),
-                                     AllegroServer::clientSecret().toStdString()},
-                                    error));
+    QVERIFY(account.saveApplication(
+        {AllegroServer::clientId().toStdString(), AllegroServer::clientSecret().toStdString()},
+        error));
     QVERIFY(account.saveTokens({"access-0", "refresh-0", std::time(nullptr) + 36000, ""}, error));
     QVERIFY(account.saveLogin("jan_testowy", error));
 }
@@ -200,9 +200,9 @@ void AllegroDialogsTest::signInFollowsAllegrosAnswers() {
     QFETCH(QStringList, answers);
     QFETCH(QString, account);
     QFETCH(QString, status);
-    AllegroServer server({{"device", QJsonObject{{"interval", 0},
-                                                 {"answers", QJsonArray::fromStringList(answers)}}},
-                          {"login", "jan_testowy"}});
+    AllegroServer server(
+        {{"device", QJsonObject{{"interval", 0}, {"answers", QJsonArray::fromStringList(answers)}}},
+         {"login", "jan_testowy"}});
     QVERIFY(server.running());
     QTemporaryDir directory;
     RunState run;
@@ -212,7 +212,8 @@ void AllegroDialogsTest::signInFollowsAllegrosAnswers() {
     dialog.show();
     QVERIFY(labelText(&dialog, "storeLabel").contains(QStringLiteral("dostępnym tylko")));
 
-    dialog.findChild<QLineEdit*>(QStringLiteral("clientIdEdit"))->setText(AllegroServer::clientId());
+    dialog.findChild<QLineEdit*>(QStringLiteral("clientIdEdit"))
+        ->setText(AllegroServer::clientId());
     auto* secret = dialog.findChild<QLineEdit*>(QStringLiteral("clientSecretEdit"));
     QCOMPARE(secret->echoMode(), QLineEdit::Password);
     secret->setText(AllegroServer::clientSecret());
@@ -236,6 +237,10 @@ void AllegroDialogsTest::signInFollowsAllegrosAnswers() {
         QCOMPARE(labelText(&dialog, "accountLabel"), QStringLiteral("Nie zalogowano."));
         QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("clientIdEdit"))->text(),
                  AllegroServer::clientId());
+        click(&dialog, "forgetApplicationButton");
+        QVERIFY(dialog.findChild<QLineEdit*>(QStringLiteral("clientIdEdit"))->text().isEmpty());
+        std::string error;
+        QVERIFY(!connection.account().application(error));
     }
 }
 
@@ -284,12 +289,14 @@ void AllegroDialogsTest::sendFromDescriptionWindowThenRestore() {
     fixture.form->findChild<QAction*>(QStringLiteral("allegroDescriptionAction"))->trigger();
     AllegroSendDialog* dialog = fixture.form->allegroSendDialog();
     QVERIFY(dialog && dialog->isVisible());
-    dialog->findChild<QLineEdit*>(QStringLiteral("offerEdit"))->setText(QString::fromLatin1(OfferId));
+    dialog->findChild<QLineEdit*>(QStringLiteral("offerEdit"))
+        ->setText(QString::fromLatin1(OfferId));
     QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("restoreButton"))->isEnabled());
 
     click(dialog, "sendButton");
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
-    const QString page = QStringLiteral("https://allegro.pl/oferta/") + QString::fromLatin1(OfferId);
+    const QString page =
+        QStringLiteral("https://allegro.pl/oferta/") + QString::fromLatin1(OfferId);
     QCOMPARE(dialog->offerPage(), page);
     QVERIFY2(dialog->resultText().contains(QStringLiteral("Wysłano")),
              qPrintable(dialog->resultText()));
@@ -315,11 +322,13 @@ void AllegroDialogsTest::sendFromDescriptionWindowThenRestore() {
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
     QVERIFY2(dialog->resultText().contains(QStringLiteral("Przywrócono poprzedni opis")),
              qPrintable(dialog->resultText()));
-    const QJsonArray patches =
-        server.state()[QStringLiteral("patches")].toObject()[QString::fromLatin1(OfferId)].toArray();
+    const QJsonArray patches = server.state()[QStringLiteral("patches")]
+                                   .toObject()[QString::fromLatin1(OfferId)]
+                                   .toArray();
     QCOMPARE(patches.size(), 2);
-    QCOMPARE(patches[1].toObject()[QStringLiteral("description")],
-             offerConfig({})[QString::fromLatin1(OfferId)].toObject()[QStringLiteral("description")]);
+    QCOMPARE(
+        patches[1].toObject()[QStringLiteral("description")],
+        offerConfig({})[QString::fromLatin1(OfferId)].toObject()[QStringLiteral("description")]);
 }
 
 void AllegroDialogsTest::slowAnswerLeavesFormUsableAndCancelEndsSend() {
@@ -331,8 +340,9 @@ void AllegroDialogsTest::slowAnswerLeavesFormUsableAndCancelEndsSend() {
     QVERIFY(dialog);
     click(dialog, "sendButton");
     QTRY_VERIFY_WITH_TIMEOUT(dialog->steps().contains(QStringLiteral("Wysyłanie opisu")), Patient);
-    QTRY_COMPARE_WITH_TIMEOUT(server.state()[QStringLiteral("patchCount")].toObject()
-                                  [QString::fromLatin1(OfferId)].toInt(),
+    QTRY_COMPARE_WITH_TIMEOUT(server.state()[QStringLiteral("patchCount")]
+                                  .toObject()[QString::fromLatin1(OfferId)]
+                                  .toInt(),
                               1, Patient);
 
     // Allegro has not answered, and the window's thread is free: a timer fires and the form

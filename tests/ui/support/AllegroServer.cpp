@@ -32,8 +32,8 @@ AllegroServer::AllegroServer(QJsonObject config) {
     if (!line.startsWith("PORT "))
         return;
     base_ = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(line.mid(5));
-    for (const char* variable : {allegroapi::AuthUrlVariable, allegroapi::ApiUrlVariable,
-                                 allegroapi::UploadUrlVariable})
+    for (const char* variable :
+         {allegroapi::AuthUrlVariable, allegroapi::ApiUrlVariable, allegroapi::UploadUrlVariable})
         qputenv(variable, base_.toLatin1());
     qputenv("TARGOMAT_ALLEGRO_SECRET_STORE", "file");
 }
@@ -47,8 +47,8 @@ AllegroServer::~AllegroServer() {
         process_.kill();
         process_.waitForFinished(10000);
     }
-    for (const char* variable : {allegroapi::AuthUrlVariable, allegroapi::ApiUrlVariable,
-                                 allegroapi::UploadUrlVariable})
+    for (const char* variable :
+         {allegroapi::AuthUrlVariable, allegroapi::ApiUrlVariable, allegroapi::UploadUrlVariable})
         qunsetenv(variable);
     if (!configFile_.isEmpty())
         QFile::remove(configFile_);
