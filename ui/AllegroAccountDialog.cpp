@@ -200,10 +200,10 @@ void AllegroAccountDialog::signIn() {
     Flow* flow = flow_.get();
     task_->start<DeviceSignIn::Started>(
         [flow](const allegroapi::CancelFlag& cancel) { return flow->signIn.start(&cancel); },
-        [this](DeviceSignIn::Started result) { started(std::move(result)); });
+        [this](const DeviceSignIn::Started& result) { started(result); });
 }
 
-void AllegroAccountDialog::started(DeviceSignIn::Started result) {
+void AllegroAccountDialog::started(const DeviceSignIn::Started& result) {
     if (!result.ok) {
         endFlow(utf8ToQString(result.message).toHtmlEscaped());
         return;
@@ -228,10 +228,10 @@ void AllegroAccountDialog::poll() {
     Flow* flow = flow_.get();
     task_->start<DeviceSignIn::Poll>(
         [flow](const allegroapi::CancelFlag& cancel) { return flow->signIn.poll(&cancel); },
-        [this](DeviceSignIn::Poll result) { polled(std::move(result)); });
+        [this](const DeviceSignIn::Poll& result) { polled(result); });
 }
 
-void AllegroAccountDialog::polled(DeviceSignIn::Poll result) {
+void AllegroAccountDialog::polled(const DeviceSignIn::Poll& result) {
     const QString message = utf8ToQString(result.message).toHtmlEscaped();
     switch (result.state) {
     case DeviceSignIn::State::Pending:
@@ -273,10 +273,10 @@ void AllegroAccountDialog::polled(DeviceSignIn::Poll result) {
                 who.failure = answer.message;
             return who;
         },
-        [this](Who who) { signedIn(std::move(who.login), std::move(who.failure)); });
+        [this](const Who& who) { signedIn(who.login, who.failure); });
 }
 
-void AllegroAccountDialog::signedIn(std::string login, std::string failure) {
+void AllegroAccountDialog::signedIn(const std::string& login, std::string failure) {
     std::string error;
     if (failure.empty() && !connection_.account().saveLogin(login, error))
         failure = error;

@@ -53,10 +53,10 @@ private:
     void showStatus(const QString& text);
     void setSigningIn(bool signingIn);
     // One step of the flow, each on a worker thread.
-    void started(allegroapi::DeviceSignIn::Started started);
+    void started(const allegroapi::DeviceSignIn::Started& started);
     void poll();
-    void polled(allegroapi::DeviceSignIn::Poll poll);
-    void signedIn(std::string login, std::string failure);
+    void polled(const allegroapi::DeviceSignIn::Poll& poll);
+    void signedIn(const std::string& login, std::string failure);
     void endFlow(const QString& text);
     void openLink(const QString& link);
 

@@ -212,7 +212,7 @@ void AllegroSendDialog::startWork(
             allegroapi::Sender sender(run, &calls->client, environment);
             return work(sender, cancel);
         },
-        [this, restoring](SendReport report) { ended(report, restoring); });
+        [this, restoring](const SendReport& report) { ended(report, restoring); });
 }
 
 void AllegroSendDialog::progressed(const Progress& progress) {

@@ -111,7 +111,7 @@ void OfferChooser::addOffers(const std::vector<OfferSummary>& offers) {
             pictures.emplace_back(item, offer.firstPicture);
     }
     if (!pictures.empty())
-        loadPictures(std::move(pictures));
+        loadPictures(pictures);
 }
 
 void OfferChooser::search() {
@@ -145,10 +145,10 @@ void OfferChooser::startSearch(std::size_t offset) {
                 calls->client.offers(name, PageSize, offset, result.offers, result.total, &cancel);
             return result;
         },
-        [this](Found result) { found(std::move(result)); });
+        [this](const Found& result) { found(result); });
 }
 
-void OfferChooser::found(Found result) {
+void OfferChooser::found(const Found& result) {
     ui_->searchButton->setEnabled(true);
     if (!result.result.ok()) {
         ui_->statusLabel->setText(utf8ToQString(result.result.message));
@@ -173,9 +173,11 @@ void OfferChooser::found(Found result) {
 
 // The first pictures, one after another; each shows as soon as it has come. A picture that
 // cannot be had leaves its row without one.
-void OfferChooser::loadPictures(std::vector<std::pair<QTreeWidgetItem*, std::string>> pictures) {
+void OfferChooser::loadPictures(
+    const std::vector<std::pair<QTreeWidgetItem*, std::string>>& pictures) {
     pictureTask_->stop();
     std::vector<std::string> addresses;
+    addresses.reserve(pictures.size());
     for (const auto& picture : pictures)
         addresses.push_back(picture.second);
     std::shared_ptr<allegroapi::Transport> transport = connection_.transport();

@@ -51,9 +51,9 @@ private:
     void showRecent();
     void clearOffers();
     void startSearch(std::size_t offset);
-    void found(Found result);
+    void found(const Found& result);
     void addOffers(const std::vector<allegroapi::OfferSummary>& offers);
-    void loadPictures(std::vector<std::pair<QTreeWidgetItem*, std::string>> pictures);
+    void loadPictures(const std::vector<std::pair<QTreeWidgetItem*, std::string>>& pictures);
     void itemChosen(QTreeWidgetItem* item);
 
     std::unique_ptr<Ui::OfferChooser> ui_;
