@@ -81,8 +81,8 @@ ApiResult rejected(const HttpResponse& response) {
     result.status = response.status;
     result.traceId = response.traceId();
     result.errors = errorsOf(response.body);
-    std::string text = "Allegro odrzuciło żądanie (HTTP " + std::to_string(response.status) +
-                       ", " + statusText(response.status) + ")";
+    std::string text = "Allegro odrzuciło żądanie (HTTP " + std::to_string(response.status) + ", " +
+                       statusText(response.status) + ")";
     if (!result.errors.empty()) {
         const ApiError& first = result.errors.front();
         text += ": " + (first.userMessage.empty() ? first.message : first.userMessage);
@@ -111,7 +111,8 @@ ApiResult ApiClient::call(HttpRequest request, const CancelFlag* cancel) {
     for (;;) {
         ApiResult result;
         if (token.status != Session::Status::Ok) {
-            result.kind = token.status == Session::Status::NotSignedIn ? ApiResult::Kind::NotSignedIn
+            result.kind = token.status == Session::Status::NotSignedIn
+                              ? ApiResult::Kind::NotSignedIn
                           : token.status == Session::Status::Cancelled ? ApiResult::Kind::Cancelled
                                                                        : ApiResult::Kind::Network;
             result.message = token.message;
@@ -137,8 +138,9 @@ ApiResult ApiClient::call(HttpRequest request, const CancelFlag* cancel) {
                 result.kind = ApiResult::Kind::RateLimited;
                 result.status = 429;
                 result.traceId = response.traceId();
-                result.message = withTrace(
-                    "Allegro ogranicza liczbę zapytań (HTTP 429); spróbuj później.", result.traceId);
+                result.message =
+                    withTrace("Allegro ogranicza liczbę zapytań (HTTP 429); spróbuj później.",
+                              result.traceId);
                 return result;
             }
             ++waited;
@@ -154,8 +156,9 @@ ApiResult ApiClient::call(HttpRequest request, const CancelFlag* cancel) {
         if (response.status == 401) {
             result = rejected(response);
             result.kind = ApiResult::Kind::NotSignedIn;
-            result.message = withTrace(
-                "Allegro nie przyjmuje logowania (HTTP 401): zaloguj się ponownie.", result.traceId);
+            result.message =
+                withTrace("Allegro nie przyjmuje logowania (HTTP 401): zaloguj się ponownie.",
+                          result.traceId);
             return result;
         }
         if (response.status < 200 || response.status >= 400)
@@ -208,9 +211,11 @@ ApiResult ApiClient::offers(std::string_view name, std::size_t limit, std::size_
 }
 
 ApiResult ApiClient::offer(std::string_view id, Offer& offer, const CancelFlag* cancel) {
-    ApiResult result = call({"GET", session_.hosts().api + "/sale/product-offers/" +
-                                        std::string(id),
-                             {}, {}, limits_.requestTimeout},
+    ApiResult result = call({"GET",
+                             session_.hosts().api + "/sale/product-offers/" + std::string(id),
+                             {},
+                             {},
+                             limits_.requestTimeout},
                             cancel);
     offer = Offer{std::string(id), {}, "{\"sections\":[]}", {}};
     if (!result.ok())
@@ -279,15 +284,18 @@ ApiResult ApiClient::patchOffer(std::string_view id, const std::string& body,
                         limits_.requestTimeout};
     ApiResult result = call(std::move(request), cancel);
     const auto deadline = std::chrono::steady_clock::now() + limits_.operationTimeout;
-    // 202: the change is under way; its operation is asked after until it is done.
+    // 202: the change is under way; its operation is asked after until it is done. An answer
+    // of the operation without a Location of its own is asked again at the same address.
+    std::string operation;
     while (result.ok() && result.status == 202) {
         HttpResponse answer;
         answer.headers = result.headers;
-        const std::optional<std::string> location = answer.header("Location");
-        if (!location || location->empty())
+        if (const std::optional<std::string> location = answer.header("Location");
+            location && !location->empty())
+            operation = *location;
+        if (operation.empty())
             return result; // accepted, and nothing to follow
-        const std::chrono::seconds pause =
-            retryAfter(answer).value_or(limits_.defaultPollInterval);
+        const std::chrono::seconds pause = retryAfter(answer).value_or(limits_.defaultPollInterval);
         if (std::chrono::steady_clock::now() + pause > deadline) {
             result.kind = ApiResult::Kind::Network;
             result.message = withTrace(
@@ -302,9 +310,9 @@ ApiResult ApiClient::patchOffer(std::string_view id, const std::string& body,
             return result;
         }
         const std::string url =
-            location->rfind("https://", 0) == 0 || location->rfind("http://", 0) == 0
-                ? *location
-                : session_.hosts().api + (location->front() == '/' ? "" : "/") + *location;
+            operation.rfind("https://", 0) == 0 || operation.rfind("http://", 0) == 0
+                ? operation
+                : session_.hosts().api + (operation.front() == '/' ? "" : "/") + operation;
         // An operation's address must stay on the API host.
         if (url.rfind(session_.hosts().api + "/", 0) != 0) {
             result.kind = ApiResult::Kind::Network;
@@ -312,6 +320,13 @@ ApiResult ApiClient::patchOffer(std::string_view id, const std::string& body,
             return result;
         }
         result = call({"GET", url, {}, {}, limits_.requestTimeout}, cancel);
+        if (std::chrono::steady_clock::now() > deadline && result.ok() && result.status == 202) {
+            result.kind = ApiResult::Kind::Network;
+            result.message = withTrace(
+                "Allegro nie zakończyło zmiany oferty w wyznaczonym czasie; sprawdź ofertę na "
+                "Allegro.",
+                result.traceId);
+        }
     }
     return result;
 }

@@ -65,12 +65,12 @@ struct Uploaded {
 };
 
 struct Limits {
-    int rateLimitRetries = 3;                               // 429s waited out per call
-    std::chrono::seconds defaultRetryAfter{60};             // a 429 without Retry-After
+    int rateLimitRetries = 3;                   // 429s waited out per call
+    std::chrono::seconds defaultRetryAfter{60}; // a 429 without Retry-After
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(60)};
     std::chrono::milliseconds uploadTimeout{std::chrono::seconds(180)};
     std::chrono::seconds operationTimeout{std::chrono::minutes(5)}; // polling a 202
-    std::chrono::seconds defaultPollInterval{2};            // a 202 without Retry-After
+    std::chrono::seconds defaultPollInterval{2};                    // a 202 without Retry-After
 };
 
 class ApiClient {
@@ -89,8 +89,8 @@ public:
     // POST /sale/images on the upload host: {"url":…} (Allegro fetches it) or the bytes.
     ApiResult uploadLink(std::string_view url, Uploaded& uploaded,
                          const CancelFlag* cancel = nullptr);
-    ApiResult uploadBytes(std::string_view bytes, std::string_view contentType,
-                          Uploaded& uploaded, const CancelFlag* cancel = nullptr);
+    ApiResult uploadBytes(std::string_view bytes, std::string_view contentType, Uploaded& uploaded,
+                          const CancelFlag* cancel = nullptr);
     // PATCH /sale/product-offers/{id} with the JSON body; a 202 is polled at its Location until
     // the change is done or Limits::operationTimeout is up.
     ApiResult patchOffer(std::string_view id, const std::string& body,

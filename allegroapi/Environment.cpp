@@ -60,9 +60,9 @@ bool isAcceptableBase(std::string_view url) {
 std::optional<Hosts> hostsOf(Environment environment, std::string& error) {
     const EnvironmentInfo& info = environmentInfo(environment);
     Hosts hosts{std::string(info.auth), std::string(info.api), std::string(info.upload)};
-    const std::pair<const char*, std::string*> overrides[] = {
-        {AuthUrlVariable, &hosts.auth}, {ApiUrlVariable, &hosts.api},
-        {UploadUrlVariable, &hosts.upload}};
+    const std::pair<const char*, std::string*> overrides[] = {{AuthUrlVariable, &hosts.auth},
+                                                              {ApiUrlVariable, &hosts.api},
+                                                              {UploadUrlVariable, &hosts.upload}};
     for (const auto& [variable, host] : overrides) {
         error.clear();
         if (std::optional<std::string> base = overrideOf(variable, error))

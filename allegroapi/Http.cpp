@@ -143,6 +143,9 @@ public:
         if (request.method == "GET") {
             curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
         } else {
+            // A connection of its own: libcurl sends a request again by itself when a reused
+            // connection turns out closed, and a change must go out once.
+            curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
             curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
             curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
             curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
@@ -173,9 +176,8 @@ public:
             const auto now = std::chrono::steady_clock::now();
             if (now >= end)
                 return true;
-            std::this_thread::sleep_for(
-                std::min<std::chrono::steady_clock::duration>(end - now,
-                                                              std::chrono::milliseconds(50)));
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                end - now, std::chrono::milliseconds(50)));
         }
     }
 };
@@ -201,9 +203,8 @@ std::optional<long long> httpDate(const std::string& text) {
     int minute = 0;
     int second = 0;
     const auto comma = text.find(',');
-    if (comma == std::string::npos ||
-        std::sscanf(text.c_str() + comma + 1, " %d %3s %d %d:%d:%d", &day, month, &year, &hour,
-                    &minute, &second) != 6)
+    if (comma == std::string::npos || std::sscanf(text.c_str() + comma + 1, " %d %3s %d %d:%d:%d",
+                                                  &day, month, &year, &hour, &minute, &second) != 6)
         return std::nullopt;
     const auto at = Months.find(month);
     if (at == std::string_view::npos || at % 3 != 0)
@@ -260,8 +261,7 @@ std::optional<std::chrono::seconds> retryAfter(const HttpResponse& response) {
     const std::optional<std::string> value = response.header("Retry-After");
     if (!value || value->empty())
         return std::nullopt;
-    if (std::all_of(value->begin(), value->end(),
-                    [](char c) { return c >= '0' && c <= '9'; })) {
+    if (std::all_of(value->begin(), value->end(), [](char c) { return c >= '0' && c <= '9'; })) {
         if (value->size() > 6)
             return std::chrono::seconds(999999);
         return std::chrono::seconds(std::stoll(*value));

@@ -77,8 +77,8 @@ private:
         all = content.empty() ? nlohmann::json::object()
                               : nlohmann::json::parse(content, nullptr, false);
         if (!all.is_object()) {
-            error = "Plik " + pathText(file()) +
-                    " jest uszkodzony; usuń go i zaloguj się ponownie.";
+            error =
+                "Plik " + pathText(file()) + " jest uszkodzony; usuń go i zaloguj się ponownie.";
             return false;
         }
         return true;
@@ -103,7 +103,14 @@ const SecretSchema* schema() {
         "pl.targomat.Targomat.Allegro",
         SECRET_SCHEMA_NONE,
         {{"key", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr};
     return &value;
 }
 
@@ -120,8 +127,8 @@ public:
 
     std::optional<std::string> read(const std::string& key, std::string& error) override {
         GError* failure = nullptr;
-        gchar* value = secret_password_lookup_sync(schema(), nullptr, &failure, "key",
-                                                   key.c_str(), nullptr);
+        gchar* value =
+            secret_password_lookup_sync(schema(), nullptr, &failure, "key", key.c_str(), nullptr);
         if (failure != nullptr) {
             error = takeError(failure);
             return std::nullopt;
@@ -204,8 +211,7 @@ public:
         credential.Type = CRED_TYPE_GENERIC;
         credential.TargetName = name.data();
         credential.CredentialBlobSize = static_cast<DWORD>(value.size());
-        credential.CredentialBlob =
-            reinterpret_cast<LPBYTE>(const_cast<char*>(value.data()));
+        credential.CredentialBlob = reinterpret_cast<LPBYTE>(const_cast<char*>(value.data()));
         credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
         if (!CredWriteW(&credential, 0)) {
             error = "Menedżer poświadczeń systemu Windows odmówił zapisu.";

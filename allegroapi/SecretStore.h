@@ -37,8 +37,9 @@ public:
 };
 
 // The desktop's store when one answers, else the owner-only file "allegro-konto.json" of the run's
-// application directory (written through the run's atomic writer). TARGOMAT_ALLEGRO_SECRET_STORE=file
-// forces the file (tests, a desktop whose store keeps asking for a password).
+// application directory (written through the run's atomic writer).
+// TARGOMAT_ALLEGRO_SECRET_STORE=file forces the file (tests, a desktop whose store keeps asking for
+// a password).
 std::unique_ptr<SecretStore> openSecretStore(const RunState& run);
 
 // The owner-only file alone, as the fallback above makes it.

@@ -209,9 +209,8 @@ std::string PictureMap::keyOf(const std::string& original) {
     const std::uintmax_t size = fs::file_size(path, code);
     const auto changed = fs::last_write_time(path, code);
     const std::u8string name = path.lexically_normal().u8string();
-    return "file:" + std::string(name.begin(), name.end()) + "#" +
-           std::to_string(code ? 0 : size) + "-" +
-           std::to_string(code ? 0 : changed.time_since_epoch().count());
+    return "file:" + std::string(name.begin(), name.end()) + "#" + std::to_string(code ? 0 : size) +
+           "-" + std::to_string(code ? 0 : changed.time_since_epoch().count());
 }
 
 // --- pictures ----------------------------------------------------------------------------------
@@ -243,7 +242,8 @@ std::string localPicturePath(const std::string& address) {
         rest = rest.substr(9);
     std::string path;
     for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) != 0 &&
+        if (rest[i] == '%' && i + 2 < rest.size() &&
+            std::isxdigit(static_cast<unsigned char>(rest[i + 1])) != 0 &&
             std::isxdigit(static_cast<unsigned char>(rest[i + 2])) != 0) {
             path += static_cast<char>(std::stoi(rest.substr(i + 1, 2), nullptr, 16));
             i += 2;
@@ -428,8 +428,7 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
     Offer offer;
     if (ApiResult read = client_->offer(offerId, offer, cancel); !read.ok())
         return failed(result, outcomeOf(read), "Odczyt oferty " + offerId + ": " + read.message);
-    const std::size_t total =
-        mergedImages(offer.images, conversion.description.images).size();
+    const std::size_t total = mergedImages(offer.images, conversion.description.images).size();
     if (total > rules::MaxImages)
         return failed(result, SendOutcome::OverLimits,
                       "Oferta miałaby " + std::to_string(total) + " zdjęć (" +
@@ -444,7 +443,8 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
     for (std::size_t i = 0; i < prepared.toUpload.size(); ++i) {
         const std::string& picture = prepared.toUpload[i];
         report(progress, Progress::Step::Pictures,
-               "Zdjęcia " + std::to_string(i + 1) + " z " + std::to_string(prepared.toUpload.size()),
+               "Zdjęcia " + std::to_string(i + 1) + " z " +
+                   std::to_string(prepared.toUpload.size()),
                i, prepared.toUpload.size());
         Uploaded done;
         ApiResult sent;
@@ -521,10 +521,9 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
     if (!patched.ok()) {
         result.outcome = outcomeOf(patched);
         if (patched.status == 422 && !patched.errors.empty()) {
-            result.lines.push_back("Allegro odrzuciło opis oferty " + offerId +
-                                   (patched.traceId.empty() ? ""
-                                                            : " (Trace-Id: " + patched.traceId + ")") +
-                                   ":");
+            result.lines.push_back(
+                "Allegro odrzuciło opis oferty " + offerId +
+                (patched.traceId.empty() ? "" : " (Trace-Id: " + patched.traceId + ")") + ":");
             for (std::string& line : describeErrors(patched.errors, prepared.boxes))
                 result.lines.push_back(std::move(line));
         } else {
@@ -614,8 +613,9 @@ std::vector<OfferSummary> recentOffers(const RunState& run) {
 
 FileStatus rememberRecentOffer(const RunState& run, const OfferSummary& offer) {
     const auto clean = [](std::string text) {
-        std::replace_if(text.begin(), text.end(),
-                        [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; },
+            ' ');
         return text;
     };
     std::string content =

@@ -28,8 +28,8 @@ namespace targomat::allegroapi {
 // The files of the run this folder writes, in the folder "allegro" of the application
 // directory (RunState::allegroFile).
 namespace files {
-inline constexpr const char* Secrets = "konto.json";     // only where no secret store runs
-inline constexpr const char* Pictures = "zdjecia.tsv";   // picture address -> Allegro address
+inline constexpr const char* Secrets = "konto.json";   // only where no secret store runs
+inline constexpr const char* Pictures = "zdjecia.tsv"; // picture address -> Allegro address
 inline constexpr const char* RecentOffers = "ostatnie.tsv";
 inline constexpr const char* PreviousFolder = "poprzednie"; // poprzednie/OFFER.json
 } // namespace files
@@ -112,7 +112,7 @@ enum class SendOutcome {
     SignIn,          // not signed in, or the sign-in failed
     Network,         // no answer; the offer is as it was (or the operation's end is unknown)
     Cancelled,
-    FileFailure,     // a file of the run could not be read or written
+    FileFailure, // a file of the run could not be read or written
 };
 // The command-line tool's exit status: 0 sent, 2 files, 3 limits, 5 refused, 6 sign-in/network.
 int exitStatusOf(SendOutcome outcome);
@@ -121,8 +121,8 @@ int severityOf(SendOutcome outcome);
 
 struct SendReport {
     SendOutcome outcome = SendOutcome::Network;
-    std::vector<std::string> lines; // Polish, one line each: findings, errors, the reason
-    std::string body;               // the PATCH body (also for a dry run)
+    std::vector<std::string> lines;   // Polish, one line each: findings, errors, the reason
+    std::string body;                 // the PATCH body (also for a dry run)
     std::vector<std::string> uploads; // the pictures uploaded (or to upload, in a dry run)
     std::string offerPage;            // the offer's page when sent
 };
@@ -137,6 +137,7 @@ struct Progress {
 // Called on the thread that runs send().
 using ProgressCallback = std::function<void(const Progress&)>;
 
+// One Sender per thread (it holds the picture map of its run); sends run one after another.
 class Sender {
 public:
     // `client` may be null for dry runs. The run's files (picture map, previous descriptions)

@@ -41,8 +41,8 @@ std::string keyOf(Environment environment, std::string_view what) {
     return std::string(environmentInfo(environment).key) + "/" + std::string(what);
 }
 
-HttpRequest signInRequest(const Hosts& hosts, std::string_view path,
-                          const Application& application, std::string body) {
+HttpRequest signInRequest(const Hosts& hosts, std::string_view path, const Application& application,
+                          std::string body) {
     HttpRequest request;
     request.method = "POST";
     request.url = hosts.auth + std::string(path);
@@ -116,7 +116,8 @@ std::string basicAuthorization(const Application& application) {
 // --- Account ---------------------------------------------------------------------------------
 
 std::optional<Application> Account::application(std::string& error) const {
-    const std::optional<std::string> stored = store_.read(keyOf(environment_, "application"), error);
+    const std::optional<std::string> stored =
+        store_.read(keyOf(environment_, "application"), error);
     if (!stored)
         return std::nullopt;
     const json value = parsed(*stored);
@@ -151,8 +152,10 @@ std::optional<Tokens> Account::tokens(std::string& error) const {
 bool Account::saveTokens(const Tokens& tokens, std::string& error) {
     std::string ignored;
     const std::string login = this->login(ignored);
-    const json value = {{"access", tokens.access},       {"refresh", tokens.refresh},
-                        {"expiresAt", tokens.expiresAt}, {"scope", tokens.scope},
+    const json value = {{"access", tokens.access},
+                        {"refresh", tokens.refresh},
+                        {"expiresAt", tokens.expiresAt},
+                        {"scope", tokens.scope},
                         {"login", login}};
     return store_.write(keyOf(environment_, "tokens"), value.dump(), error);
 }
@@ -182,10 +185,10 @@ DeviceSignIn::DeviceSignIn(Transport& transport, Hosts hosts, Application applic
 
 DeviceSignIn::Started DeviceSignIn::start(const CancelFlag* cancel) {
     Started started;
-    const HttpResult result = transport_.send(
-        signInRequest(hosts_, "/auth/oauth/device", application_,
-                      "client_id=" + formEncoded(application_.clientId)),
-        cancel);
+    const HttpResult result =
+        transport_.send(signInRequest(hosts_, "/auth/oauth/device", application_,
+                                      "client_id=" + formEncoded(application_.clientId)),
+                        cancel);
     if (!result.ok()) {
         started.message = "Nie można rozpocząć logowania: " + describeFailure(result) + ".";
         return started;
@@ -193,14 +196,14 @@ DeviceSignIn::Started DeviceSignIn::start(const CancelFlag* cancel) {
     const json answer = parsed(result.response.body);
     if (result.response.status != 200) {
         const std::string error = stringOf(answer, "error");
-        started.message = withTrace(
-            result.response.status == 401 || error == "invalid_client" ||
-                    error == "unauthorized_client"
-                ? "Allegro nie rozpoznaje aplikacji: sprawdź Client ID i Client Secret."
-                : "Allegro odmówiło rozpoczęcia logowania (HTTP " +
-                      std::to_string(result.response.status) + (error.empty() ? "" : ", " + error) +
-                      ").",
-            result.response);
+        started.message =
+            withTrace(result.response.status == 401 || error == "invalid_client" ||
+                              error == "unauthorized_client"
+                          ? "Allegro nie rozpoznaje aplikacji: sprawdź Client ID i Client Secret."
+                          : "Allegro odmówiło rozpoczęcia logowania (HTTP " +
+                                std::to_string(result.response.status) +
+                                (error.empty() ? "" : ", " + error) + ").",
+                      result.response);
         return started;
     }
     deviceCode_ = stringOf(answer, "device_code");
@@ -227,11 +230,11 @@ DeviceSignIn::Poll DeviceSignIn::poll(const CancelFlag* cancel) {
         return {State::Failed, "Logowanie nie zostało rozpoczęte."};
     if (std::chrono::steady_clock::now() >= expiry_)
         return {State::Expired, "Kod logowania wygasł; zacznij logowanie od nowa."};
-    const HttpResult result = transport_.send(
-        signInRequest(hosts_, "/auth/oauth/token", application_,
-                      "grant_type=" + formEncoded(DeviceGrant) +
-                          "&device_code=" + formEncoded(deviceCode_)),
-        cancel);
+    const HttpResult result =
+        transport_.send(signInRequest(hosts_, "/auth/oauth/token", application_,
+                                      "grant_type=" + formEncoded(DeviceGrant) +
+                                          "&device_code=" + formEncoded(deviceCode_)),
+                        cancel);
     if (!result.ok()) {
         if (result.failure == TransportFailure::Cancelled)
             return {State::Failed, "Logowanie przerwane."};
@@ -278,7 +281,8 @@ Session::Token Session::accessToken(const CancelFlag* cancel) {
         std::string error;
         cached_ = account_.tokens(error);
         if (!cached_)
-            return {error.empty() ? Status::NotSignedIn : Status::Failed, {},
+            return {error.empty() ? Status::NotSignedIn : Status::Failed,
+                    {},
                     error.empty() ? "Nie zalogowano do Allegro: zaloguj się najpierw." : error};
     }
     if (cached_->access.empty() || cached_->expiresAt - RefreshMargin <= now_())
@@ -304,7 +308,8 @@ Session::Token Session::refresh(const CancelFlag* cancel) {
     std::string error;
     const std::optional<Application> application = account_.application(error);
     if (!application)
-        return {Status::NotSignedIn, {},
+        return {Status::NotSignedIn,
+                {},
                 error.empty() ? "Brak danych aplikacji Allegro: zaloguj się ponownie." : error};
     const HttpResult result = transport_.send(
         signInRequest(hosts_, "/auth/oauth/token", *application,
@@ -318,12 +323,14 @@ Session::Token Session::refresh(const CancelFlag* cancel) {
     if (result.response.status != 200 || !readTokens(result.response, now_(), fresh)) {
         const std::string code = stringOf(parsed(result.response.body), "error");
         if (result.response.status == 400 || result.response.status == 401)
-            return {Status::NotSignedIn, {},
+            return {Status::NotSignedIn,
+                    {},
                     withTrace("Logowanie do Allegro wygasło (" +
                                   (code.empty() ? std::to_string(result.response.status) : code) +
                                   "): zaloguj się ponownie.",
                               result.response)};
-        return {Status::Failed, {},
+        return {Status::Failed,
+                {},
                 withTrace("Allegro nie odświeżyło logowania (HTTP " +
                               std::to_string(result.response.status) + ").",
                           result.response)};
@@ -331,7 +338,8 @@ Session::Token Session::refresh(const CancelFlag* cancel) {
     // The old refresh token no longer works: the new pair must be kept before anything uses it.
     if (!account_.saveTokens(fresh, error)) {
         cached_.reset();
-        return {Status::Failed, {},
+        return {Status::Failed,
+                {},
                 "Nie można zapisać nowych tokenów Allegro: " + error +
                     " Zaloguj się ponownie, gdy schowek będzie dostępny."};
     }

@@ -59,7 +59,10 @@ private:
 };
 
 // The device flow: start() asks for a code, the user confirms it in the browser, poll() asks once
-// whether the user has confirmed. Not thread-safe; one flow at a time per object.
+// whether the user has confirmed; the caller waits interval() between polls (it grows after
+// slow_down). On Done the caller keeps the application and tokens() with Account::saveApplication
+// and saveTokens, then may ask ApiClient::login for the account's name (Account::saveLogin).
+// Not thread-safe; one flow at a time per object.
 class DeviceSignIn {
 public:
     DeviceSignIn(Transport& transport, Hosts hosts, Application application);

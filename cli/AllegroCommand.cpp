@@ -3,6 +3,7 @@
 
 #include "cli/AllegroCommand.h"
 
+#include "cli/AllegroApiCommand.h"
 #include "cli/CliStartup.h"
 #include "cli/CliSupport.h"
 #include "marketplace/AllegroDescription.h"
@@ -45,6 +46,9 @@ Opcje:
 
 Program niczego nie zmienia w katalogu programu; zapisuje tylko pliki podane
 w --output i --sheet.
+
+Wysyłanie opisu prosto do oferty na Allegro: targomat-cli allegro send --help
+(logowanie: targomat-cli allegro login --help).
 
 Kody wyjścia:
   0  opis zapisany (uwagi są tylko ostrzeżeniami); przy --check: opis poprawny
@@ -103,6 +107,8 @@ int check(const fs::path& file) {
 } // namespace
 
 int runAllegro(const std::vector<std::string_view>& args, const char* argv0) {
+    if (isAllegroApiCommand(args))
+        return runAllegroApi(args, argv0);
     Options options;
     if (const std::optional<int> done = parseArguments(args, options))
         return *done;

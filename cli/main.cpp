@@ -1,6 +1,7 @@
 // targomat-cli: the page the program would put on the clipboard after restoring a snapshot,
 // without opening the window, and the check of that page against the marketplaces' rules. It
-// only reads; the one file it may write is --output.
+// only reads; the one file it may write is --output (sending to Allegro, "allegro send", keeps
+// its own files in the folder "allegro" of the program's directory).
 
 #include "cli/AllegroCommand.h"
 #include "cli/CheckCommand.h"
@@ -72,6 +73,7 @@ Kody wyjścia:
   2  błędne argumenty albo błąd odczytu lub zapisu pliku
 
 Opis sekcyjny dla Allegro: targomat-cli allegro --help
+Wysyłanie opisu do oferty na Allegro: targomat-cli allegro send --help
 Zgodność strony z zasadami Allegro i eBay: targomat-cli check --help
 )";
 

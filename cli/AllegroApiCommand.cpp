@@ -1,0 +1,711 @@
+// targomat-cli allegro login / send / restore / logout: signing in to Allegro and putting the
+// sections description straight on offers, one or a batch of them.
+
+#include "cli/AllegroApiCommand.h"
+
+#include "allegroapi/ApiClient.h"
+#include "allegroapi/Send.h"
+#include "cli/CliStartup.h"
+#include "cli/CliSupport.h"
+#include "model/Cp1250.h"
+#include "storage/AppFiles.h"
+#include "storage/AtomicFile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace targomat::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace targomat::allegroapi;
+
+constexpr int ExitNetwork = 6;
+constexpr int DefaultRate = 120;
+constexpr const char* SecretVariable = "TARGOMAT_ALLEGRO_CLIENT_SECRET";
+
+constexpr std::string_view LoginHelp =
+    R"(Użycie: targomat-cli allegro login [--sandbox] [--client-id ID] [--app-dir KATALOG]
+
+Logowanie do Allegro dla wysyłania opisów (targomat-cli allegro send). Potrzebna
+jest własna aplikacja zarejestrowana na stronie aplikacji Allegro dla
+programistów (https://apps.developer.allegro.pl/, w piaskownicy
+https://apps.developer.allegro.pl.allegrosandbox.pl/), rodzaju "device"; daje
+ona Client ID i Client Secret.
+
+Client Secret program czyta ze zmiennej środowiska
+TARGOMAT_ALLEGRO_CLIENT_SECRET albo ze standardowego wejścia (jeden wiersz; na
+terminalu bez wyświetlania), nigdy z wiersza poleceń. Program wypisuje na
+standardowe wyjście błędów adres strony i kod do potwierdzenia, po czym czeka,
+aż logowanie zostanie potwierdzone w przeglądarce. Bez --client-id używa
+zapisanej wcześniej aplikacji.
+
+Client ID, Client Secret i tokeny trafiają do bezpiecznego schowka systemu
+(Secret Service), a gdy żaden nie działa, do pliku allegro/konto.json
+w katalogu programu, dostępnego tylko dla właściciela.
+
+Opcje:
+  --sandbox          piaskownica Allegro (konta testowe) zamiast Allegro
+  --client-id ID     Client ID aplikacji
+  --app-dir KATALOG  katalog programu (domyślnie ten sam, co okna programu)
+  --help             wyświetla ten opis
+
+Kody wyjścia: 0 zalogowano; 2 błędne argumenty lub błąd pliku;
+6 logowanie nieudane (odmowa, kod wygasł, brak połączenia).
+)";
+
+constexpr std::string_view LogoutHelp =
+    R"(Użycie: targomat-cli allegro logout [--sandbox] [--forget-app] [--app-dir KATALOG]
+
+Zapomina tokeny logowania do Allegro. Client ID i Client Secret aplikacji
+zostają, chyba że podano --forget-app.
+
+Kody wyjścia: 0 wylogowano; 2 błąd schowka, pliku lub argumentów.
+)";
+
+constexpr std::string_view SendHelp =
+    R"(Użycie: targomat-cli allegro send OFERTA [--sandbox] [--app-dir KATALOG]
+                                 [--snapshot PLIK] [--dry-run]
+       targomat-cli allegro send --batch PLIK [--sandbox] [--app-dir KATALOG]
+                                 [--rate N]
+       targomat-cli allegro restore OFERTA [--sandbox] [--app-dir KATALOG]
+
+Wstawia opis sekcyjny (ten sam, który tworzy targomat-cli allegro) do oferty
+o numerze OFERTA na Allegro. Najpierw sprawdza opis zasadami Allegro (gdy nie
+przechodzi, nic nie wysyła), potem wgrywa na serwer Allegro każde zdjęcie
+opisu, którego tam jeszcze nie ma (adresy http(s):// przez Allegro, pliki
+lokalne, podane pełną ścieżką albo jako file://, jako dane), i zapamiętuje,
+który adres stał się którym adresem Allegro, więc zdjęcie jest wgrywane raz.
+Galeria oferty zostaje: zdjęcia opisu dochodzą na jej koniec. Przed pierwszą
+zmianą oferty jej dotychczasowy opis trafia do katalogu programu;
+"restore" przywraca go.
+
+Opcje:
+  --sandbox          piaskownica Allegro (konta testowe) zamiast Allegro
+  --app-dir KATALOG  katalog programu (domyślnie ten sam, co okna programu)
+  --snapshot PLIK    plik z zapisanymi danymi (domyślnie KATALOG/schowek.dk)
+  --dry-run          niczego nie wysyła i nie wymaga logowania: wypisuje na
+                     standardowe wyjście treść żądania PATCH, a na standardowe
+                     wyjście błędów zdjęcia do wgrania
+  --batch PLIK       wiele ofert: w każdym wierszu PLIKU numer oferty, tabulator
+                     i plik danych (względna ścieżka liczy się od katalogu
+                     PLIKU). Postęp trafia do PLIK.journal obok PLIKU; ponowne
+                     uruchomienie po awarii lub Ctrl+C wysyła tylko to, czego
+                     jeszcze nie wysłano
+  --rate N           najwyżej N ofert na minutę (domyślnie 120)
+  --help             wyświetla ten opis
+
+Kody wyjścia:
+  0  wysłano (w trybie --batch: wszystkie oferty)
+  1  pusty nagłówek główny: nic nie wysłano
+  2  błędne argumenty albo błąd odczytu lub zapisu pliku
+  3  opis przekracza ograniczenia Allegro lub łamie jego zasady (także ponad
+     16 zdjęć razem z galerią): nic nie wysłano
+  5  Allegro odrzuciło opis lub zdjęcie: błędy na standardowym wyjściu błędów,
+     po jednym w wierszu, z numerem sekcji i polem formularza
+  6  brak logowania, logowanie wygasło albo błąd połączenia
+W trybie --batch kod najgorszego niepowodzenia.
+)";
+
+CancelFlag& interruption() {
+    static CancelFlag flag;
+    return flag;
+}
+
+extern "C" void onInterrupt(int /*signal*/) {
+    interruption().cancel();
+}
+
+void catchInterrupt() {
+    std::signal(SIGINT, onInterrupt);
+#ifdef SIGTERM
+    std::signal(SIGTERM, onInterrupt);
+#endif
+}
+
+std::string pathUtf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+struct Options {
+    Environment environment = Environment::Production;
+    std::optional<fs::path> appDirectory;
+    std::optional<fs::path> snapshot;
+    std::optional<fs::path> batch;
+    std::optional<std::string> clientId;
+    std::string offer;
+    int rate = DefaultRate;
+    bool dryRun = false;
+    bool forgetApp = false;
+};
+
+// The verb's options; `args[0]` is "allegro", `args[1]` the verb. OFFER, where the verb takes one,
+// is the first argument that is not an option.
+std::optional<int> parse(const std::vector<std::string_view>& args, Options& options,
+                         std::initializer_list<std::string_view> values,
+                         std::initializer_list<std::string_view> flags, std::string_view help,
+                         bool takesOffer) {
+    const std::string command = "allegro " + std::string(args[1]);
+    std::vector<std::string_view> rest(args.begin() + 1, args.end());
+    if (takesOffer)
+        for (std::size_t i = 1; i < rest.size(); ++i) {
+            if (rest[i].starts_with("-"))
+                continue;
+            // The value of the option before it is not the offer.
+            const std::string_view before = rest[i - 1];
+            if (std::find(values.begin(), values.end(), before) != values.end())
+                continue;
+            options.offer = std::string(rest[i]);
+            rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    const std::optional<int> done = parseOptions(
+        rest, values, flags, help,
+        [&](std::string_view name, std::optional<std::string_view> value) -> std::optional<int> {
+            if (name == "--sandbox")
+                options.environment = Environment::Sandbox;
+            else if (name == "--dry-run")
+                options.dryRun = true;
+            else if (name == "--forget-app")
+                options.forgetApp = true;
+            else if (name == "--app-dir")
+                options.appDirectory = pathArgument(*value);
+            else if (name == "--snapshot")
+                options.snapshot = pathArgument(*value);
+            else if (name == "--batch")
+                options.batch = pathArgument(*value);
+            else if (name == "--client-id")
+                options.clientId = std::string(*value);
+            else if (name == "--rate") {
+                int rate = 0;
+                for (const char c : *value) {
+                    if (c < '0' || c > '9' || rate > 100000)
+                        return argumentError("--rate: podaj liczbę ofert na minutę", command);
+                    rate = rate * 10 + (c - '0');
+                }
+                if (rate <= 0)
+                    return argumentError("--rate: podaj liczbę ofert na minutę", command);
+                options.rate = rate;
+            }
+            return std::nullopt;
+        },
+        command);
+    if (done)
+        return done;
+    if (takesOffer && options.offer.empty() && !options.batch)
+        return argumentError("brak numeru oferty", command);
+    if (!options.offer.empty() && !isOfferId(options.offer))
+        return argumentError("numer oferty \"" + options.offer + "\" nie jest liczbą", command);
+    if (options.batch && (!options.offer.empty() || options.snapshot || options.dryRun))
+        return argumentError("--batch nie łączy się z numerem oferty, --snapshot ani --dry-run",
+                             command);
+    return std::nullopt;
+}
+
+// The run of the application directory, for the files of sending; created when missing.
+std::optional<RunState> openRun(const std::optional<fs::path>& appDirectory, const char* argv0) {
+    const fs::path executableDirectory = runningExecutableDirectory(argv0);
+    const std::optional<fs::path> resolved =
+        appDirectory ? appDirectory : resolveAppDirectory(executableDirectory, true);
+    if (!resolved) {
+        printUtf8("targomat-cli: " +
+                  cp1250ToUtf8(appDirectoryUnavailableMessage(executableDirectory)));
+        return std::nullopt;
+    }
+    std::error_code code;
+    if (!fs::is_directory(*resolved, code)) {
+        printUtf8("targomat-cli: nie ma katalogu \"" + pathUtf8(*resolved) + "\".");
+        return std::nullopt;
+    }
+    RunState run;
+    const std::vector<FileError> errors = run.start(*resolved, RunState::MissingFiles::ReadAsEmpty);
+    for (const FileError& error : errors)
+        printFileError(FileStatus(error));
+    if (!errors.empty())
+        return std::nullopt;
+    return run;
+}
+
+// What talks to Allegro for one environment: the store, the account, the session, the client.
+struct Connection {
+    std::unique_ptr<SecretStore> store;
+    std::unique_ptr<Account> account;
+    std::unique_ptr<Transport> transport;
+    Hosts hosts;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<ApiClient> client;
+};
+
+std::optional<Connection> connect(const RunState& run, Environment environment) {
+    Connection connection;
+    std::string error;
+    const std::optional<Hosts> hosts = hostsOf(environment, error);
+    if (!hosts) {
+        printUtf8("targomat-cli: " + error);
+        return std::nullopt;
+    }
+    connection.hosts = *hosts;
+    connection.store = openSecretStore(run);
+    connection.account = std::make_unique<Account>(*connection.store, environment);
+    connection.transport = makeCurlTransport();
+    connection.session =
+        std::make_unique<Session>(*connection.transport, connection.hosts, *connection.account);
+    connection.client = std::make_unique<ApiClient>(*connection.transport, *connection.session);
+    return connection;
+}
+
+// The client secret: the environment variable, else one line of standard input (not echoed on a
+// terminal). Never an argument, never printed.
+std::optional<std::string> readSecret() {
+    if (const char* value = std::getenv(SecretVariable); value != nullptr && *value != '\0')
+        return std::string(value);
+#ifdef _WIN32
+    const bool terminal = _isatty(_fileno(stdin)) != 0;
+#else
+    const bool terminal = ::isatty(STDIN_FILENO) != 0;
+    termios saved{};
+    if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+#endif
+    if (terminal)
+        std::fputs("Client Secret: ", stderr);
+    std::string line;
+    const bool got = static_cast<bool>(std::getline(std::cin, line));
+#ifndef _WIN32
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fputs("\n", stderr);
+    }
+#endif
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.pop_back();
+    if (!got || line.empty())
+        return std::nullopt;
+    return line;
+}
+
+int login(const Options& options, const char* argv0) {
+    std::optional<RunState> run = openRun(options.appDirectory, argv0);
+    if (!run)
+        return ExitFailure;
+    std::optional<Connection> connection = connect(*run, options.environment);
+    if (!connection)
+        return ExitFailure;
+    std::string error;
+    Application application;
+    if (options.clientId) {
+        const std::optional<std::string> secret = readSecret();
+        if (!secret)
+            return argumentError(std::string("brak Client Secret: podaj go na standardowym "
+                                             "wejściu albo w zmiennej ") +
+                                     SecretVariable,
+                                 "allegro login");
+        application = {*options.clientId, *secret};
+    } else if (std::optional<Application> stored = connection->account->application(error)) {
+        application = *stored;
+    } else {
+        if (!error.empty())
+            printUtf8("targomat-cli: " + error);
+        return argumentError("brak --client-id i nie zapisano wcześniej aplikacji",
+                             "allegro login");
+    }
+
+    catchInterrupt();
+    CancelFlag& cancel = interruption();
+    DeviceSignIn signIn(*connection->transport, connection->hosts, application);
+    const DeviceSignIn::Started started = signIn.start(&cancel);
+    if (!started.ok) {
+        printUtf8("targomat-cli: " + started.message);
+        return ExitNetwork;
+    }
+    printUtf8("Otwórz w przeglądarce: " + started.verificationUriComplete);
+    printUtf8("Kod: " + started.userCode);
+    printUtf8("Czekam na potwierdzenie logowania na stronie Allegro (Ctrl+C przerywa)...");
+    for (;;) {
+        if (!realWaiter().wait(signIn.interval(), &cancel)) {
+            printUtf8("targomat-cli: logowanie przerwane.");
+            return ExitNetwork;
+        }
+        const DeviceSignIn::Poll poll = signIn.poll(&cancel);
+        if (poll.state == DeviceSignIn::State::Pending)
+            continue;
+        if (poll.state == DeviceSignIn::State::SlowDown) {
+            printUtf8(poll.message);
+            continue;
+        }
+        if (poll.state != DeviceSignIn::State::Done) {
+            printUtf8("targomat-cli: " + poll.message);
+            return ExitNetwork;
+        }
+        break;
+    }
+    if (!connection->account->saveApplication(application, error) ||
+        !connection->account->saveTokens(signIn.tokens(), error)) {
+        printUtf8("targomat-cli: " + error);
+        return ExitFailure;
+    }
+    std::string account;
+    if (const ApiResult me = connection->client->login(account, &cancel); me.ok()) {
+        if (!connection->account->saveLogin(account, error))
+            printUtf8("targomat-cli: " + error);
+        printUtf8("Zalogowano do Allegro jako " + account + ".");
+    } else {
+        printUtf8("Zalogowano do Allegro (nazwy konta nie udało się odczytać: " + me.message + ")");
+    }
+    printUtf8(describeStore(connection->store->kind(), connection->store->file()));
+    return ExitDone;
+}
+
+int logout(const Options& options, const char* argv0) {
+    std::optional<RunState> run = openRun(options.appDirectory, argv0);
+    if (!run)
+        return ExitFailure;
+    std::unique_ptr<SecretStore> store = openSecretStore(*run);
+    Account account(*store, options.environment);
+    std::string error;
+    const bool done =
+        options.forgetApp ? account.forgetApplication(error) : account.forgetTokens(error);
+    if (!done) {
+        printUtf8("targomat-cli: " + error);
+        return ExitFailure;
+    }
+    printUtf8(options.forgetApp ? "Wylogowano z Allegro i zapomniano aplikację."
+                                : "Wylogowano z Allegro.");
+    return ExitDone;
+}
+
+void printReport(const SendReport& report) {
+    for (const std::string& line : report.lines)
+        printUtf8(line);
+}
+
+int sendOne(const Options& options, const char* argv0) {
+    std::optional<RunState> run =
+        loadStartupProject(options.appDirectory, options.snapshot, std::nullopt, argv0);
+    if (!run)
+        return ExitFailure;
+    if (options.dryRun) {
+        Sender sender(*run, nullptr, options.environment);
+        const SendReport report =
+            sender.send(run->project(), run->generatorSettings(), options.offer, true);
+        printReport(report);
+        if (report.outcome != SendOutcome::DryRun)
+            return exitStatusOf(report.outcome);
+        for (const std::string& picture : report.uploads)
+            printUtf8("Do wgrania: " + picture);
+        return writeStdout(report.body + "\n") ? ExitDone : ExitFailure;
+    }
+    std::optional<Connection> connection = connect(*run, options.environment);
+    if (!connection)
+        return ExitFailure;
+    catchInterrupt();
+    Sender sender(*run, connection->client.get(), options.environment);
+    const SendReport report = sender.send(
+        run->project(), run->generatorSettings(), options.offer, false,
+        [](const Progress& progress) {
+            if (progress.step != Progress::Step::Done)
+                printUtf8(progress.text);
+        },
+        &interruption());
+    printReport(report);
+    if (report.outcome != SendOutcome::Sent)
+        return exitStatusOf(report.outcome);
+    printUtf8("Wysłano opis do oferty " + options.offer + ".");
+    return writeStdout(report.offerPage + "\n") ? ExitDone : ExitFailure;
+}
+
+int restore(const Options& options, const char* argv0) {
+    std::optional<RunState> run = openRun(options.appDirectory, argv0);
+    if (!run)
+        return ExitFailure;
+    std::optional<Connection> connection = connect(*run, options.environment);
+    if (!connection)
+        return ExitFailure;
+    catchInterrupt();
+    Sender sender(*run, connection->client.get(), options.environment);
+    if (!sender.hasPrevious(options.offer)) {
+        printUtf8("targomat-cli: nie zapisano poprzedniego opisu oferty " + options.offer + ".");
+        return ExitFailure;
+    }
+    const SendReport report = sender.restorePrevious(options.offer, &interruption());
+    printReport(report);
+    if (report.outcome != SendOutcome::Sent)
+        return exitStatusOf(report.outcome);
+    printUtf8("Przywrócono poprzedni opis oferty " + options.offer + ".");
+    return ExitDone;
+}
+
+// --- the batch ---------------------------------------------------------------------------------
+
+struct BatchLine {
+    std::string offer;
+    std::string snapshot; // as written in the file
+    fs::path snapshotPath;
+};
+
+std::string journalKey(const BatchLine& line) {
+    return line.offer + "\t" + line.snapshot;
+}
+
+// The lines of FILE; a bad line is reported with its number and the run stops before sending.
+std::optional<std::vector<BatchLine>> readBatch(const fs::path& file) {
+    std::string content;
+    if (FileStatus read = readWholeFile(file, content, FileKind::AnyFile); !read) {
+        printFileError(read);
+        return std::nullopt;
+    }
+    std::vector<BatchLine> lines;
+    std::istringstream text(content);
+    std::size_t number = 0;
+    bool good = true;
+    for (std::string line; std::getline(text, line);) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line.front() == '#')
+            continue;
+        const auto tab = line.find('\t');
+        BatchLine entry;
+        entry.offer = line.substr(0, tab);
+        entry.snapshot = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+        if (!isOfferId(entry.offer) || entry.snapshot.empty()) {
+            printUtf8("targomat-cli: " + pathUtf8(file) + ", wiersz " + std::to_string(number) +
+                      ": oczekiwano NUMER_OFERTY<TAB>PLIK_DANYCH.");
+            good = false;
+            continue;
+        }
+        const fs::path named = pathArgument(entry.snapshot);
+        entry.snapshotPath = named.is_absolute() ? named : file.parent_path() / named;
+        lines.push_back(std::move(entry));
+    }
+    if (!good)
+        return std::nullopt;
+    return lines;
+}
+
+// The journal beside the batch file: one line per finished offer, appended and flushed to the
+// disk before the next offer starts, so a crash loses at most the offer in flight. A line cut by
+// the crash (no line end) does not count.
+class Journal {
+public:
+    explicit Journal(fs::path file) : file_(std::move(file)) {}
+
+    std::set<std::string> sent() const {
+        std::set<std::string> done;
+        std::string content;
+        if (std::error_code code; !fs::exists(file_, code))
+            return done;
+        if (!readWholeFile(file_, content))
+            return done;
+        std::istringstream text(content);
+        for (std::string line; std::getline(text, line);) {
+            if (text.eof())
+                break; // no line end: cut short
+            // OFFER \t SNAPSHOT \t status
+            const auto last = line.rfind('\t');
+            if (last != std::string::npos && line.substr(last + 1) == "wysłano")
+                done.insert(line.substr(0, last));
+        }
+        return done;
+    }
+
+    bool append(const std::string& line) {
+#ifdef _WIN32
+        FILE* out = _wfopen(file_.c_str(), L"ab");
+#else
+        FILE* out = std::fopen(file_.c_str(), "ab");
+#endif
+        if (out == nullptr)
+            return false;
+        bool ok =
+            std::fwrite(line.data(), 1, line.size(), out) == line.size() && std::fflush(out) == 0;
+#ifdef _WIN32
+        ok = ok && _commit(_fileno(out)) == 0;
+#else
+        ok = ok && ::fsync(::fileno(out)) == 0;
+#endif
+        return std::fclose(out) == 0 && ok;
+    }
+
+    const fs::path& file() const {
+        return file_;
+    }
+
+private:
+    fs::path file_;
+};
+
+std::string minutesAndSeconds(std::chrono::seconds left) {
+    const long long total = left.count();
+    const long long seconds = total % 60;
+    return std::to_string(total / 60) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
+}
+
+int sendBatch(const Options& options, const char* argv0) {
+    const fs::path& file = *options.batch;
+    const std::optional<std::vector<BatchLine>> lines = readBatch(file);
+    if (!lines)
+        return ExitFailure;
+    std::optional<RunState> base = openRun(options.appDirectory, argv0);
+    if (!base)
+        return ExitFailure;
+    Journal journal(fs::path(file).concat(".journal"));
+    const std::set<std::string> done = journal.sent();
+
+    std::optional<Connection> connection = connect(*base, options.environment);
+    if (!connection)
+        return ExitFailure;
+    catchInterrupt();
+    CancelFlag& cancel = interruption();
+    Sender sender(*base, connection->client.get(), options.environment);
+
+    using Clock = std::chrono::steady_clock;
+    const auto spacing = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(60.0 / options.rate));
+    const std::size_t total = lines->size();
+    std::size_t finished = 0;
+    std::size_t skipped = 0;
+    std::size_t sentNow = 0;
+    std::size_t failures = 0;
+    int worst = 0;
+    int worstSeverity = 0;
+    const auto started = Clock::now();
+    std::size_t attempted = 0;
+    bool signInLost = false;
+    for (const BatchLine& line : *lines) {
+        if (cancel.cancelled())
+            break;
+        ++finished;
+        if (done.contains(journalKey(line))) {
+            ++skipped;
+            continue;
+        }
+        // Never more than N offers a minute: each start waits for its slot.
+        const auto slot = started + spacing * static_cast<long>(attempted);
+        if (Clock::now() < slot &&
+            !realWaiter().wait(
+                std::chrono::duration_cast<std::chrono::milliseconds>(slot - Clock::now()),
+                &cancel))
+            break;
+        ++attempted;
+
+        SendReport report;
+        RunState run = *base;
+        if (const SnapshotRestore restored = run.restoreNamedSnapshot(line.snapshotPath);
+            !restored.status) {
+            report.outcome = SendOutcome::FileFailure;
+            report.lines.push_back(restored.status.messageUtf8());
+        } else {
+            report =
+                sender.send(run.project(), run.generatorSettings(), line.offer, false, {}, &cancel);
+        }
+        if (report.outcome == SendOutcome::Cancelled)
+            break;
+        // Without a sign-in every further offer would fail the same way, each asking Allegro for
+        // new tokens: the batch stops here and the next run goes on from this offer.
+        if (report.outcome == SendOutcome::SignIn) {
+            for (const std::string& text : report.lines)
+                printUtf8("oferta " + line.offer + ": " + text);
+            worst = exitStatusOf(report.outcome);
+            signInLost = true;
+            break;
+        }
+        const bool ok = report.outcome == SendOutcome::Sent;
+        if (ok) {
+            ++sentNow;
+        } else {
+            ++failures;
+            for (const std::string& text : report.lines)
+                printUtf8("oferta " + line.offer + ": " + text);
+            if (severityOf(report.outcome) > worstSeverity) {
+                worstSeverity = severityOf(report.outcome);
+                worst = exitStatusOf(report.outcome);
+            }
+        }
+        if (!journal.append(journalKey(line) + "\t" +
+                            (ok ? std::string("wysłano")
+                                : "błąd " + std::to_string(exitStatusOf(report.outcome))) +
+                            "\n")) {
+            printUtf8("targomat-cli: nie można dopisać do " + pathUtf8(journal.file()) +
+                      "; przerwano, żeby nie wysłać ofert dwa razy.");
+            return ExitFailure;
+        }
+        const auto elapsed = Clock::now() - started;
+        const std::size_t remaining = total - finished;
+        const auto perOffer =
+            std::max<Clock::duration>(elapsed / static_cast<long>(attempted), spacing);
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(
+            perOffer * static_cast<long>(remaining));
+        printUtf8("[" + std::to_string(finished) + "/" + std::to_string(total) + "] oferta " +
+                  line.offer + ": " + (ok ? "wysłano" : "niepowodzenie") + " · niepowodzenia: " +
+                  std::to_string(failures) + " · pozostało ok. " + minutesAndSeconds(left));
+    }
+    const bool interrupted = cancel.cancelled();
+    printUtf8("Wysłano: " + std::to_string(sentNow) + ", już wysłane wcześniej: " +
+              std::to_string(skipped) + ", niepowodzenia: " + std::to_string(failures) +
+              (interrupted || signInLost ? "; przerwano (ponowne uruchomienie dokończy)." : "."));
+    if (interrupted && worst == 0)
+        return ExitNetwork;
+    return worst;
+}
+
+} // namespace
+
+bool isAllegroApiCommand(const std::vector<std::string_view>& args) {
+    return args.size() > 1 &&
+           (args[1] == "login" || args[1] == "send" || args[1] == "restore" || args[1] == "logout");
+}
+
+int runAllegroApi(const std::vector<std::string_view>& args, const char* argv0) {
+    Options options;
+    const std::string_view verb = args[1];
+    if (verb == "login") {
+        if (const auto done =
+                parse(args, options, {"--client-id", "--app-dir"}, {"--sandbox"}, LoginHelp, false))
+            return *done;
+        return login(options, argv0);
+    }
+    if (verb == "logout") {
+        if (const auto done = parse(args, options, {"--app-dir"}, {"--sandbox", "--forget-app"},
+                                    LogoutHelp, false))
+            return *done;
+        return logout(options, argv0);
+    }
+    if (verb == "restore") {
+        if (const auto done = parse(args, options, {"--app-dir"}, {"--sandbox"}, SendHelp, true))
+            return *done;
+        return restore(options, argv0);
+    }
+    if (const auto done = parse(args, options, {"--app-dir", "--snapshot", "--batch", "--rate"},
+                                {"--sandbox", "--dry-run"}, SendHelp, true))
+        return *done;
+    if (options.batch)
+        return sendBatch(options, argv0);
+    return sendOne(options, argv0);
+}
+
+} // namespace targomat::cli

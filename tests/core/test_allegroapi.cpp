@@ -1,0 +1,549 @@
+// The Allegro API client against the loopback stand-in for Allegro: sign-in, token refresh,
+// picture uploads and the send with its errors.
+
+// The loopback server is started through POSIX calls (popen, fork); the Windows build runs
+// without these tests.
+#ifndef _WIN32
+
+#include "allegroapi/ApiClient.h"
+#include "allegroapi/Environment.h"
+#include "allegroapi/SecretStore.h"
+#include "allegroapi/Send.h"
+#include "allegroapi/SignIn.h"
+#include "marketplace/AllegroDescription.h"
+#include "model/AuctionProject.h"
+#include "model/Cp1250.h"
+#include "storage/RunState.h"
+
+#include "test_allegro_server.h"
+#include "test_storage_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+using namespace targomat;
+using namespace targomat::allegroapi;
+using namespace targomat::testing;
+using json = nlohmann::json;
+
+namespace {
+
+const std::string GalleryPicture = "https://a.allegroimg.com/original/11aa01/galeria.jpg";
+const std::string AllegroPicture = "https://a.allegroimg.com/original/22bb02/rower.jpg";
+
+// Answers every wait at once and remembers how long it was asked to wait.
+class RecordingWaiter final : public Waiter {
+public:
+    bool wait(std::chrono::milliseconds duration, const CancelFlag* cancel) override {
+        waits.push_back(duration);
+        return cancel == nullptr || !cancel->cancelled();
+    }
+    std::vector<std::chrono::milliseconds> waits;
+};
+
+// A run of its own, a file secret store, and the client wired to the test server.
+struct Wired {
+    AllegroTestServer server;
+    TemporaryDirectory dir;
+    RunState run;
+    std::unique_ptr<SecretStore> store;
+    std::unique_ptr<Account> account;
+    std::unique_ptr<Transport> transport = makeCurlTransport();
+    Hosts hosts;
+    std::unique_ptr<Session> session;
+    RecordingWaiter waiter;
+    std::unique_ptr<ApiClient> client;
+    std::unique_ptr<Sender> sender;
+
+    explicit Wired(json config, Limits limits = {}) : server(std::move(config)) {
+        EXPECT_TRUE(server.running());
+        EXPECT_TRUE(run.start(dir.path(), RunState::MissingFiles::ReadAsEmpty).empty());
+        store = openFileSecretStore(run);
+        account = std::make_unique<Account>(*store, Environment::Production);
+        hosts = {server.base(), server.base(), server.base()};
+        session = std::make_unique<Session>(*transport, hosts, *account);
+        client = std::make_unique<ApiClient>(*transport, *session, waiter, limits);
+        sender = std::make_unique<Sender>(run, client.get(), Environment::Production);
+    }
+    // As after a sign-in: the application and the pair the server knows as "A0"/"R0".
+    void signIn() {
+        std::string error;
+        ASSERT_TRUE(account->saveApplication({"test-client", "test-secret-value"}, error));
+        ASSERT_TRUE(account->saveTokens({"A0", "R0", std::time(nullptr) + 3600, ""}, error));
+    }
+    json state() const { return server.state(); }
+};
+
+json signedInConfig(json offers) {
+    return {{"tokens", {{"access", "A0"}, {"refresh", "R0"}}}, {"offers", std::move(offers)}};
+}
+
+AuctionProject projectWith(const std::string& descriptionUtf8) {
+    AuctionProject project = startupProject();
+    project.mainHeader = utf8ToCp1250("Rower górski");
+    project.description = utf8ToCp1250(descriptionUtf8);
+    return project;
+}
+
+std::string img(const std::string& address) {
+    return "<img src=\"" + address + "\">";
+}
+
+// Minimal files of the three types Allegro takes, told apart by their first bytes.
+std::string pngBytes() {
+    return std::string("\x89PNG\r\n\x1A\n", 8) + std::string(64, 'p');
+}
+std::string jpegBytes() {
+    return std::string("\xFF\xD8\xFF\xE0", 4) + std::string(64, 'j');
+}
+
+TEST(AllegroEnvironment, OverridesAcceptHttpsAndLoopbackHttpOnly) {
+    const struct {
+        const char* url;
+        bool accepted;
+    } cases[] = {
+        {"https://api.example.invalid", true},
+        {"http://127.0.0.1:8080", true},
+        {"http://localhost:1234", true},
+        {"http://[::1]:99", true},
+        {"http://example.invalid", false},
+        {"http://127.0.0.1.example.invalid", false},
+        {"http://localhost@example.invalid", false},
+        {"ftp://127.0.0.1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(isAcceptableBase(c.url), c.accepted);
+        ::setenv(ApiUrlVariable, c.url, 1);
+        std::string error;
+        const std::optional<Hosts> hosts = hostsOf(Environment::Sandbox, error);
+        EXPECT_EQ(hosts.has_value(), c.accepted);
+        if (hosts) {
+            EXPECT_EQ(hosts->api, c.url);
+            EXPECT_EQ(hosts->upload, "https://upload.allegro.pl.allegrosandbox.pl");
+        } else {
+            EXPECT_NE(error.find(ApiUrlVariable), std::string::npos);
+        }
+    }
+    ::unsetenv(ApiUrlVariable);
+    std::string error;
+    EXPECT_EQ(hostsOf(Environment::Production, error)->auth, "https://allegro.pl");
+}
+
+TEST(AllegroSignIn, DeviceFlowAnswersEachStateInPolish) {
+    const struct {
+        std::vector<std::string> answers;
+        std::vector<DeviceSignIn::State> states;
+        std::string lastWords;
+    } cases[] = {
+        {{"authorization_pending", "authorization_pending", "approve"},
+         {DeviceSignIn::State::Pending, DeviceSignIn::State::Pending, DeviceSignIn::State::Done},
+         "Zalogowano"},
+        {{"slow_down", "approve"},
+         {DeviceSignIn::State::SlowDown, DeviceSignIn::State::Done},
+         "Zalogowano"},
+        {{"authorization_pending", "access_denied"},
+         {DeviceSignIn::State::Pending, DeviceSignIn::State::Denied},
+         "Odmówiono dostępu"},
+        {{"expired_token"}, {DeviceSignIn::State::Expired}, "wygasł"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers.back());
+        Wired wired(json{{"device", {{"answers", c.answers}, {"interval", 5}}}});
+        DeviceSignIn signIn(*wired.transport, wired.hosts, {"test-client", "test-secret-value"});
+        const DeviceSignIn::Started started = signIn.start();
+        ASSERT_TRUE(started.ok) << started.message;
+        EXPECT_EQ(started.userCode, "ABC-DEF-GHI");
+        EXPECT_EQ(started.verificationUriComplete,
+                  "https://allegro.invalid/skojarz-aplikacje?code=ABCDEFGHI");
+        EXPECT_EQ(started.interval, std::chrono::seconds(5));
+        DeviceSignIn::Poll poll;
+        for (const DeviceSignIn::State expected : c.states) {
+            poll = signIn.poll();
+            EXPECT_EQ(poll.state, expected) << poll.message;
+            EXPECT_FALSE(poll.message.empty());
+        }
+        EXPECT_NE(poll.message.find(c.lastWords), std::string::npos) << poll.message;
+        if (c.answers.front() == "slow_down") {
+            EXPECT_EQ(signIn.interval(), std::chrono::seconds(10));
+        }
+        if (poll.state == DeviceSignIn::State::Done) {
+            EXPECT_EQ(signIn.tokens().access, "access-1");
+            EXPECT_EQ(signIn.tokens().refresh, "refresh-1");
+            EXPECT_GT(signIn.tokens().expiresAt, std::time(nullptr) + 40000);
+        }
+        EXPECT_EQ(wired.state()["violations"], json::array());
+    }
+}
+
+TEST(AllegroSignIn, AWrongSecretIsToldAndNoPollStarts) {
+    Wired wired(json::object());
+    DeviceSignIn signIn(*wired.transport, wired.hosts, {"test-client", "wrong"});
+    const DeviceSignIn::Started started = signIn.start();
+    EXPECT_FALSE(started.ok);
+    EXPECT_NE(started.message.find("Client Secret"), std::string::npos) << started.message;
+    EXPECT_NE(started.message.find("Trace-Id"), std::string::npos);
+    EXPECT_EQ(signIn.poll().state, DeviceSignIn::State::Failed);
+}
+
+TEST(AllegroSession, A401RefreshesOnceStoresTheNewPairFirstAndTheOldOneIsDead) {
+    json config = signedInConfig(json::object());
+    config["expireAccessOnce"] = true;
+    Wired wired(config);
+    wired.signIn();
+    std::string login;
+    const ApiResult me = wired.client->login(login);
+    ASSERT_TRUE(me.ok()) << me.message;
+    EXPECT_EQ(login, "sprzedawca");
+    EXPECT_EQ(wired.state()["refreshes"], json::array({"R0"}));
+
+    // The new pair is in the store: a fresh session (another run) uses it without a refresh.
+    std::string error;
+    EXPECT_EQ(wired.account->tokens(error)->refresh, "refresh-1");
+    Session later(*wired.transport, wired.hosts, *wired.account);
+    ApiClient laterClient(*wired.transport, later, wired.waiter);
+    EXPECT_TRUE(laterClient.login(login).ok());
+    EXPECT_EQ(wired.state()["refreshes"].size(), 1U);
+
+    // A session that still holds the old refresh token is told to sign in again.
+    ASSERT_TRUE(wired.account->saveTokens({"", "R0", 0, ""}, error));
+    Session stale(*wired.transport, wired.hosts, *wired.account);
+    const Session::Token token = stale.accessToken();
+    EXPECT_EQ(token.status, Session::Status::NotSignedIn);
+    EXPECT_NE(token.message.find("zaloguj się ponownie"), std::string::npos) << token.message;
+    EXPECT_EQ(wired.state()["violations"], json::array());
+}
+
+TEST(AllegroSession, AnExpiredTokenIsRefreshedBeforeTheCallAndNoTokensMeansSignIn) {
+    Wired wired(signedInConfig(json::object()));
+    std::string login;
+    const ApiResult none = wired.client->login(login);
+    EXPECT_EQ(none.kind, ApiResult::Kind::NotSignedIn);
+
+    wired.signIn();
+    wired.session->setClock([] { return std::int64_t{std::time(nullptr)} + 7200; });
+    ASSERT_TRUE(wired.client->login(login).ok());
+    EXPECT_EQ(wired.state()["refreshes"], json::array({"R0"}));
+    EXPECT_EQ(wired.state()["violations"], json::array());
+}
+
+TEST(AllegroSecretStore, TheFileIsOwnerOnlyEvenWhenItWasNot) {
+    TemporaryDirectory dir;
+    RunState run;
+    ASSERT_TRUE(run.start(dir.path(), RunState::MissingFiles::ReadAsEmpty).empty());
+    const std::unique_ptr<SecretStore> store = openFileSecretStore(run);
+    EXPECT_EQ(store->kind(), SecretStoreKind::OwnerOnlyFile);
+    std::string error;
+    ASSERT_TRUE(store->write("production/tokens", "{\"refresh\":\"x\"}", error)) << error;
+    ASSERT_TRUE(store->write("sandbox/tokens", "second", error)) << error;
+    EXPECT_EQ(store->read("production/tokens", error), "{\"refresh\":\"x\"}");
+    EXPECT_TRUE(store->remove("sandbox/tokens", error));
+    EXPECT_FALSE(store->read("sandbox/tokens", error).has_value());
+    EXPECT_TRUE(error.empty());
+#ifndef _WIN32
+    const std::filesystem::path file = store->file();
+    EXPECT_EQ(file, dir / "allegro" / "konto.json");
+    std::filesystem::permissions(file, std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    ASSERT_TRUE(store->write("production/tokens", "again", error));
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600U);
+#endif
+    EXPECT_NE(describeStore(store->kind(), store->file()).find("tylko dla jego właściciela"),
+              std::string::npos);
+}
+
+// The whole send: a picture already on Allegro, two addresses elsewhere and two local files, an
+// offer with a gallery, an answer of 202 polled twice.
+TEST(AllegroSend, UploadsEachPictureOncePatchesTheExportWithAllegroAddressesAndKeepsTheGallery) {
+    json config = signedInConfig(
+        {{"101",
+          {{"name", "Rower"},
+           {"images", {GalleryPicture}},
+           {"description",
+            {{"sections", {{{"items", {{{"type", "TEXT"}, {"content", "<p>Stary opis</p>"}}}}}}}}},
+           {"patch", {"202"}}}},
+         {"102", {{"name", "Drugi rower"}}}});
+    config["operationPolls"] = 2;
+    Wired wired(config);
+    wired.signIn();
+    const std::filesystem::path png = wired.dir / "zdjęcie 1.png";
+    const std::filesystem::path jpeg = wired.dir / "foto.jpg";
+    writeBytes(png, pngBytes());
+    writeBytes(jpeg, jpegBytes());
+    const std::string linked = "https://sklep.example.invalid/rower.jpg";
+    const std::string plain = "http://sklep.example.invalid/rama.jpg";
+    const std::string pngAddress = utf8Path(png);
+    const std::string jpegAddress = "file://" + utf8Path(jpeg);
+    const AuctionProject project =
+        projectWith("Stan <b>bardzo dobry</b>." + img(AllegroPicture) + "Rama" + img(linked) +
+                    img(plain) + "Koła" + img(pngAddress) + img(jpegAddress) + img(linked));
+
+    std::vector<std::string> steps;
+    const SendReport sent =
+        wired.sender->send(project, GeneratorSettings(), "101", false,
+                           [&steps](const Progress& progress) { steps.push_back(progress.text); });
+    ASSERT_EQ(sent.outcome, SendOutcome::Sent) << ::testing::PrintToString(sent.lines);
+    EXPECT_EQ(sent.offerPage, "https://allegro.pl/oferta/101");
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "Zdjęcia 4 z 4"), steps.end());
+
+    const json state = wired.state();
+    EXPECT_EQ(state["violations"], json::array());
+    const json& uploads = state["uploads"];
+    ASSERT_EQ(uploads.size(), 4U);
+    EXPECT_EQ(uploads[0]["url"], linked);
+    EXPECT_EQ(uploads[1]["url"], plain);
+    EXPECT_EQ(uploads[2]["type"], "image/png");
+    EXPECT_EQ(uploads[3]["type"], "image/jpeg");
+    EXPECT_EQ(uploads[2]["size"], pngBytes().size());
+
+    // What targomat-cli allegro makes once the seller has put Allegro's addresses in the form.
+    const AuctionProject withAllegroAddresses = projectWith(
+        "Stan <b>bardzo dobry</b>." + img(AllegroPicture) + "Rama" + img(uploads[0]["location"]) +
+        img(uploads[1]["location"]) + "Koła" + img(uploads[2]["location"]) +
+        img(uploads[3]["location"]) + img(uploads[0]["location"]));
+    const allegro::Conversion exported =
+        allegro::convertProject(withAllegroAddresses, GeneratorSettings());
+    json expected = json::parse(allegro::toJson(exported.description));
+    json images = json::array({GalleryPicture});
+    for (const json& address : expected["images"])
+        images.push_back(address);
+    expected["images"] = images;
+    ASSERT_EQ(state["patches"]["101"].size(), 1U);
+    EXPECT_EQ(state["patches"]["101"][0], expected);
+    // The 202 was followed until the operation was done.
+    std::size_t polls = 0;
+    for (const json& request : state["requests"])
+        polls += request["path"] == "/sale/product-offers/101/operations/op-1" ? 1U : 0U;
+    EXPECT_EQ(polls, 3U);
+
+    // The old description was saved before the change; a second offer reuses every upload.
+    EXPECT_TRUE(wired.sender->hasPrevious("101"));
+    const SendReport second = wired.sender->send(project, GeneratorSettings(), "102", false);
+    ASSERT_EQ(second.outcome, SendOutcome::Sent) << ::testing::PrintToString(second.lines);
+    EXPECT_EQ(wired.state()["uploads"].size(), 4U);
+    Sender anotherRun(wired.run, wired.client.get(), Environment::Production);
+    ASSERT_EQ(anotherRun.send(project, GeneratorSettings(), "102", false).outcome,
+              SendOutcome::Sent);
+    EXPECT_EQ(wired.state()["uploads"].size(), 4U);
+    EXPECT_EQ(recentOffers(wired.run).front().id, "102");
+    EXPECT_EQ(recentOffers(wired.run).at(1).name, "Rower");
+
+    // "Przywróć poprzedni opis" puts the old text back and keeps the gallery as it is now.
+    const SendReport restored = wired.sender->restorePrevious("101");
+    ASSERT_EQ(restored.outcome, SendOutcome::Sent) << ::testing::PrintToString(restored.lines);
+    const json last = wired.state()["patches"]["101"].back();
+    EXPECT_EQ(last["description"]["sections"][0]["items"][0]["content"], "<p>Stary opis</p>");
+    EXPECT_EQ(last["images"], images);
+}
+
+TEST(AllegroSend, DryRunNeedsNoNetworkAndNamesThePicturesToUpload) {
+    TemporaryDirectory dir;
+    RunState run;
+    ASSERT_TRUE(run.start(dir.path(), RunState::MissingFiles::ReadAsEmpty).empty());
+    Sender sender(run, nullptr, Environment::Production);
+    const std::string linked = "http://sklep.example.invalid/rama.jpg";
+    const SendReport report = sender.send(projectWith("Opis" + img(linked) + img(AllegroPicture)),
+                                          GeneratorSettings(), "5", true);
+    ASSERT_EQ(report.outcome, SendOutcome::DryRun);
+    EXPECT_EQ(report.uploads, std::vector<std::string>{linked});
+    const json body = json::parse(report.body);
+    EXPECT_EQ(body["images"], json::array({linked, AllegroPicture}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "allegro"));
+}
+
+// Each refusal that must stop the send before anything changes on the offer.
+TEST(AllegroSend, WhatAllegroWouldRefuseStopsBeforeAnyUploadOrChange) {
+    std::vector<std::string> fourteen;
+    for (int i = 0; i < 14; ++i)
+        fourteen.push_back("https://a.allegroimg.com/original/00/g" + std::to_string(i) + ".jpg");
+    std::string seventeen;
+    for (int i = 0; i < 17; ++i)
+        seventeen += img("https://sklep.example.invalid/" + std::to_string(i) + ".jpg");
+    const struct {
+        const char* name;
+        std::string description;
+        SendOutcome outcome;
+        std::string line;
+        std::size_t uploads;
+    } cases[] = {
+        {"gallery and description over 16",
+         img("https://sklep.example.invalid/a.jpg") + img("https://sklep.example.invalid/b.jpg") +
+             img("https://sklep.example.invalid/c.jpg"),
+         SendOutcome::OverLimits, "najwyżej 16", 0},
+        {"description alone over 16", seventeen, SendOutcome::OverLimits, "zdjęcia: 17", 0},
+        {"relative picture", img("zdjecia/rower.jpg"), SendOutcome::Invalid, "zdjecia/rower.jpg",
+         0},
+        {"picture refused by Allegro",
+         img("https://sklep.example.invalid/ok.jpg") +
+             img("https://sklep.example.invalid/odrzuc.jpg"),
+         SendOutcome::PictureRefused, "Zdjęcie jest za małe", 1},
+        {"a local file that is no picture", img("{text file}"), SendOutcome::PictureRefused,
+         "JPEG, PNG i WebP", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Wired wired(signedInConfig({{"7", {{"images", fourteen}}}}));
+        wired.signIn();
+        std::string description = c.description;
+        if (const auto at = description.find("{text file}"); at != std::string::npos) {
+            writeBytes(wired.dir / "notatka.jpg", "to nie jest zdjęcie");
+            description.replace(at, 11, utf8Path(wired.dir / "notatka.jpg"));
+        }
+        const SendReport report =
+            wired.sender->send(projectWith("Opis" + description), GeneratorSettings(), "7", false);
+        EXPECT_EQ(report.outcome, c.outcome);
+        std::string lines;
+        for (const std::string& line : report.lines)
+            lines += line + "\n";
+        EXPECT_NE(lines.find(c.line), std::string::npos) << lines;
+        const json state = wired.state();
+        EXPECT_EQ(state["uploads"].size(), c.uploads);
+        EXPECT_FALSE(state["patches"].contains("7"));
+        EXPECT_EQ(state["violations"], json::array());
+        EXPECT_FALSE(wired.sender->hasPrevious("7"));
+    }
+}
+
+TEST(AllegroSend, A422IsExplainedErrorByErrorWithSectionAndBox) {
+    json config = signedInConfig({{"9", {{"patch", {"422"}}}}});
+    config["errors422"] = {
+        {{"code", "VALIDATION_ERROR"},
+         {"path", "description.sections[1].items[0].content"},
+         {"message", "Text too long"},
+         {"userMessage", "Tekst jest za długi."}},
+        {{"code", "VALIDATION_ERROR"},
+         {"path", "description.sections[0].items[0].content"},
+         {"userMessage", "Niedozwolony znacznik."}},
+        {{"code", "VALIDATION_ERROR"}, {"path", "images[0]"}, {"message", "Bad image"}},
+    };
+    Wired wired(config);
+    wired.signIn();
+    AuctionProject project = projectWith("Pierwszy akapit" + img(AllegroPicture) + "Drugi");
+    project.descriptionHeader = utf8ToCp1250("Opis");
+    const SendReport report = wired.sender->send(project, GeneratorSettings(), "9", false);
+    EXPECT_EQ(report.outcome, SendOutcome::Refused);
+    EXPECT_EQ(exitStatusOf(report.outcome), 5);
+    ASSERT_GE(report.lines.size(), 4U);
+    const std::vector<std::string> tail(report.lines.end() - 3, report.lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{
+                        "sekcja 2, element 1 (Opis sprzedawanego przedmiotu): Tekst jest za długi.",
+                        "sekcja 1, element 1 (Nagłówek główny, Nagłówek tabeli z  opisiem, Opis "
+                        "sprzedawanego przedmiotu): Niedozwolony znacznik.",
+                        "images[0]: Bad image"}));
+    EXPECT_NE(report.lines[report.lines.size() - 4].find("Trace-Id: trace-"), std::string::npos);
+    // The description was saved before the refused change all the same.
+    EXPECT_TRUE(wired.sender->hasPrevious("9"));
+}
+
+TEST(AllegroSend, A429WaitsItsRetryAfterOrAMinuteAndGivesUpAfterTheRetries) {
+    for (const bool withRetryAfter : {true, false}) {
+        SCOPED_TRACE(withRetryAfter);
+        json config = signedInConfig({{"3", {{"patch", {"429"}}}}});
+        if (withRetryAfter)
+            config["retryAfter"] = 7;
+        Wired wired(config);
+        wired.signIn();
+        const SendReport report =
+            wired.sender->send(projectWith("Opis"), GeneratorSettings(), "3", false);
+        EXPECT_EQ(report.outcome, SendOutcome::Sent) << ::testing::PrintToString(report.lines);
+        EXPECT_EQ(wired.waiter.waits,
+                  std::vector<std::chrono::milliseconds>{
+                      withRetryAfter ? std::chrono::seconds(7) : std::chrono::seconds(60)});
+        EXPECT_EQ(wired.state()["patchCount"]["3"], 2);
+    }
+    Wired wired(signedInConfig({{"3", {{"patch", {"429", "429", "429", "429", "429"}}}}}));
+    wired.signIn();
+    const SendReport report =
+        wired.sender->send(projectWith("Opis"), GeneratorSettings(), "3", false);
+    EXPECT_EQ(report.outcome, SendOutcome::Network);
+    EXPECT_EQ(wired.state()["patchCount"]["3"], 4); // the first try and three retries
+}
+
+TEST(AllegroSend, ADroppedConnectionOrASlowAnswerSaysWhatFailedAndChangesNothing) {
+    const struct {
+        const char* mode;
+        const char* words;
+    } cases[] = {{"drop", "połączenie zostało przerwane"},
+                 {"slow", "nie odpowiedział w wyznaczonym czasie"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        json config = signedInConfig(
+            {{"4",
+              {{"patch", {c.mode}},
+               {"description",
+                {{"sections",
+                  {{{"items", {{{"type", "TEXT"}, {"content", "<p>Stary</p>"}}}}}}}}}}}});
+        config["slowSeconds"] = 3;
+        Limits limits;
+        limits.requestTimeout = std::chrono::milliseconds(500);
+        Wired wired(config, limits);
+        wired.signIn();
+        const SendReport report =
+            wired.sender->send(projectWith("Nowy opis"), GeneratorSettings(), "4", false);
+        EXPECT_EQ(report.outcome, SendOutcome::Network);
+        EXPECT_EQ(exitStatusOf(report.outcome), 6);
+        ASSERT_FALSE(report.lines.empty());
+        EXPECT_NE(report.lines.back().find(c.words), std::string::npos) << report.lines.back();
+        EXPECT_EQ(wired.state()["patchCount"]["4"], 1);
+    }
+}
+
+TEST(AllegroSend, ACancelFromAnotherThreadEndsARequestInFlight) {
+    json config = signedInConfig({{"8", {{"patch", {"slow"}}}}});
+    config["slowSeconds"] = 20;
+    Wired wired(config);
+    wired.signIn();
+    CancelFlag cancel;
+    std::thread canceller([&] {
+        // Once the change is on its way, the user presses "Anuluj".
+        while (!wired.state()["patchCount"].contains("8"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        cancel.cancel();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const SendReport report =
+        wired.sender->send(projectWith("Opis"), GeneratorSettings(), "8", false, {}, &cancel);
+    canceller.join();
+    EXPECT_EQ(report.outcome, SendOutcome::Cancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+}
+
+TEST(AllegroSend, ErrorPathsOutsideTheDescriptionAreNamedAsAllegroWroteThem) {
+    const std::vector<std::vector<std::string>> boxes = {{"Nagłówek główny"}, {"Opis", "Opis"}};
+    EXPECT_EQ(describeErrors({{"E", "m", "description.sections[1].items[1].url", ""},
+                              {"E", "m", "description.sections[4]", "Za dużo"},
+                              {"E", "", "", "Oferta zablokowana"}},
+                             boxes),
+              (std::vector<std::string>{"sekcja 2, element 2 (Opis): m", "sekcja 5: Za dużo",
+                                        "oferta: Oferta zablokowana"}));
+}
+
+TEST(AllegroPictures, SourcesAndLocalPaths) {
+    EXPECT_EQ(pictureSource(AllegroPicture), PictureSource::Allegro);
+    EXPECT_EQ(pictureSource("HTTPS://A.ALLEGROIMG.COM/x.jpg"), PictureSource::Allegro);
+    EXPECT_EQ(pictureSource("https://example.invalid/x.jpg?.allegroimg.com/"), PictureSource::Link);
+    EXPECT_EQ(pictureSource("http://a.allegroimg.com/x.jpg"), PictureSource::Link);
+    EXPECT_EQ(pictureSource("/home/sprzedawca/x.jpg"), PictureSource::File);
+    EXPECT_EQ(pictureSource("file:///home/x.jpg"), PictureSource::File);
+    EXPECT_EQ(pictureSource("C:\\Zdjęcia\\x.jpg"), PictureSource::File);
+    EXPECT_EQ(pictureSource("x.jpg"), PictureSource::Unusable);
+    EXPECT_EQ(pictureSource("data:image/png;base64,AAAA"), PictureSource::Unusable);
+    EXPECT_EQ(localPicturePath("file:///home/moje%20zdj%C4%99cia/x.jpg"),
+              "/home/moje zdjęcia/x.jpg");
+    EXPECT_EQ(localPicturePath("file://localhost/tmp/x.jpg"), "/tmp/x.jpg");
+    EXPECT_EQ(localPicturePath("file:///C:/x.jpg"), "C:/x.jpg");
+}
+
+} // namespace
+
+#endif

@@ -1,0 +1,328 @@
+#!/usr/bin/env python3
+"""A loopback stand-in for Allegro's sign-in, API and upload hosts, for the tests.
+
+It follows the documented contract and checks every request: the method and path, the headers
+(Accept, Content-Type, Authorization Basic for sign-in and Bearer for the API, Accept-Language) and
+the body. What is wrong is answered as Allegro would and also recorded under "violations", which
+the tests read from GET /_test/state with everything else the server saw.
+
+Usage: allegro_test_server.py CONFIG.json — prints "PORT <n>" once it listens (the port chosen by
+the system), then serves until POST /_test/stop or two idle minutes.
+"""
+
+import base64
+import json
+import sys
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+API_TYPE = "application/vnd.allegro.public.v1+json"
+DEVICE_GRANT = "urn:ietf:params:oauth:grant-type:device_code"
+
+with open(sys.argv[1], encoding="utf-8") as f:
+    CONFIG = json.load(f)
+
+LOCK = threading.Lock()
+STATE = {
+    "violations": [],
+    "requests": [],
+    "patches": {},          # offer id -> list of bodies (parsed), every attempt
+    "patchCount": {},       # offer id -> attempts
+    "uploads": [],          # {"kind": "link"|"bytes", "url"/"type"/"size", "location"}
+    "devicePolls": 0,
+    "refreshes": [],        # refresh tokens presented
+    "operations": {},
+}
+OFFERS = {k: dict(v) for k, v in CONFIG.get("offers", {}).items()}
+for offer in OFFERS.values():
+    offer.setdefault("images", [])
+    offer.setdefault("description", {"sections": []})
+    offer.setdefault("patch", [])
+TOKENS = {"access": set(), "refresh": set()}
+if "tokens" in CONFIG:
+    TOKENS["access"].add(CONFIG["tokens"]["access"])
+    TOKENS["refresh"].add(CONFIG["tokens"]["refresh"])
+COUNTERS = {"tokens": 0, "uploads": 0, "operations": 0, "trace": 0}
+LAST_REQUEST = [time.monotonic()]
+EXPIRE_ONCE = [CONFIG.get("expireAccessOnce", False)]
+
+
+def violation(text):
+    STATE["violations"].append(text)
+
+
+def new_pair():
+    COUNTERS["tokens"] += 1
+    n = COUNTERS["tokens"]
+    pair = {"access_token": "access-%d" % n, "refresh_token": "refresh-%d" % n,
+            "expires_in": 43199, "scope": "allegro:api:sale:offers:write", "token_type": "bearer"}
+    TOKENS["access"].add(pair["access_token"])
+    TOKENS["refresh"].add(pair["refresh_token"])
+    return pair
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    # --- answers -----------------------------------------------------------------------------
+
+    def answer(self, status, body=None, headers=None, content_type=API_TYPE):
+        data = b"" if body is None else json.dumps(body).encode("utf-8")
+        self.send_response(status)
+        COUNTERS["trace"] += 1
+        self.send_header("Trace-Id", "trace-%d" % COUNTERS["trace"])
+        for name, value in (headers or {}).items():
+            self.send_header(name, value)
+        if body is not None:
+            self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    def errors(self, status, code, message, path="", user_message=None):
+        self.answer(status, {"errors": [{"code": code, "message": message, "path": path,
+                                         "userMessage": user_message or message,
+                                         "details": None, "metadata": {}}]})
+
+    # --- checks ------------------------------------------------------------------------------
+
+    def body(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        return self.rfile.read(length) if length else b""
+
+    def expect_header(self, name, value):
+        if self.headers.get(name) != value:
+            violation("%s %s: %s is %r, expected %r" % (self.command, self.path, name,
+                                                         self.headers.get(name), value))
+            return False
+        return True
+
+    def basic_ok(self):
+        expected = "Basic " + base64.b64encode(
+            ("%s:%s" % (CONFIG["clientId"], CONFIG["clientSecret"])).encode()).decode()
+        ok = self.expect_header("Authorization", expected)
+        ok = self.expect_header("Content-Type", "application/x-www-form-urlencoded") and ok
+        if not ok:
+            self.answer(401, {"error": "invalid_client", "error_description": "Bad client"},
+                        content_type="application/json")
+        return ok
+
+    def bearer_ok(self, body_type=API_TYPE):
+        auth = self.headers.get("Authorization", "")
+        ok = self.expect_header("Accept", API_TYPE)
+        ok = self.expect_header("Accept-Language", "pl-PL") and ok
+        if body_type is not None:
+            ok = self.expect_header("Content-Type", body_type) and ok
+        if not ok:
+            self.errors(400, "BAD_REQUEST", "Bad headers")
+            return False
+        if not auth.startswith("Bearer ") or auth[7:] not in TOKENS["access"]:
+            self.answer(401, {"error": "invalid_token"}, content_type="application/json")
+            return False
+        if EXPIRE_ONCE[0] and auth[7:] == CONFIG.get("tokens", {}).get("access"):
+            EXPIRE_ONCE[0] = False
+            TOKENS["access"].discard(auth[7:])
+            self.answer(401, {"error": "invalid_token"}, content_type="application/json")
+            return False
+        return True
+
+    # --- routes ------------------------------------------------------------------------------
+
+    def handle_one(self):
+        LAST_REQUEST[0] = time.monotonic()
+        url = urllib.parse.urlsplit(self.path)
+        path = url.path
+        raw = self.body()
+        with LOCK:
+            STATE["requests"].append({"method": self.command, "path": path,
+                                      "at": time.monotonic()})
+            if path == "/_test/state":
+                return self.answer(200, STATE, content_type="application/json")
+            if path == "/_test/stop":
+                self.answer(200, {})
+                threading.Thread(target=self.server.shutdown, daemon=True).start()
+                return None
+            if self.command == "POST" and path == "/auth/oauth/device":
+                return self.device(raw)
+            if self.command == "POST" and path == "/auth/oauth/token":
+                return self.token(raw)
+            if path == "/me" and self.command == "GET":
+                if self.bearer_ok(None):
+                    self.answer(200, {"id": "1", "login": CONFIG.get("login", "sprzedawca")})
+                return None
+            if path == "/sale/images" and self.command == "POST":
+                return self.upload(raw)
+            parts = path.strip("/").split("/")
+            if parts[:2] == ["sale", "product-offers"] and len(parts) >= 3:
+                offer = OFFERS.get(parts[2])
+                if len(parts) == 5 and parts[3] == "operations" and self.command == "GET":
+                    return self.operation(parts[2], parts[4])
+                if len(parts) == 3 and self.command == "GET":
+                    if not self.bearer_ok(None):
+                        return None
+                    if offer is None:
+                        return self.errors(404, "NOT_FOUND", "Offer not found")
+                    return self.answer(200, {"id": parts[2], "name": offer.get("name", ""),
+                                             "images": offer["images"],
+                                             "description": offer["description"]})
+                if len(parts) == 3 and self.command == "PATCH":
+                    return self.patch(parts[2], offer, raw)
+            violation("unexpected %s %s" % (self.command, self.path))
+            return self.errors(404, "NOT_FOUND", "No such resource")
+
+    def device(self, raw):
+        if not self.basic_ok():
+            return None
+        form = urllib.parse.parse_qs(raw.decode())
+        if form.get("client_id") != [CONFIG["clientId"]]:
+            violation("device: client_id %r" % form.get("client_id"))
+        self.answer(200, {"device_code": "device-code-1", "user_code": "ABC-DEF-GHI",
+                          "verification_uri": "https://allegro.invalid/skojarz-aplikacje",
+                          "verification_uri_complete":
+                              "https://allegro.invalid/skojarz-aplikacje?code=ABCDEFGHI",
+                          "expires_in": CONFIG.get("device", {}).get("expiresIn", 3600),
+                          "interval": CONFIG.get("device", {}).get("interval", 5)},
+                    content_type="application/json")
+        return None
+
+    def token(self, raw):
+        if not self.basic_ok():
+            return None
+        form = urllib.parse.parse_qs(raw.decode())
+        grant = form.get("grant_type", [""])[0]
+        if grant == DEVICE_GRANT:
+            if form.get("device_code") != ["device-code-1"]:
+                violation("token: device_code %r" % form.get("device_code"))
+                return self.answer(400, {"error": "invalid_request"},
+                                   content_type="application/json")
+            STATE["devicePolls"] += 1
+            device = CONFIG.get("device", {})
+            script = device.get("answers", ["authorization_pending", "approve"])
+            step = script[min(STATE["devicePolls"], len(script)) - 1]
+            if step == "approve":
+                return self.answer(200, new_pair(), content_type="application/json")
+            return self.answer(400, {"error": step}, content_type="application/json")
+        if grant == "refresh_token":
+            presented = form.get("refresh_token", [""])[0]
+            STATE["refreshes"].append(presented)
+            if presented not in TOKENS["refresh"]:
+                return self.answer(400, {"error": "invalid_grant",
+                                         "error_description": "Invalid refresh token"},
+                                   content_type="application/json")
+            # The old refresh token stops working.
+            TOKENS["refresh"].discard(presented)
+            return self.answer(200, new_pair(), content_type="application/json")
+        violation("token: grant_type %r" % grant)
+        return self.answer(400, {"error": "unsupported_grant_type"},
+                           content_type="application/json")
+
+    def upload(self, raw):
+        content_type = self.headers.get("Content-Type", "")
+        if content_type == API_TYPE:
+            if not self.bearer_ok(API_TYPE):
+                return None
+            try:
+                url = json.loads(raw)["url"]
+            except (ValueError, KeyError, TypeError):
+                violation("link upload: body %r" % raw[:200])
+                return self.errors(400, "BAD_REQUEST", "Bad body")
+            if "odrzuc" in url:
+                return self.errors(422, "IMAGE_TOO_SMALL", "Image too small", "url",
+                                   "Zdjęcie jest za małe (najmniej 500 px).")
+            kind, detail = "link", {"url": url}
+        elif content_type in ("image/jpeg", "image/png", "image/webp"):
+            if not self.bearer_ok(content_type):
+                return None
+            if not raw:
+                violation("byte upload: empty body")
+            kind, detail = "bytes", {"type": content_type, "size": len(raw)}
+        else:
+            violation("upload: Content-Type %r" % content_type)
+            return self.errors(415, "UNSUPPORTED_MEDIA_TYPE", "Unsupported media type")
+        COUNTERS["uploads"] += 1
+        location = "https://a.allegroimg.com/original/%s/%d" % (kind, COUNTERS["uploads"])
+        detail.update({"kind": kind, "location": location})
+        STATE["uploads"].append(detail)
+        return self.answer(201, {"location": location, "expiresAt": "2999-01-01T00:00:00.000Z"})
+
+    def patch(self, offer_id, offer, raw):
+        if not self.bearer_ok(API_TYPE):
+            return None
+        if offer is None:
+            return self.errors(404, "NOT_FOUND", "Offer not found")
+        try:
+            body = json.loads(raw)
+        except ValueError:
+            violation("patch: body is not JSON")
+            return self.errors(400, "BAD_REQUEST", "Bad body")
+        STATE["patches"].setdefault(offer_id, []).append(body)
+        STATE["patchCount"][offer_id] = STATE["patchCount"].get(offer_id, 0) + 1
+        if set(body) - {"description", "images"}:
+            violation("patch: other fields %r" % sorted(body))
+        mode = offer["patch"].pop(0) if offer["patch"] else "ok"
+        if mode == "drop":
+            self.close_connection = True
+            return None
+        if mode in ("slow", "hang"):
+            delay = CONFIG.get("slowSeconds", 3) if mode == "slow" else 60
+            LOCK.release()
+            try:
+                time.sleep(delay)
+            finally:
+                LOCK.acquire()
+        if mode == "422":
+            return self.answer(422, {"errors": CONFIG["errors422"]})
+        if mode == "429":
+            headers = {"Retry-After": str(CONFIG["retryAfter"])} if "retryAfter" in CONFIG else {}
+            return self.answer(429, {"errors": [{"code": "TOO_MANY_REQUESTS"}]}, headers)
+        offer["description"] = body.get("description", offer["description"])
+        offer["images"] = body.get("images", offer["images"])
+        if mode == "202":
+            COUNTERS["operations"] += 1
+            op = "op-%d" % COUNTERS["operations"]
+            STATE["operations"][op] = CONFIG.get("operationPolls", 2)
+            return self.answer(202, {"id": offer_id},
+                               {"Location": "/sale/product-offers/%s/operations/%s"
+                                            % (offer_id, op), "Retry-After": "0"})
+        return self.answer(200, {"id": offer_id})
+
+    def operation(self, offer_id, op):
+        if not self.bearer_ok(None):
+            return None
+        left = STATE["operations"].get(op)
+        if left is None:
+            return self.errors(404, "NOT_FOUND", "No such operation")
+        if left > 0:
+            STATE["operations"][op] = left - 1
+            return self.answer(202, {"id": op}, {"Retry-After": "0"})
+        return self.answer(303, {"id": op},
+                           {"Location": "/sale/product-offers/%s" % offer_id})
+
+    do_GET = handle_one
+    do_POST = handle_one
+    do_PATCH = handle_one
+
+
+def main():
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+
+    def idle_watch():
+        while True:
+            time.sleep(5)
+            if time.monotonic() - LAST_REQUEST[0] > 120:
+                server.shutdown()
+                return
+
+    threading.Thread(target=idle_watch, daemon=True).start()
+    print("PORT %d" % server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
