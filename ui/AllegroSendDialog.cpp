@@ -236,8 +236,16 @@ void AllegroSendDialog::ended(const SendReport& report, bool restoring) {
     setSending(false);
     for (const std::string& line : report.lines)
         ui_->linesList->addItem(utf8ToQString(line));
+    // The reason of a failure comes last, after the notes of the conversion: kept in view.
+    if (report.outcome != SendOutcome::Sent)
+        ui_->linesList->scrollToBottom();
     QString result = outcomeText(report.outcome).toHtmlEscaped();
     if (report.outcome == SendOutcome::Sent) {
+        // The offer's name as Allegro has it, remembered with the offer by the send.
+        const std::vector<allegroapi::OfferSummary> recent =
+            allegroapi::recentOffers(connection_.run());
+        if (!recent.empty() && recent.front().id == typedOffer())
+            ui_->offerNameLabel->setText(utf8ToQString(recent.front().name));
         offerPage_ = utf8ToQString(report.offerPage);
         const QString link =
             QStringLiteral("<a href=\"%1\">%1</a>").arg(offerPage_.toHtmlEscaped());

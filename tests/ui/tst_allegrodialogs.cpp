@@ -298,6 +298,7 @@ void AllegroDialogsTest::sendFromDescriptionWindowThenRestore() {
     const QString page =
         QStringLiteral("https://allegro.pl/oferta/") + QString::fromLatin1(OfferId);
     QCOMPARE(dialog->offerPage(), page);
+    QCOMPARE(labelText(dialog, "offerNameLabel"), QStringLiteral("Kubek z napisem"));
     QVERIFY2(dialog->resultText().contains(QStringLiteral("Wysłano")),
              qPrintable(dialog->resultText()));
     const QStringList steps = dialog->steps();
