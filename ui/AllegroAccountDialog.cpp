@@ -301,23 +301,25 @@ void AllegroAccountDialog::stopSignIn() {
 }
 
 void AllegroAccountDialog::signOut() {
-    std::string error;
-    if (!connection_.account().forgetTokens(error)) {
-        showError(this, utf8ToQString(error));
-        return;
-    }
-    showStored();
-    showStatus(QStringLiteral("Wylogowano: program zapomniał zalogowanie."));
+    forget(&allegroapi::Account::forgetTokens,
+           QStringLiteral("Wylogowano: program zapomniał zalogowanie."));
 }
 
 void AllegroAccountDialog::forgetApplication() {
+    forget(&allegroapi::Account::forgetApplication,
+           QStringLiteral("Usunięto aplikację i zalogowanie w tym środowisku."));
+}
+
+void AllegroAccountDialog::forget(bool (allegroapi::Account::*forgetting)(std::string&),
+                                  const QString& done) {
+    allegroapi::Account account = connection_.account();
     std::string error;
-    if (!connection_.account().forgetApplication(error)) {
+    if (!(account.*forgetting)(error)) {
         showError(this, utf8ToQString(error));
         return;
     }
     showStored();
-    showStatus(QStringLiteral("Usunięto aplikację i zalogowanie w tym środowisku."));
+    showStatus(done);
 }
 
 void AllegroAccountDialog::reject() {

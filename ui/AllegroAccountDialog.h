@@ -59,6 +59,8 @@ private:
     void signedIn(const std::string& login, std::string failure);
     void endFlow(const QString& text);
     void openLink(const QString& link);
+    // "Wyloguj" and "Usuń aplikację": what the account forgets, and the line that says so.
+    void forget(bool (allegroapi::Account::*forgetting)(std::string&), const QString& done);
 
     std::unique_ptr<Ui::AllegroAccountDialog> ui_;
     AllegroConnection& connection_;
