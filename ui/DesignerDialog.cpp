@@ -137,6 +137,7 @@ DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidge
 
     connectCommands();
     connectAllegroCommands();
+    binder_->watch([this](const FieldBinding&) { emit formChanged(); });
     ui_->mainHeaderEdit->setFocus();
 }
 
@@ -418,6 +419,8 @@ bool DesignerDialog::takeProject() {
 
 void DesignerDialog::showProject() {
     binder_->show(project_);
+    // A command may change fields no control shows (the keywords, the right-click text).
+    emit formChanged();
 }
 
 // A take that stops at a bad box ends the command there: nothing is acted on and the form is not
@@ -591,10 +594,12 @@ void DesignerDialog::customEntryChosen(QComboBox* list, int customEntry) {
     if (list->currentIndex() != customEntry)
         return;
     // Confirmed here, the addresses hold for this run only; only the menu writes dane.dk.
-    if (const auto edited = objectAddressesDialog_.run(run_.generatorSettings()))
+    if (const auto edited = objectAddressesDialog_.run(run_.generatorSettings())) {
         run_.setGeneratorSettings(*edited);
-    else
+        emit formChanged();
+    } else {
         selectEntry(list, 0);
+    }
 }
 
 void DesignerDialog::disableGalleryBox() {
@@ -751,15 +756,18 @@ void DesignerDialog::saveLastClose() {
 }
 
 void DesignerDialog::editObjectAddresses() {
-    if (const auto edited = objectAddressesDialog_.run(run_.generatorSettings()))
+    if (const auto edited = objectAddressesDialog_.run(run_.generatorSettings())) {
         showFileError(this, run_.saveObjectAddresses(*edited));
+        emit formChanged();
+    }
 }
 
 void DesignerDialog::editSellerId() {
     SellerIdDialog& dialog = sellerIdDialog();
-    (void)dialog.run(run_.sellerId(), [&](std::int32_t sellerId) {
-        return reported(&dialog, run_.saveSellerId(sellerId));
-    });
+    if (dialog.run(run_.sellerId(), [&](std::int32_t sellerId) {
+            return reported(&dialog, run_.saveSellerId(sellerId));
+        }))
+        emit formChanged();
 }
 
 TextEditorDialog& DesignerDialog::textEditorDialog() {

@@ -71,6 +71,13 @@ public:
     void fitInto(const QSize& area);
     QSize naturalSize() const;
 
+signals:
+    // Something the page is made from changed: a bound control (typed, chosen, toggled), or a
+    // command that showed the project again or changed the run's settings (object addresses,
+    // the seller's number). May come several times for one change; listeners that do real work
+    // wait for a pause.
+    void formChanged();
+
 public slots:
     // Escape, the close box and the system's close all end here: the form is kept in ostatni.dk
     // first, so nothing typed is lost.

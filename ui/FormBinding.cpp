@@ -219,6 +219,48 @@ void FormBinder::show(const AuctionProject& project) {
         showOne(current, project);
 }
 
+void FormBinder::watch(const std::function<void(const FieldBinding&)>& changed) {
+    changed_ = changed;
+    for (const Row& current : rows_) {
+        const FieldBinding* binding = current.binding;
+        QWidget* widget = current.control;
+        const auto report = [this, binding] {
+            if (changed_)
+                changed_(*binding);
+        };
+        switch (binding->kind) {
+        case BindingKind::Duration:
+        case BindingKind::LineEdit:
+            QObject::connect(static_cast<QLineEdit*>(widget), &QLineEdit::textChanged, widget,
+                             report);
+            break;
+        case BindingKind::PlainText:
+            QObject::connect(static_cast<QPlainTextEdit*>(widget), &QPlainTextEdit::textChanged,
+                             widget, report);
+            break;
+        case BindingKind::ColorLabel:
+            break; // a label has no signal of its own: showOne reports it
+        case BindingKind::Check:
+            QObject::connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::toggled,
+                             widget, report);
+            break;
+        case BindingKind::RadioGroup:
+            for (QAbstractButton* button : current.group)
+                QObject::connect(button, &QAbstractButton::toggled, button, [report](bool checked) {
+                    if (checked)
+                        report();
+                });
+            break;
+        case BindingKind::List:
+            // A user's choice; a selection from code blocks the list's signals, so showOne
+            // reports that one.
+            QObject::connect(static_cast<QComboBox*>(widget), &QComboBox::currentIndexChanged,
+                             widget, report);
+            break;
+        }
+    }
+}
+
 void FormBinder::takeOne(Row& row, AuctionProject& project) {
     const FieldBinding& binding = *row.binding;
     QWidget* widget = row.control;
@@ -293,8 +335,11 @@ void FormBinder::showOne(Row& row, const AuctionProject& project) {
     case BindingKind::ColorLabel: {
         auto* label = static_cast<QLabel*>(widget);
         const QString text = toQString(binding.text(project));
-        if (label->text() != text)
+        if (label->text() != text) {
             label->setText(text);
+            if (changed_)
+                changed_(binding);
+        }
         break;
     }
     case BindingKind::Check: {
@@ -319,7 +364,11 @@ void FormBinder::showOne(Row& row, const AuctionProject& project) {
         break;
     }
     case BindingKind::List: {
-        selectEntry(static_cast<QComboBox*>(widget), binding.index(project));
+        auto* list = static_cast<QComboBox*>(widget);
+        const int before = list->currentIndex();
+        selectEntry(list, binding.index(project));
+        if (list->currentIndex() != before && changed_)
+            changed_(binding);
         break;
     }
     }

@@ -3,6 +3,7 @@
 #include "model/AuctionProject.h"
 #include "model/ProjectField.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ public:
     // keeps its caret and scroll position. A text that only grew is appended, not rewritten.
     // Lists are set without running their commands; an index they have no entry for is skipped.
     void show(const AuctionProject& project);
+    // Calls `changed` with the row whenever one of the bound controls changes, by the user or by
+    // show (a colour label changes only through show). Connections live as long as the controls.
+    void watch(const std::function<void(const FieldBinding&)>& changed);
 
 private:
     struct PlainTextState {
@@ -91,7 +95,8 @@ private:
     static void showDuration(QLineEdit* edit, const std::string& value);
 
     QWidget* form_;
-    std::vector<Row> rows_; // one per formBindings() row, in its order
+    std::vector<Row> rows_;                            // one per formBindings() row, in its order
+    std::function<void(const FieldBinding&)> changed_; // set by watch
 };
 
 } // namespace targomat

@@ -13,8 +13,10 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 
 using namespace targomat;
 using targomat::testing::FormFixture;
@@ -252,6 +254,35 @@ private slots:
         shortLabel->grab();
         QVERIFY(shortLabel->toolTip().isEmpty());
         QCOMPARE(f.label("backgroundColorLabel")->textFormat(), Qt::PlainText);
+    }
+
+    // Every kind of change the page follows is announced, whether typed, chosen or made by a
+    // command; what leaves the page alone is not.
+    void everyChangeOfTheFormIsAnnounced() {
+        FormFixture f;
+        QSignalSpy changed(f.form.get(), &DesignerDialog::formChanged);
+        const auto announced = [&](const char* what, const std::function<void()>& change) {
+            changed.clear();
+            change();
+            if (changed.isEmpty())
+                QFAIL(what);
+        };
+        announced("typed header", [&] { QTest::keyClicks(f.edit("mainHeaderEdit"), "Rower"); });
+        announced("typed description",
+                  [&] { f.multiLine("descriptionEdit")->insertPlainText(QStringLiteral("x")); });
+        announced("scheme", [&] { f.choose("schemeCombo", 3); });
+        announced("list", [&] { f.choose("bannerCombo", 2); });
+        announced("option", [&] { f.click("gradientCheck"); });
+        announced("layout", [&] { f.click("rowLayoutRadio"); });
+        announced("helper", [&] { f.click("lineBreakButton"); });
+        AuctionProject loaded = startupProject();
+        loaded.mainHeaderBackgroundColor = "#123456";
+        writeBytes(f.file("schowek.dk"), buildSnapshot(loaded));
+        announced("restored", [&] { f.click("restoreSnapshotButton"); });
+
+        changed.clear();
+        f.click("saveSnapshotButton");
+        QVERIFY(changed.isEmpty());
     }
 
 private:
