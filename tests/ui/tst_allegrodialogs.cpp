@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QImage>
 #include <QJsonArray>
@@ -171,6 +172,7 @@ private slots:
 
     void signInFollowsAllegrosAnswers_data();
     void signInFollowsAllegrosAnswers();
+    void environmentKeepsItsOwnApplication();
     void refusedSendNamesSectionAndBox();
     void sendFromDescriptionWindowThenRestore();
     void slowAnswerLeavesFormUsableAndCancelEndsSend();
@@ -242,6 +244,33 @@ void AllegroDialogsTest::signInFollowsAllegrosAnswers() {
         std::string error;
         QVERIFY(!connection.account().application(error));
     }
+}
+
+void AllegroDialogsTest::environmentKeepsItsOwnApplication() {
+    QTemporaryDir directory;
+    const std::filesystem::path path(directory.path().toStdU16String());
+    signInBeforehand(path); // production
+    RunState run;
+    (void)run.start(path);
+    {
+        AllegroConnection connection(run);
+        AllegroAccountDialog dialog(connection);
+        auto* environment = dialog.findChild<QComboBox*>(QStringLiteral("environmentCombo"));
+        QCOMPARE(environment->currentIndex(), 0);
+        QCOMPARE(labelText(&dialog, "accountLabel"),
+                 QStringLiteral("Zalogowano jako: jan_testowy (Allegro)"));
+        environment->setCurrentIndex(1);
+        emit environment->activated(1);
+        QCOMPARE(labelText(&dialog, "accountLabel"), QStringLiteral("Nie zalogowano."));
+        QVERIFY(dialog.findChild<QLineEdit*>(QStringLiteral("clientIdEdit"))->text().isEmpty());
+        QVERIFY(
+            labelText(&dialog, "helpLabel")
+                .contains(QStringLiteral("https://apps.developer.allegro.pl.allegrosandbox.pl/")));
+    }
+    // The next run starts in the environment chosen last.
+    AllegroConnection again(run);
+    QCOMPARE(again.environment(), allegroapi::Environment::Sandbox);
+    QVERIFY(again.signedInCaption().empty());
 }
 
 void AllegroDialogsTest::refusedSendNamesSectionAndBox() {
