@@ -204,6 +204,9 @@ void AllegroSendDialog::startWork(
         restoring ? QStringLiteral("Przywracanie poprzedniego opisu")
                   : QStringLiteral("Wysyłanie do oferty %1").arg(utf8ToQString(typedOffer())));
     lastStep_ = Progress::Step::Reading;
+    // Busy until a step can say how far it is.
+    ui_->progressBar->setRange(0, 0);
+    ui_->progressBar->show();
     setSending(true);
     const RunState& run = connection_.run();
     const allegroapi::Environment environment = connection_.environment();
@@ -218,10 +221,13 @@ void AllegroSendDialog::startWork(
 void AllegroSendDialog::progressed(const Progress& progress) {
     const QString text = utf8ToQString(progress.text);
     // Picture after picture on one line, with the bar; every other step on a line of its own.
-    if (progress.step == Progress::Step::Pictures) {
-        ui_->progressBar->setMaximum(static_cast<int>(progress.total));
+    if (progress.step == Progress::Step::Pictures && progress.total > 0) {
+        ui_->progressBar->setRange(0, static_cast<int>(progress.total));
         ui_->progressBar->setValue(static_cast<int>(progress.done));
-        ui_->progressBar->setVisible(progress.total > 0);
+    } else {
+        ui_->progressBar->setRange(0, 0);
+    }
+    if (progress.step == Progress::Step::Pictures) {
         if (lastStep_ == Progress::Step::Pictures && ui_->stepsList->count() > 0) {
             ui_->stepsList->item(ui_->stepsList->count() - 1)->setText(text);
             return;
@@ -234,6 +240,7 @@ void AllegroSendDialog::progressed(const Progress& progress) {
 
 void AllegroSendDialog::ended(const SendReport& report, bool restoring) {
     setSending(false);
+    ui_->progressBar->hide();
     for (const std::string& line : report.lines)
         ui_->linesList->addItem(utf8ToQString(line));
     // The reason of a failure comes last, after the notes of the conversion: kept in view.

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -308,7 +309,8 @@ void AllegroDialogsTest::sendFromDescriptionWindowThenRestore() {
     // A picture from elsewhere goes up by Allegro's link upload first.
     QPlainTextEdit* description = fixture.multiLine(QStringLiteral("descriptionEdit"));
     description->setPlainText(description->toPlainText() +
-                              QStringLiteral("<img src=\"https://sklep.example/kubek.jpg\">"));
+                              QStringLiteral("<img src=\"https://sklep.example/kubek.jpg\">"
+                                             "<img src=\"https://sklep.example/spod.jpg\">"));
     // "Wyślij do Allegro..." of the sections window closes it and opens the send window.
     QTimer::singleShot(0, [&] {
         auto* sections = qobject_cast<AllegroDescriptionDialog*>(QApplication::activeModalWidget());
@@ -322,6 +324,19 @@ void AllegroDialogsTest::sendFromDescriptionWindowThenRestore() {
         ->setText(QString::fromLatin1(OfferId));
     QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("restoreButton"))->isEnabled());
 
+    // Every text the steps' list showed, also those replaced by the next.
+    QStringList shown;
+    QObject recording; // ends the recording before `shown` goes
+    QAbstractItemModel* stepsModel =
+        dialog->findChild<QListWidget*>(QStringLiteral("stepsList"))->model();
+    const auto record = [&](const QModelIndex& from, const QModelIndex&) {
+        shown << from.data().toString();
+    };
+    connect(stepsModel, &QAbstractItemModel::dataChanged, &recording, record);
+    connect(stepsModel, &QAbstractItemModel::rowsInserted, &recording,
+            [&](const QModelIndex&, int first, int) {
+                shown << stepsModel->index(first, 0).data().toString();
+            });
     click(dialog, "sendButton");
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
     const QString page =
@@ -334,12 +349,15 @@ void AllegroDialogsTest::sendFromDescriptionWindowThenRestore() {
     QVERIFY2(steps.contains(QStringLiteral("Wysyłanie opisu")) &&
                  steps.last() == QStringLiteral("Wysłano: ") + page,
              qPrintable(steps.join(u'\n')));
-    const auto* bar = dialog->findChild<QProgressBar*>(QStringLiteral("progressBar"));
-    QCOMPARE(bar->maximum(), 1);
-    QCOMPARE(bar->value(), 1);
-    QVERIFY2(steps.contains(QStringLiteral("Zdjęcia gotowe")), qPrintable(steps.join(u'\n')));
+    // Picture after picture on one line, which ends as "Zdjęcia gotowe".
+    QVERIFY2(shown.contains(QStringLiteral("Zdjęcia 1 z 2")) &&
+                 shown.contains(QStringLiteral("Zdjęcia 2 z 2")),
+             qPrintable(shown.join(u'\n')));
+    QCOMPARE(steps.filter(QStringLiteral("Zdjęcia")),
+             QStringList{QStringLiteral("Zdjęcia gotowe")});
+    QVERIFY(!dialog->findChild<QProgressBar*>(QStringLiteral("progressBar"))->isVisible());
     const QJsonArray uploads = server.state()[QStringLiteral("uploads")].toArray();
-    QCOMPARE(uploads.size(), 1);
+    QCOMPARE(uploads.size(), 2);
     QCOMPARE(uploads[0].toObject()[QStringLiteral("url")].toString(),
              QStringLiteral("https://sklep.example/kubek.jpg"));
     // The link goes to the browser.
