@@ -39,13 +39,15 @@ public:
         thread_ =
             QThread::create([work = std::move(work), result, this] { *result = work(cancel_); });
         QThread* thread = thread_;
-        connect(thread, &QThread::finished, this, [this, thread, result, done = std::move(done)] {
-            if (thread != thread_)
-                return; // stop() already took it
-            thread_ = nullptr;
-            thread->deleteLater();
-            done(std::move(*result));
-        });
+        const quint64 generation = ++generation_;
+        connect(thread, &QThread::finished, this,
+                [this, thread, generation, result, done = std::move(done)] {
+                    if (generation != generation_)
+                        return; // stop() already took it
+                    thread_ = nullptr;
+                    thread->deleteLater();
+                    done(std::move(*result));
+                });
         thread->start();
     }
 
@@ -54,19 +56,21 @@ public:
         if (!thread_)
             return;
         cancel_.cancel();
+        ++generation_; // its end, already on its way, is dropped
         QThread* thread = std::exchange(thread_, nullptr);
         thread->wait();
         delete thread;
     }
 
     // Runs `call` on this object's thread (from the work, e.g. for a progress step). Dropped when
-    // the object is gone by then.
+    // the object is gone by then; a call posted before a stop() still arrives.
     void post(std::function<void()> call) {
         QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
     }
 
 private:
     QThread* thread_ = nullptr;
+    quint64 generation_ = 0; // of the work running; an older work's end is dropped
     allegroapi::CancelFlag cancel_;
 };
 

@@ -99,7 +99,6 @@ void OfferChooser::clearOffers() {
 }
 
 void OfferChooser::addOffers(const std::vector<OfferSummary>& offers) {
-    std::vector<std::pair<QTreeWidgetItem*, std::string>> pictures;
     for (const OfferSummary& offer : offers) {
         auto* item = new QTreeWidgetItem(ui_->offersTree);
         item->setText(NameColumn, utf8ToQString(offer.name));
@@ -107,11 +106,8 @@ void OfferChooser::addOffers(const std::vector<OfferSummary>& offers) {
         item->setData(NumberColumn, IdRole, utf8ToQString(offer.id));
         item->setData(NumberColumn, NameRole, utf8ToQString(offer.name));
         item->setToolTip(PictureColumn, utf8ToQString(offer.firstPicture));
-        if (!offer.firstPicture.empty())
-            pictures.emplace_back(item, offer.firstPicture);
     }
-    if (!pictures.empty())
-        loadPictures(pictures);
+    loadPictures();
 }
 
 void OfferChooser::search() {
@@ -171,24 +167,30 @@ void OfferChooser::found(const Found& result) {
     addOffers(result.offers);
 }
 
-// The first pictures, one after another; each shows as soon as it has come. A picture that
-// cannot be had leaves its row without one.
-void OfferChooser::loadPictures(
-    const std::vector<std::pair<QTreeWidgetItem*, std::string>>& pictures) {
+// The first pictures of the rows that have none yet, one after another; each shows as soon as it
+// has come. A picture that cannot be had leaves its row without one.
+void OfferChooser::loadPictures() {
     pictureTask_->stop();
-    std::vector<std::string> addresses;
-    addresses.reserve(pictures.size());
-    for (const auto& picture : pictures)
-        addresses.push_back(picture.second);
+    std::vector<std::pair<QTreeWidgetItem*, std::string>> pictures;
+    for (int i = 0; i < ui_->offersTree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ui_->offersTree->topLevelItem(i);
+        const QString address = item->toolTip(PictureColumn);
+        if (!address.isEmpty() && item->icon(PictureColumn).isNull())
+            pictures.emplace_back(item, utf8FromQString(address));
+    }
+    if (pictures.empty())
+        return;
     std::shared_ptr<allegroapi::Transport> transport = connection_.transport();
     BackgroundTask* task = pictureTask_;
     const int generation = listGeneration_;
     task->start<bool>(
-        [this, task, transport, addresses, pictures,
+        [this, task, transport, pictures = std::move(pictures),
          generation](const allegroapi::CancelFlag& cancel) {
-            for (std::size_t i = 0; i < addresses.size() && !cancel.cancelled(); ++i) {
-                allegroapi::HttpRequest request{
-                    "GET", addresses[i], {}, {}, std::chrono::seconds(30)};
+            for (const auto& [item, address] : pictures) {
+                if (cancel.cancelled())
+                    break;
+                const allegroapi::HttpRequest request{
+                    "GET", address, {}, {}, std::chrono::seconds(30)};
                 const allegroapi::HttpResult got = transport->send(request, &cancel);
                 if (!got.ok() || got.response.status != 200)
                     continue;
@@ -197,10 +199,9 @@ void OfferChooser::loadPictures(
                     continue;
                 image = image.scaled(PictureSide, PictureSide, Qt::KeepAspectRatio,
                                      Qt::SmoothTransformation);
-                QTreeWidgetItem* item = pictures[i].first;
-                task->post([this, item, image, generation] {
+                task->post([this, row = item, image, generation] {
                     if (generation == listGeneration_) // the row is still there
-                        item->setIcon(PictureColumn, QIcon(QPixmap::fromImage(image)));
+                        row->setIcon(PictureColumn, QIcon(QPixmap::fromImage(image)));
                 });
             }
             return true;

@@ -53,7 +53,7 @@ private:
     void startSearch(std::size_t offset);
     void found(const Found& result);
     void addOffers(const std::vector<allegroapi::OfferSummary>& offers);
-    void loadPictures(const std::vector<std::pair<QTreeWidgetItem*, std::string>>& pictures);
+    void loadPictures();
     void itemChosen(QTreeWidgetItem* item);
 
     std::unique_ptr<Ui::OfferChooser> ui_;

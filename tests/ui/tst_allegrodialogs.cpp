@@ -427,7 +427,8 @@ void AllegroDialogsTest::chooserShowsRecentAndFoundOffers() {
                                       "primaryImage":{"url":"https://a.allegroimg.com/s128/k1"}},
                                      {"id":"100200301","name":"Kubek biały"}],
                                      "totalCount":3})"
-                                : R"({"offers":[{"id":"100200302","name":"Kubek zielony"}],
+                                : R"({"offers":[{"id":"100200302","name":"Kubek zielony",
+                                      "primaryImage":{"url":"https://a.allegroimg.com/s128/k1"}}],
                                      "totalCount":3})";
         } else if (request.url == "https://a.allegroimg.com/s128/k1") {
             response.body = picture;
@@ -465,6 +466,7 @@ void AllegroDialogsTest::chooserShowsRecentAndFoundOffers() {
     click(&chooser, "moreButton");
     QTRY_VERIFY_WITH_TIMEOUT(!chooser.searching(), Patient);
     QCOMPARE(tree->topLevelItemCount(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(!tree->topLevelItem(2)->icon(0).isNull(), Patient);
     QVERIFY(!chooser.findChild<QPushButton*>(QStringLiteral("moreButton"))->isEnabled());
 
     tree->setCurrentItem(tree->topLevelItem(1));
