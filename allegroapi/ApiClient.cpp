@@ -15,22 +15,6 @@ std::string stringOf(const json& object, const char* name) {
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-std::string queryEncoded(std::string_view text) {
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) != 0 || byte == '-' || byte == '.' || byte == '_' || byte == '~') {
-            out += c;
-        } else {
-            out += '%';
-            out += Hex[byte >> 4];
-            out += Hex[byte & 15];
-        }
-    }
-    return out;
-}
-
 std::vector<ApiError> errorsOf(const std::string& body) {
     std::vector<ApiError> errors;
     const json answer = json::parse(body, nullptr, false);
@@ -186,7 +170,7 @@ ApiResult ApiClient::offers(std::string_view name, std::size_t limit, std::size_
     std::string url = session_.hosts().api + "/sale/offers?limit=" + std::to_string(limit) +
                       "&offset=" + std::to_string(offset);
     if (!name.empty())
-        url += "&name=" + queryEncoded(name);
+        url += "&name=" + urlEncoded(name);
     ApiResult result = call({"GET", url, {}, {}, limits_.requestTimeout}, cancel);
     found.clear();
     totalCount = 0;
@@ -287,6 +271,13 @@ ApiResult ApiClient::patchOffer(std::string_view id, const std::string& body,
     // 202: the change is under way; its operation is asked after until it is done. An answer
     // of the operation without a Location of its own is asked again at the same address.
     std::string operation;
+    const auto overdue = [&result] {
+        result.kind = ApiResult::Kind::Network;
+        result.message = withTrace(
+            "Allegro nie zakończyło zmiany oferty w wyznaczonym czasie; sprawdź ofertę na Allegro.",
+            result.traceId);
+        return result;
+    };
     while (result.ok() && result.status == 202) {
         HttpResponse answer;
         answer.headers = result.headers;
@@ -296,14 +287,8 @@ ApiResult ApiClient::patchOffer(std::string_view id, const std::string& body,
         if (operation.empty())
             return result; // accepted, and nothing to follow
         const std::chrono::seconds pause = retryAfter(answer).value_or(limits_.defaultPollInterval);
-        if (std::chrono::steady_clock::now() + pause > deadline) {
-            result.kind = ApiResult::Kind::Network;
-            result.message = withTrace(
-                "Allegro nie zakończyło zmiany oferty w wyznaczonym czasie; sprawdź ofertę na "
-                "Allegro.",
-                result.traceId);
-            return result;
-        }
+        if (std::chrono::steady_clock::now() + pause > deadline)
+            return overdue();
         if (!waiter_.wait(pause, cancel)) {
             result.kind = ApiResult::Kind::Cancelled;
             result.message = "Przerwano na żądanie; Allegro mogło już zmienić ofertę.";
@@ -320,13 +305,8 @@ ApiResult ApiClient::patchOffer(std::string_view id, const std::string& body,
             return result;
         }
         result = call({"GET", url, {}, {}, limits_.requestTimeout}, cancel);
-        if (std::chrono::steady_clock::now() > deadline && result.ok() && result.status == 202) {
-            result.kind = ApiResult::Kind::Network;
-            result.message = withTrace(
-                "Allegro nie zakończyło zmiany oferty w wyznaczonym czasie; sprawdź ofertę na "
-                "Allegro.",
-                result.traceId);
-        }
+        if (std::chrono::steady_clock::now() > deadline && result.ok() && result.status == 202)
+            return overdue();
     }
     return result;
 }

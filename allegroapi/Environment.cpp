@@ -1,5 +1,7 @@
 #include "allegroapi/Environment.h"
 
+#include "marketplace/HtmlTree.h"
+
 #include <cstdlib>
 
 namespace targomat::allegroapi {
@@ -7,14 +9,6 @@ namespace {
 
 bool startsWith(std::string_view text, std::string_view start) {
     return text.substr(0, start.size()) == start;
-}
-
-std::string lowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
 }
 
 // The override of one host: scheme://host[:port], a final slash dropped.

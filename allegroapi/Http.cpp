@@ -257,6 +257,22 @@ Waiter& realWaiter() {
     return waiter;
 }
 
+std::string urlEncoded(std::string_view text) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || byte == '-' || byte == '.' || byte == '_' || byte == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += Hex[byte >> 4];
+            out += Hex[byte & 15];
+        }
+    }
+    return out;
+}
+
 std::optional<std::chrono::seconds> retryAfter(const HttpResponse& response) {
     const std::optional<std::string> value = response.header("Retry-After");
     if (!value || value->empty())

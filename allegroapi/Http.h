@@ -89,6 +89,9 @@ public:
 };
 Waiter& realWaiter();
 
+// Percent-encoding of a form value or a query parameter (every byte but A-Z a-z 0-9 - . _ ~).
+std::string urlEncoded(std::string_view text);
+
 // "Retry-After" as seconds (its HTTP-date form too); nullopt when absent or unreadable.
 std::optional<std::chrono::seconds> retryAfter(const HttpResponse& response);
 

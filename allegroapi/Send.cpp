@@ -4,6 +4,7 @@
 #include "allegroapi/Send.h"
 
 #include "marketplace/AllegroRules.h"
+#include "marketplace/HtmlTree.h"
 #include "storage/AtomicFile.h"
 #include "storage/RunState.h"
 
@@ -28,14 +29,6 @@ constexpr std::size_t MaxRecentOffers = 20;
 // of Allegro's own addresses, so the checks count the description as it will be.
 constexpr std::string_view PendingPicture = "https://a.allegroimg.com/original/000000/";
 
-std::string lowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
 bool startsWith(std::string_view text, std::string_view start) {
     return text.substr(0, start.size()) == start;
 }
@@ -53,13 +46,13 @@ bool isPending(const std::string& address) {
     return startsWith(address, PendingPicture);
 }
 
-std::string nowIso() {
-    const std::time_t now = std::time(nullptr);
+// "2026-12-25T10:00:00", UTC, as Allegro writes its times (without the fraction and zone).
+std::string isoUtc(std::time_t at) {
     std::tm utc{};
 #ifdef _WIN32
-    gmtime_s(&utc, &now);
+    gmtime_s(&utc, &at);
 #else
-    gmtime_r(&now, &utc);
+    gmtime_r(&at, &utc);
 #endif
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
@@ -68,18 +61,7 @@ std::string nowIso() {
 
 // An upload Allegro removes within the hour is not worth using.
 bool expired(const std::string& expiresAt) {
-    if (expiresAt.empty())
-        return false;
-    const std::time_t soon = std::time(nullptr) + 3600;
-    std::tm utc{};
-#ifdef _WIN32
-    gmtime_s(&utc, &soon);
-#else
-    gmtime_r(&soon, &utc);
-#endif
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    return expiresAt.substr(0, 19) < text;
+    return !expiresAt.empty() && expiresAt.substr(0, 19) < isoUtc(std::time(nullptr) + 3600);
 }
 
 // The picture's type from its first bytes, as Allegro takes them.
@@ -508,7 +490,7 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
         report(progress, Progress::Step::Saving, "Zapis poprzedniego opisu");
         json saved = {{"offer", offerId},
                       {"name", offer.name},
-                      {"savedAt", nowIso() + "Z"},
+                      {"savedAt", isoUtc(std::time(nullptr)) + "Z"},
                       {"description", json::parse(offer.descriptionJson, nullptr, false)},
                       {"images", offer.images}};
         if (FileStatus written = run_.saveAllegroFile(previous, saved.dump(1) + "\n"); !written)

@@ -19,24 +19,6 @@ std::int64_t systemNow() {
     return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-std::string formEncoded(std::string_view text) {
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-            byte == '~') {
-            out += c;
-        } else {
-            out += '%';
-            out += Hex[byte >> 4];
-            out += Hex[byte & 15];
-        }
-    }
-    return out;
-}
-
 std::string keyOf(Environment environment, std::string_view what) {
     return std::string(environmentInfo(environment).key) + "/" + std::string(what);
 }
@@ -187,7 +169,7 @@ DeviceSignIn::Started DeviceSignIn::start(const CancelFlag* cancel) {
     Started started;
     const HttpResult result =
         transport_.send(signInRequest(hosts_, "/auth/oauth/device", application_,
-                                      "client_id=" + formEncoded(application_.clientId)),
+                                      "client_id=" + urlEncoded(application_.clientId)),
                         cancel);
     if (!result.ok()) {
         started.message = "Nie można rozpocząć logowania: " + describeFailure(result) + ".";
@@ -232,8 +214,8 @@ DeviceSignIn::Poll DeviceSignIn::poll(const CancelFlag* cancel) {
         return {State::Expired, "Kod logowania wygasł; zacznij logowanie od nowa."};
     const HttpResult result =
         transport_.send(signInRequest(hosts_, "/auth/oauth/token", application_,
-                                      "grant_type=" + formEncoded(DeviceGrant) +
-                                          "&device_code=" + formEncoded(deviceCode_)),
+                                      "grant_type=" + urlEncoded(DeviceGrant) +
+                                          "&device_code=" + urlEncoded(deviceCode_)),
                         cancel);
     if (!result.ok()) {
         if (result.failure == TransportFailure::Cancelled)
@@ -313,7 +295,7 @@ Session::Token Session::refresh(const CancelFlag* cancel) {
                 error.empty() ? "Brak danych aplikacji Allegro: zaloguj się ponownie." : error};
     const HttpResult result = transport_.send(
         signInRequest(hosts_, "/auth/oauth/token", *application,
-                      "grant_type=refresh_token&refresh_token=" + formEncoded(cached_->refresh)),
+                      "grant_type=refresh_token&refresh_token=" + urlEncoded(cached_->refresh)),
         cancel);
     if (!result.ok())
         return {result.failure == TransportFailure::Cancelled ? Status::Cancelled : Status::Failed,

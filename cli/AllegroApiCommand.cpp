@@ -247,8 +247,10 @@ std::optional<RunState> openRun(const std::optional<fs::path>& appDirectory, con
     return run;
 }
 
-// What talks to Allegro for one environment: the store, the account, the session, the client.
+// What talks to Allegro for one environment: the run whose files it keeps, the store, the
+// account, the session, the client. The run lives on the heap since the store holds on to it.
 struct Connection {
+    std::unique_ptr<RunState> run;
     std::unique_ptr<SecretStore> store;
     std::unique_ptr<Account> account;
     std::unique_ptr<Transport> transport;
@@ -257,7 +259,9 @@ struct Connection {
     std::unique_ptr<ApiClient> client;
 };
 
-std::optional<Connection> connect(const RunState& run, Environment environment) {
+std::optional<Connection> connect(std::optional<RunState> run, Environment environment) {
+    if (!run)
+        return std::nullopt;
     Connection connection;
     std::string error;
     const std::optional<Hosts> hosts = hostsOf(environment, error);
@@ -265,13 +269,15 @@ std::optional<Connection> connect(const RunState& run, Environment environment) 
         printUtf8("targomat-cli: " + error);
         return std::nullopt;
     }
+    connection.run = std::make_unique<RunState>(std::move(*run));
     connection.hosts = *hosts;
-    connection.store = openSecretStore(run);
+    connection.store = openSecretStore(*connection.run);
     connection.account = std::make_unique<Account>(*connection.store, environment);
     connection.transport = makeCurlTransport();
     connection.session =
         std::make_unique<Session>(*connection.transport, connection.hosts, *connection.account);
     connection.client = std::make_unique<ApiClient>(*connection.transport, *connection.session);
+    catchInterrupt();
     return connection;
 }
 
@@ -309,10 +315,8 @@ std::optional<std::string> readSecret() {
 }
 
 int login(const Options& options, const char* argv0) {
-    std::optional<RunState> run = openRun(options.appDirectory, argv0);
-    if (!run)
-        return ExitFailure;
-    std::optional<Connection> connection = connect(*run, options.environment);
+    std::optional<Connection> connection =
+        connect(openRun(options.appDirectory, argv0), options.environment);
     if (!connection)
         return ExitFailure;
     std::string error;
@@ -334,7 +338,6 @@ int login(const Options& options, const char* argv0) {
                              "allegro login");
     }
 
-    catchInterrupt();
     CancelFlag& cancel = interruption();
     DeviceSignIn signIn(*connection->transport, connection->hosts, application);
     const DeviceSignIn::Started started = signIn.start(&cancel);
@@ -419,13 +422,13 @@ int sendOne(const Options& options, const char* argv0) {
             printUtf8("Do wgrania: " + picture);
         return writeStdout(report.body + "\n") ? ExitDone : ExitFailure;
     }
-    std::optional<Connection> connection = connect(*run, options.environment);
+    std::optional<Connection> connection = connect(std::move(run), options.environment);
     if (!connection)
         return ExitFailure;
-    catchInterrupt();
-    Sender sender(*run, connection->client.get(), options.environment);
+    const RunState& loaded = *connection->run;
+    Sender sender(loaded, connection->client.get(), options.environment);
     const SendReport report = sender.send(
-        run->project(), run->generatorSettings(), options.offer, false,
+        loaded.project(), loaded.generatorSettings(), options.offer, false,
         [](const Progress& progress) {
             if (progress.step != Progress::Step::Done)
                 printUtf8(progress.text);
@@ -439,14 +442,11 @@ int sendOne(const Options& options, const char* argv0) {
 }
 
 int restore(const Options& options, const char* argv0) {
-    std::optional<RunState> run = openRun(options.appDirectory, argv0);
-    if (!run)
-        return ExitFailure;
-    std::optional<Connection> connection = connect(*run, options.environment);
+    std::optional<Connection> connection =
+        connect(openRun(options.appDirectory, argv0), options.environment);
     if (!connection)
         return ExitFailure;
-    catchInterrupt();
-    Sender sender(*run, connection->client.get(), options.environment);
+    Sender sender(*connection->run, connection->client.get(), options.environment);
     if (!sender.hasPrevious(options.offer)) {
         printUtf8("targomat-cli: nie zapisano poprzedniego opisu oferty " + options.offer + ".");
         return ExitFailure;
@@ -570,18 +570,15 @@ int sendBatch(const Options& options, const char* argv0) {
     const std::optional<std::vector<BatchLine>> lines = readBatch(file);
     if (!lines)
         return ExitFailure;
-    std::optional<RunState> base = openRun(options.appDirectory, argv0);
-    if (!base)
-        return ExitFailure;
-    Journal journal(fs::path(file).concat(".journal"));
-    const std::set<std::string> done = journal.sent();
-
-    std::optional<Connection> connection = connect(*base, options.environment);
+    std::optional<Connection> connection =
+        connect(openRun(options.appDirectory, argv0), options.environment);
     if (!connection)
         return ExitFailure;
-    catchInterrupt();
+    const RunState& base = *connection->run;
+    Journal journal(fs::path(file).concat(".journal"));
+    const std::set<std::string> done = journal.sent();
     CancelFlag& cancel = interruption();
-    Sender sender(*base, connection->client.get(), options.environment);
+    Sender sender(base, connection->client.get(), options.environment);
 
     using Clock = std::chrono::steady_clock;
     const auto spacing = std::chrono::duration_cast<Clock::duration>(
@@ -614,7 +611,7 @@ int sendBatch(const Options& options, const char* argv0) {
         ++attempted;
 
         SendReport report;
-        RunState run = *base;
+        RunState run = base;
         if (const SnapshotRestore restored = run.restoreNamedSnapshot(line.snapshotPath);
             !restored.status) {
             report.outcome = SendOutcome::FileFailure;

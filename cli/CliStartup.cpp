@@ -54,14 +54,13 @@ std::optional<RunState> loadStartupProject(const std::optional<fs::path>& appDir
                                            std::optional<std::int32_t> sellerId,
                                            const char* argv0) {
     const fs::path executableDirectory = runningExecutableDirectory(argv0);
-    const std::optional<fs::path> resolved =
-        appDir ? appDir : resolveAppDirectory(executableDirectory, false);
-    if (!resolved) {
-        printUtf8("targomat-cli: " +
-                  cp1250ToUtf8(appDirectoryUnavailableMessage(executableDirectory)));
+    const AppDirectoryChoice resolved =
+        appDir ? AppDirectoryChoice{appDir, {}} : chooseAppDirectory(executableDirectory, false);
+    if (!resolved.directory) {
+        printUtf8("targomat-cli: " + cp1250ToUtf8(resolved.problem));
         return std::nullopt;
     }
-    const fs::path& appDirectory = *resolved;
+    const fs::path& appDirectory = *resolved.directory;
     if (const int reason = directoryProblem(appDirectory); reason != 0) {
         const auto name = appDirectory.u8string();
         printSystemError("Nie można otworzyć katalogu \"" + std::string(name.begin(), name.end()) +

@@ -14,6 +14,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -49,25 +50,19 @@ bool directoryIsWritable(const fs::path& directory) {
     int handle = -1;
     fs::path probe;
     FileOperations& operations = systemFileOperations();
-    if (operations.createTemporary(directory, ".targomat-probe-", handle, probe) != 0)
+    const Folder folder{directory};
+    if (operations.createTemporary(folder, ".targomat-probe-", handle, probe) != 0)
         return false;
     (void)operations.close(handle);
-    (void)operations.remove(probe);
+    (void)operations.remove(folder, probe);
     return true;
 #else
-    if (::access(directory.c_str(), W_OK) != 0)
-        return false;
-    if (::geteuid() != 0)
-        return true;
     // Root passes every access check, so a system-wide install started with sudo would write
-    // beside the binary. As root the folder is used only when the mode lets an ordinary user
-    // write there too: a folder of one's own, not a system folder.
-    struct stat status {};
-    if (::stat(directory.c_str(), &status) != 0)
+    // beside the binary, and a folder an ordinary user may write would let that user plant files
+    // and links for root. Root keeps its files in its own data directory.
+    if (::geteuid() == 0)
         return false;
-    return (status.st_uid != 0 && (status.st_mode & S_IWUSR) != 0) ||
-           (status.st_gid != 0 && (status.st_mode & S_IWGRP) != 0) ||
-           (status.st_mode & S_IWOTH) != 0;
+    return ::access(directory.c_str(), W_OK) == 0;
 #endif
 }
 
@@ -77,6 +72,13 @@ std::optional<fs::path> userDataDirectory() {
     if (const wchar_t* appData = _wgetenv(L"APPDATA"); appData != nullptr && *appData != L'\0')
         return fs::path(appData) / "Targomat";
 #else
+    // Root's own home, not the HOME that sudo may have kept from the user who called it.
+    if (::geteuid() == 0) {
+        if (const passwd* root = ::getpwuid(0);
+            root != nullptr && root->pw_dir != nullptr && root->pw_dir[0] == '/')
+            return fs::path(root->pw_dir) / ".local" / "share" / "targomat";
+        return std::nullopt;
+    }
     // A relative XDG_DATA_HOME is invalid and ignored, as the base-directory rules say.
     if (const char* dataHome = std::getenv("XDG_DATA_HOME");
         dataHome != nullptr && dataHome[0] == '/')
@@ -99,22 +101,74 @@ void createDataDirectory(const fs::path& directory) {
 #endif
 }
 
+std::string utf8Name(const fs::path& path) {
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
+
+// Why the data directory may not be used, as a Windows-1250 sentence; empty when it may. Missing,
+// it is made (with createMissing); anything that cannot be looked at is left to the first file
+// there to report.
+std::string checkDataDirectory(const fs::path& directory, bool createMissing) {
+#ifdef _WIN32
+    if (createMissing)
+        createDataDirectory(directory);
+    return {};
+#else
+    const auto problem = [&](const std::string& utf8) {
+        return utf8ToCp1250("Katalog na pliki programu \"" + utf8Name(directory) + "\" " + utf8);
+    };
+    struct stat link {};
+    if (::lstat(directory.c_str(), &link) != 0) {
+        if (errno != ENOENT || !createMissing)
+            return {};
+        createDataDirectory(directory);
+        if (::lstat(directory.c_str(), &link) != 0)
+            return {};
+    }
+    struct stat status = link;
+    if (S_ISLNK(link.st_mode)) {
+        if (::stat(directory.c_str(), &status) != 0)
+            return problem("jest dowiązaniem symbolicznym do katalogu, którego nie ma.");
+        if (link.st_uid != ::geteuid() || status.st_uid != ::geteuid())
+            return problem("jest dowiązaniem symbolicznym do katalogu innego użytkownika; program "
+                           "nie będzie w nim zapisywać.");
+    }
+    if (!S_ISDIR(status.st_mode))
+        return problem("nie jest katalogiem.");
+    if (status.st_uid != ::geteuid())
+        return problem("należy do innego użytkownika; program nie będzie w nim zapisywać.");
+    // Earlier versions left it readable by everyone (0755).
+    if ((status.st_mode & 077) != 0 && ::chmod(directory.c_str(), 0700) != 0) {
+        const std::error_code reason(errno, std::generic_category());
+        return problem("jest dostępny dla innych użytkowników, a nie można tego zmienić: " +
+                       cp1250ToUtf8(describeFileErrorReason(reason)) + ".");
+    }
+    return {};
+#endif
+}
+
 } // namespace
+
+AppDirectoryChoice chooseAppDirectory(const fs::path& executableDirectory, bool createMissing) {
+    if (directoryIsWritable(executableDirectory))
+        return {executableDirectory, {}};
+    std::optional<fs::path> directory = userDataDirectory();
+    if (!directory)
+        return {std::nullopt, appDirectoryUnavailableMessage(executableDirectory)};
+    if (std::string problem = checkDataDirectory(*directory, createMissing); !problem.empty())
+        return {std::nullopt, std::move(problem)};
+    return {std::move(directory), {}};
+}
 
 std::optional<fs::path> resolveAppDirectory(const fs::path& executableDirectory,
                                             bool createMissing) {
-    if (directoryIsWritable(executableDirectory))
-        return executableDirectory;
-    std::optional<fs::path> directory = userDataDirectory();
-    if (directory && createMissing)
-        createDataDirectory(*directory);
-    return directory;
+    return chooseAppDirectory(executableDirectory, createMissing).directory;
 }
 
 std::string appDirectoryUnavailableMessage(const fs::path& executableDirectory) {
-    const std::u8string name = executableDirectory.u8string();
     return utf8ToCp1250("Nie można ustalić katalogu na pliki programu: w katalogu programu \"" +
-                        std::string(name.begin(), name.end()) +
+                        utf8Name(executableDirectory) +
 #ifdef _WIN32
                         "\" nie można zapisywać, a zmienna APPDATA nie jest ustawiona.");
 #else
@@ -296,7 +350,8 @@ StartupFiles loadStartupFiles(const fs::path& appDirectory, AuctionProject& proj
     // What a save cut short by a crash or a kill left behind (the command-line tool changes
     // nothing).
     if (createMissing)
-        removeStaleTemporaryFiles(appDirectory);
+        removeStaleTemporaryFiles(appDirectory,
+                                  std::vector<std::string>(files::All.begin(), files::All.end()));
 
     // blokada.dk: a file that cannot be read counts as empty.
     RightClickText rightClick = parseRightClickText({});

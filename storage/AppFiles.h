@@ -5,8 +5,8 @@
 #include "storage/FileStatus.h"
 #include "storage/ProjectFiles.h"
 
+#include <array>
 #include <cstdint>
-
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,19 +25,32 @@ inline constexpr const char* Snapshot = "schowek.dk";
 inline constexpr const char* LastClose = "ostatni.dk";
 inline constexpr const char* SellerId = "sprzedawca.dk";
 inline constexpr const char* Preview = "podglad.html";
+// Every file above: start-up removes what an interrupted save of one of them left behind, and
+// nothing else.
+inline constexpr std::array<const char*, 7> All = {
+    ObjectAddresses, RightClickText, Keywords, Snapshot, LastClose, SellerId, Preview};
 } // namespace files
 
 // The directory of the running executable when the program may write there, else the per-user
 // data directory ($XDG_DATA_HOME/targomat or ~/.local/share/targomat; %APPDATA%\Targomat),
-// created (private to the user) when missing. Run as root, the executable's folder counts as
-// writable only when an ordinary user may write there too. Nothing when neither can be had (no
-// home directory): the program must say so and stop.
+// created (private to the user) when missing. Run as root, the program always takes root's own
+// data directory (from the user database, whatever HOME says), never a folder that others may
+// write. On POSIX the data directory is checked: it must be this user's own directory (a link to
+// it counts), and one that others may read or write is made private. Nothing when neither can be
+// had (no home directory, another user's directory): the program must say why and stop.
+struct AppDirectoryChoice {
+    std::optional<std::filesystem::path> directory;
+    std::string problem; // why there is none, as a Windows-1250 sentence
+};
+AppDirectoryChoice chooseAppDirectory(const std::filesystem::path& executableDirectory,
+                                      bool createMissing);
+// The directory alone; without createMissing nothing is created (the command-line tool only
+// reads).
 std::optional<std::filesystem::path>
 resolveAppDirectory(const std::filesystem::path& executableDirectory);
-// The same choice; without createMissing nothing is created (the command-line tool only reads).
 std::optional<std::filesystem::path>
 resolveAppDirectory(const std::filesystem::path& executableDirectory, bool createMissing);
-// Why resolveAppDirectory found nothing, as a Windows-1250 sentence.
+// Why there is no directory when there is no home directory, as a Windows-1250 sentence.
 std::string appDirectoryUnavailableMessage(const std::filesystem::path& executableDirectory);
 // The directory of the running executable (argv0 is the fallback where the system cannot tell).
 std::filesystem::path runningExecutableDirectory(const char* argv0);

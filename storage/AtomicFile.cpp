@@ -6,8 +6,11 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <deque>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -16,6 +19,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,8 +69,31 @@ struct OpenedForReading {
     std::uintmax_t size = 0;
 };
 
-int createUniqueFile(const std::filesystem::path& directory, const std::string& namePrefix,
-                     int& handle, std::filesystem::path& created);
+int createUniqueFile(const Folder& folder, const std::string& namePrefix, int& handle,
+                     std::filesystem::path& created);
+
+int closeHandle(int handle);
+
+std::filesystem::path directoryOf(const std::filesystem::path& path) {
+    std::filesystem::path directory = path.parent_path();
+    return directory.empty() ? std::filesystem::path(".") : directory;
+}
+
+// Where a save goes: the folder and the name in it and what stands there, or why it may not go.
+struct SaveTarget {
+    FileStatus refused;
+    Folder folder; // on POSIX its descriptor belongs to this record
+    std::filesystem::path name;
+    Target existing;
+
+    SaveTarget() = default;
+    SaveTarget(const SaveTarget&) = delete;
+    SaveTarget& operator=(const SaveTarget&) = delete;
+    ~SaveTarget() {
+        if (folder.handle >= 0)
+            (void)closeHandle(folder.handle);
+    }
+};
 
 #ifdef _WIN32
 
@@ -96,17 +123,17 @@ int errnoFromWin32(DWORD error) {
 }
 
 // Creates the file, which must not exist yet, open for writing; 0 or the errno of the failure.
-int openExclusive(const std::filesystem::path& path, int& handle) {
-    return _wsopen_s(&handle, path.c_str(),
+int openExclusive(const Folder& folder, const std::filesystem::path& name, int& handle) {
+    return _wsopen_s(&handle, (folder.path / name).c_str(),
                      _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYRW,
                      _S_IREAD | _S_IWRITE);
 }
 
 class SystemFileOperations final : public FileOperations {
 public:
-    int createTemporary(const std::filesystem::path& directory, const std::string& namePrefix,
-                        int& handle, std::filesystem::path& created) override {
-        return createUniqueFile(directory, namePrefix, handle, created);
+    int createTemporary(const Folder& folder, const std::string& namePrefix, int& handle,
+                        std::filesystem::path& created) override {
+        return createUniqueFile(folder, namePrefix, handle, created);
     }
     int write(int handle, const char* data, std::size_t size, std::size_t& written) override {
         const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX));
@@ -124,14 +151,15 @@ public:
         return FlushFileBuffers(reinterpret_cast<HANDLE>(os)) ? 0 : errnoFromWin32(GetLastError());
     }
     int close(int handle) override { return _close(handle) == 0 ? 0 : errno; }
-    int rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        if (MoveFileExW(from.c_str(), to.c_str(),
+    int rename(const Folder& folder, const std::filesystem::path& from,
+               const std::filesystem::path& to) override {
+        if (MoveFileExW((folder.path / from).c_str(), (folder.path / to).c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return 0;
         return errnoFromWin32(GetLastError());
     }
-    int remove(const std::filesystem::path& path) override {
-        return _wremove(path.c_str()) == 0 ? 0 : errno;
+    int remove(const Folder& folder, const std::filesystem::path& name) override {
+        return _wremove((folder.path / name).c_str()) == 0 ? 0 : errno;
     }
 };
 
@@ -153,6 +181,48 @@ Target inspectTarget(const std::filesystem::path& path) {
     return target;
 }
 
+// Follows symbolic links at the name, so the save replaces the file the link points to and the
+// link itself stays. A link to a missing file gives the missing target, which the save creates.
+std::filesystem::path followLinks(const std::filesystem::path& path, int& error) {
+    namespace fs = std::filesystem;
+    fs::path current = path;
+    for (int hop = 0; hop < 40; ++hop) { // the usual system limit
+        std::error_code status;
+        if (!fs::is_symlink(fs::symlink_status(current, status)) || status)
+            return current;
+        std::error_code read;
+        const fs::path target = fs::read_symlink(current, read);
+        if (read) {
+            error = read.value();
+            return current;
+        }
+        fs::path next = target.is_absolute() ? target : directoryOf(current) / target;
+        // A link of /proc such as /dev/stdout to a pipe names no path ("pipe:[…]"), yet it
+        // opens: the name itself is then what the bytes go to.
+        std::error_code missing;
+        std::error_code opens;
+        if (!fs::exists(fs::symlink_status(next, missing)) &&
+            fs::exists(fs::status(current, opens)))
+            return current;
+        current = std::move(next);
+    }
+    error = ELOOP;
+    return current;
+}
+
+// Windows keeps its own rules for links: they are followed as they stand.
+void locateForSave(const std::filesystem::path& path, FileKind /*kind*/, SaveTarget& save) {
+    int linkError = 0;
+    const std::filesystem::path target = followLinks(path, linkError);
+    if (linkError != 0) {
+        save.refused = failure(FileError::Operation::Open, path, linkError);
+        return;
+    }
+    save.existing = inspectTarget(target);
+    save.folder.path = directoryOf(target);
+    save.name = target.filename();
+}
+
 std::error_code openForReading(const std::filesystem::path& path, FileKind kind,
                                OpenedForReading& opened) {
     const errno_t error = _wsopen_s(&opened.handle, path.c_str(),
@@ -167,7 +237,7 @@ std::error_code openForReading(const std::filesystem::path& path, FileKind kind,
     }
     opened.regular = (status.st_mode & _S_IFMT) == _S_IFREG;
     opened.size = static_cast<std::uintmax_t>(status.st_size);
-    if (!opened.regular && kind == FileKind::RegularOnly) {
+    if (!opened.regular && kind != FileKind::AnyFile) {
         _close(opened.handle);
         return makeFileProblem(FileProblem::NotRegularFile);
     }
@@ -189,18 +259,31 @@ int closeHandle(int handle) {
 
 #else
 
+// The descriptor and the name that reach `name` of `folder` in the *at() calls.
+struct AtName {
+    int directory;
+    std::string name;
+};
+AtName at(const Folder& folder, const std::filesystem::path& name) {
+    if (folder.handle >= 0)
+        return {folder.handle, name.native()};
+    return {AT_FDCWD, (folder.path / name).native()};
+}
+
 // Creates the file, which must not exist yet, open for writing; 0 or the errno of the failure.
-int openExclusive(const std::filesystem::path& path, int& handle) {
-    // 0666 lets the umask decide, as for any newly created file.
-    handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+int openExclusive(const Folder& folder, const std::filesystem::path& name, int& handle) {
+    // 0666 lets the umask decide, as for any newly created file. O_EXCL never follows a link.
+    const AtName place = at(folder, name);
+    handle = ::openat(place.directory, place.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                      0666);
     return handle >= 0 ? 0 : errno;
 }
 
 class SystemFileOperations final : public FileOperations {
 public:
-    int createTemporary(const std::filesystem::path& directory, const std::string& namePrefix,
-                        int& handle, std::filesystem::path& created) override {
-        return createUniqueFile(directory, namePrefix, handle, created);
+    int createTemporary(const Folder& folder, const std::string& namePrefix, int& handle,
+                        std::filesystem::path& created) override {
+        return createUniqueFile(folder, namePrefix, handle, created);
     }
     int write(int handle, const char* data, std::size_t size, std::size_t& written) override {
         ssize_t result;
@@ -221,14 +304,23 @@ public:
     }
     // No retry on EINTR: the descriptor is released either way on Linux.
     int close(int handle) override { return ::close(handle) == 0 ? 0 : errno; }
-    int rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    int rename(const Folder& folder, const std::filesystem::path& from,
+               const std::filesystem::path& to) override {
+        const AtName source = at(folder, from);
+        const AtName target = at(folder, to);
+        return ::renameat(source.directory, source.name.c_str(), target.directory,
+                          target.name.c_str()) == 0
+                   ? 0
+                   : errno;
     }
-    int remove(const std::filesystem::path& path) override {
-        return ::unlink(path.c_str()) == 0 ? 0 : errno;
+    int remove(const Folder& folder, const std::filesystem::path& name) override {
+        const AtName place = at(folder, name);
+        return ::unlinkat(place.directory, place.name.c_str(), 0) == 0 ? 0 : errno;
     }
-    int syncDirectory(const std::filesystem::path& directory) override {
-        const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int syncDirectory(const Folder& folder) override {
+        const AtName place = at(folder, ".");
+        const int fd =
+            ::openat(place.directory, place.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             return errno;
         const int result = ::fsync(fd) == 0 ? 0 : errno;
@@ -237,14 +329,74 @@ public:
     }
 };
 
-Target inspectTarget(const std::filesystem::path& path) {
-    Target target;
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        if (errno != ENOENT)
-            target.error = errno;
-        return target;
+// A descriptor that closes itself.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int handle) : handle_(handle) {}
+    Descriptor(Descriptor&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        std::swap(handle_, other.handle_);
+        return *this;
     }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (handle_ >= 0)
+            ::close(handle_);
+    }
+    int get() const { return handle_; }
+    int release() { return std::exchange(handle_, -1); }
+
+private:
+    int handle_ = -1;
+};
+
+// The kernel's rule for links in shared folders (fs.protected_symlinks), a little wider: in a
+// folder that others may write (sticky or world-writable) a link is followed only when
+// it is this user's or the folder owner's, since anyone else who may write there could point it
+// at any file this user may write. The program resolves names itself, so it applies the rule
+// itself, whether or not the system has it switched on.
+bool mayFollowLink(const struct stat& folder, const struct stat& link) {
+    const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+// Puts the names of `text` in front of `pending`; a trailing slash asks for a directory, kept
+// as a final ".".
+void prependNames(std::deque<std::string>& pending, const std::string& text) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('/', start), text.size());
+        if (end > start)
+            names.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (!text.empty() && text.back() == '/')
+        names.emplace_back(".");
+    pending.insert(pending.begin(), names.begin(), names.end());
+}
+
+// The text of the link open (O_PATH) in `link`.
+int readLinkText(int link, std::string& text) {
+    std::string buffer(256, '\0');
+    while (buffer.size() <= 65536) {
+        const ssize_t length = ::readlinkat(link, "", buffer.data(), buffer.size());
+        if (length < 0)
+            return errno;
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            buffer.resize(static_cast<std::size_t>(length));
+            text = std::move(buffer);
+            return 0;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return ENAMETOOLONG;
+}
+
+Target targetOf(int folder, const std::string& name, const struct stat& status) {
+    Target target;
     target.exists = true;
     target.directory = S_ISDIR(status.st_mode);
     target.regular = S_ISREG(status.st_mode);
@@ -252,8 +404,105 @@ Target inspectTarget(const std::filesystem::path& path) {
     // may not write counts too, since the rename would replace it all the same (root passes
     // access(), so the bits decide for root).
     target.readOnly = (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-                      (::access(path.c_str(), W_OK) != 0 && errno == EACCES);
+                      (::faccessat(folder, name.c_str(), W_OK, 0) != 0 && errno == EACCES);
     return target;
+}
+
+// Resolves `path` one name at a time, each opened without following (O_NOFOLLOW), every link on
+// the way judged by mayFollowLink, and leaves the folder of the final name open in `save`, so
+// the save cannot be led elsewhere afterwards either. A link at one of the program's own files
+// must lead to a file that is there. A link of /proc whose text names no path ("pipe:[…]" for
+// /dev/stdout into a pipe) still opens: the link itself is then the name written to.
+void locateForSave(const std::filesystem::path& path, FileKind kind, SaveTarget& save) {
+    using Op = FileError::Operation;
+    const std::string& text = path.native();
+    const auto refuse = [&](int error) {
+        save.refused = failure(Op::Open, path, error);
+    };
+    const auto refuseProblem = [&](FileProblem problem) {
+        save.refused = FileError{Op::Write, path, makeFileProblem(problem)};
+    };
+    if (text.empty())
+        return refuse(ENOENT);
+    const auto root = [] {
+        return Descriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    };
+    Descriptor folder =
+        text.front() == '/' ? root() : Descriptor(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::filesystem::path where = text.front() == '/' ? "/" : ".";
+    std::deque<std::string> pending;
+    prependNames(pending, text);
+    // The latest link that stood at the final name, for the links of /proc.
+    struct {
+        Descriptor folder;
+        std::filesystem::path where;
+        std::string name;
+    } finalLink;
+    int links = 0;
+    while (!pending.empty()) {
+        if (folder.get() < 0)
+            return refuse(errno);
+        std::string name = std::move(pending.front());
+        pending.pop_front();
+        const bool last = pending.empty();
+        if (name == "." && !last)
+            continue;
+        Descriptor entry(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat status {};
+        if (entry.get() < 0 || ::fstat(entry.get(), &status) != 0) {
+            if (errno != ENOENT || !last)
+                return refuse(errno);
+            if (finalLink.folder.get() >= 0) {
+                struct stat opened {};
+                if (::fstatat(finalLink.folder.get(), finalLink.name.c_str(), &opened, 0) == 0) {
+                    save.existing = targetOf(finalLink.folder.get(), finalLink.name, opened);
+                    save.folder = {finalLink.where, finalLink.folder.release()};
+                    save.name = finalLink.name;
+                    return;
+                }
+                if (kind == FileKind::ProgramFile)
+                    return refuseProblem(FileProblem::DanglingLink);
+            }
+            save.folder = {where, folder.release()};
+            save.name = name;
+            return;
+        }
+        if (S_ISLNK(status.st_mode)) {
+            struct stat folderStatus {};
+            if (::fstat(folder.get(), &folderStatus) != 0)
+                return refuse(errno);
+            if (!mayFollowLink(folderStatus, status))
+                return refuseProblem(FileProblem::ForeignLink);
+            std::string target;
+            if (++links > 40) // the system's own limit
+                return refuse(ELOOP);
+            if (const int error = readLinkText(entry.get(), target))
+                return refuse(error);
+            if (target.empty())
+                return refuse(ENOENT);
+            if (last) {
+                finalLink.folder = Descriptor(::dup(folder.get()));
+                finalLink.where = where;
+                finalLink.name = name;
+            }
+            prependNames(pending, target);
+            if (target.front() == '/') {
+                folder = root();
+                where = "/";
+            }
+            continue;
+        }
+        if (last) {
+            save.existing = targetOf(folder.get(), name, status);
+            save.folder = {where, folder.release()};
+            save.name = name;
+            return;
+        }
+        if (!S_ISDIR(status.st_mode))
+            return refuse(ENOTDIR);
+        where = (where / name).lexically_normal();
+        folder = std::move(entry);
+    }
 }
 
 std::error_code openForReading(const std::filesystem::path& path, FileKind kind,
@@ -268,7 +517,7 @@ std::error_code openForReading(const std::filesystem::path& path, FileKind kind,
         error = {errno, std::generic_category()};
     else if (S_ISDIR(status.st_mode))
         error = {EISDIR, std::generic_category()};
-    else if (!S_ISREG(status.st_mode) && kind == FileKind::RegularOnly)
+    else if (!S_ISREG(status.st_mode) && kind != FileKind::AnyFile)
         error = makeFileProblem(FileProblem::NotRegularFile);
     if (error) {
         ::close(opened.handle);
@@ -302,60 +551,19 @@ int closeHandle(int handle) {
 
 #endif
 
-// A new file named `namePrefix` and a unique suffix in `directory`, open for writing; a name taken
+// A new file named `namePrefix` and a unique suffix in `folder`, open for writing; a name taken
 // meanwhile makes it try another suffix.
-int createUniqueFile(const std::filesystem::path& directory, const std::string& namePrefix,
-                     int& handle, std::filesystem::path& created) {
+int createUniqueFile(const Folder& folder, const std::string& namePrefix, int& handle,
+                     std::filesystem::path& created) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::filesystem::path candidate = directory / fromUtf8(namePrefix + uniqueSuffix());
-        const int error = openExclusive(candidate, handle);
+        const std::filesystem::path candidate = fromUtf8(namePrefix + uniqueSuffix());
+        const int error = openExclusive(folder, candidate, handle);
         if (error == 0)
             created = candidate;
         if (error != EEXIST)
             return error;
     }
     return EEXIST;
-}
-
-int createExclusive(const std::filesystem::path& path) {
-    int handle = -1;
-    if (const int error = openExclusive(path, handle))
-        return error;
-    return closeHandle(handle);
-}
-
-std::filesystem::path directoryOf(const std::filesystem::path& path) {
-    std::filesystem::path directory = path.parent_path();
-    return directory.empty() ? std::filesystem::path(".") : directory;
-}
-
-// Follows symbolic links at the name, so the save replaces the file the link points to and the
-// link itself stays. A link to a missing file gives the missing target, which the save creates.
-std::filesystem::path followLinks(const std::filesystem::path& path, int& error) {
-    namespace fs = std::filesystem;
-    fs::path current = path;
-    for (int hop = 0; hop < 40; ++hop) { // the usual system limit
-        std::error_code status;
-        if (!fs::is_symlink(fs::symlink_status(current, status)) || status)
-            return current;
-        std::error_code read;
-        const fs::path target = fs::read_symlink(current, read);
-        if (read) {
-            error = read.value();
-            return current;
-        }
-        fs::path next = target.is_absolute() ? target : directoryOf(current) / target;
-        // A link of /proc such as /dev/stdout to a pipe names no path ("pipe:[…]"), yet it
-        // opens: the name itself is then what the bytes go to.
-        std::error_code missing;
-        std::error_code opens;
-        if (!fs::exists(fs::symlink_status(next, missing)) &&
-            fs::exists(fs::status(current, opens)))
-            return current;
-        current = std::move(next);
-    }
-    error = ELOOP;
-    return current;
 }
 
 constexpr std::string_view TemporaryMarker = ".tmp-";
@@ -436,21 +644,51 @@ FileStatus readUpTo(const std::filesystem::path& path, std::size_t limit, bool r
 } // namespace
 
 #ifdef _WIN32
-int FileOperations::keepIdentity(int /*handle*/, const std::filesystem::path& /*replaced*/) {
+int FileOperations::keepIdentity(int /*handle*/, const Folder& /*folder*/,
+                                 const std::filesystem::path& /*replaced*/) {
     // The new file takes the folder's access lists, as any new file there; the read-only
     // attribute is refused before the save.
     return 0;
 }
 
-int FileOperations::openExisting(const std::filesystem::path& path, int& handle) {
-    const errno_t error =
-        _wsopen_s(&handle, path.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
+int FileOperations::openExisting(const Folder& folder, const std::filesystem::path& name,
+                                 int& handle) {
+    const errno_t error = _wsopen_s(&handle, (folder.path / name).c_str(),
+                                    _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
     return error;
 }
+
+namespace {
+
+// Calls `visit` with the name of every entry of `folder` that is a regular file of this user
+// older than `minimumAge` (and not a link).
+template <typename Visit>
+void forEachOldOwnFile(const Folder& folder, std::chrono::seconds minimumAge, Visit visit) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator entries(folder.path, error);
+    if (error)
+        return;
+    const auto now = fs::file_time_type::clock::now();
+    for (; entries != fs::directory_iterator(); entries.increment(error)) {
+        if (error)
+            return;
+        std::error_code ignored;
+        if (!fs::is_regular_file(fs::symlink_status(entries->path(), ignored)))
+            continue;
+        const auto written = fs::last_write_time(entries->path(), ignored);
+        if (!ignored && now - written >= minimumAge)
+            visit(entries->path().filename());
+    }
+}
+
+} // namespace
 #else
-int FileOperations::keepIdentity(int handle, const std::filesystem::path& replaced) {
+int FileOperations::keepIdentity(int handle, const Folder& folder,
+                                 const std::filesystem::path& replaced) {
     struct stat status {};
-    if (::stat(replaced.c_str(), &status) != 0)
+    const AtName place = at(folder, replaced);
+    if (::fstatat(place.directory, place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? 0 : errno;
     // The owner first, since a change of owner clears the set-id bits that the mode then sets.
     // Only root may give the file away; a group change is tried alone when that fails. Neither
@@ -464,12 +702,79 @@ int FileOperations::keepIdentity(int handle, const std::filesystem::path& replac
     return ::fchmod(handle, status.st_mode & 07777) == 0 ? 0 : errno;
 }
 
-int FileOperations::openExisting(const std::filesystem::path& path, int& handle) {
-    // No O_CREAT: the device or pipe is there; no O_TRUNC: it has nothing to truncate.
-    handle = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    return handle >= 0 ? 0 : errno;
+int FileOperations::openExisting(const Folder& folder, const std::filesystem::path& name,
+                                 int& handle) {
+    // No O_CREAT: the device or pipe is there; no O_TRUNC: it has nothing to truncate. The name
+    // may be a link of /proc (/dev/stdout), so it is followed; a regular file found there has
+    // taken the device's place meanwhile and is not written into.
+    const AtName place = at(folder, name);
+    handle = ::openat(place.directory, place.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (handle < 0)
+        return errno;
+    struct stat status {};
+    if (::fstat(handle, &status) == 0 && !S_ISREG(status.st_mode))
+        return 0;
+    ::close(handle);
+    handle = -1;
+    return EAGAIN;
 }
+
+namespace {
+
+template <typename Visit>
+void forEachOldOwnFile(const Folder& folder, std::chrono::seconds minimumAge, Visit visit) {
+    const AtName place = at(folder, ".");
+    const int listing =
+        ::openat(place.directory, place.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return;
+    DIR* entries = ::fdopendir(listing);
+    if (entries == nullptr) {
+        ::close(listing);
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::vector<std::filesystem::path> found;
+    while (const dirent* entry = ::readdir(entries)) {
+        struct stat status {};
+        if (::fstatat(::dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+            continue; // another user's file, whatever its name
+        if (now - status.st_mtime >= minimumAge.count())
+            found.emplace_back(entry->d_name);
+    }
+    ::closedir(entries);
+    for (const std::filesystem::path& name : found)
+        visit(name);
+}
+
+} // namespace
 #endif
+
+namespace {
+
+// Removes what an interrupted save of one of `fileNamesUtf8` left in `folder` (see
+// removeStaleTemporaryFiles).
+void removeStaleTemporaryFilesIn(const Folder& folder,
+                                 const std::vector<std::string>& fileNamesUtf8,
+                                 std::chrono::seconds minimumAge) {
+    std::vector<std::string> prefixes;
+    prefixes.reserve(fileNamesUtf8.size());
+    for (const std::string& fileName : fileNamesUtf8)
+        prefixes.push_back(temporaryNamePrefix(fileName));
+    forEachOldOwnFile(folder, minimumAge, [&](const std::filesystem::path& entry) {
+        const std::string name = toUtf8(entry);
+        for (const std::string& prefix : prefixes) {
+            if (name.size() == prefix.size() + SuffixLength && name.starts_with(prefix) &&
+                isSuffix(std::string_view(name).substr(prefix.size()))) {
+                (void)systemFileOperations().remove(folder, entry);
+                return;
+            }
+        }
+    });
+}
+
+} // namespace
 
 FileOperations& systemFileOperations() {
     static SystemFileOperations operations;
@@ -488,63 +793,35 @@ std::string temporaryNamePrefix(const std::string& fileNameUtf8) {
 }
 
 void removeStaleTemporaryFiles(const std::filesystem::path& directory,
-                               const std::string& fileNameUtf8, std::chrono::seconds minimumAge) {
-    namespace fs = std::filesystem;
-    const std::string prefix = fileNameUtf8.empty() ? "." : temporaryNamePrefix(fileNameUtf8);
-    std::error_code error;
-    fs::directory_iterator entries(directory, error);
-    if (error)
-        return; // nothing to tidy where nothing can be listed; the save reports its own errors
-    const auto now = fs::file_time_type::clock::now();
-    for (; entries != fs::directory_iterator(); entries.increment(error)) {
-        if (error)
-            return;
-        const fs::path& path = entries->path();
-        const std::string name = toUtf8(path.filename());
-        if (!name.starts_with(prefix) || name.size() < prefix.size() + SuffixLength ||
-            name.compare(name.size() - SuffixLength - TemporaryMarker.size(),
-                         TemporaryMarker.size(), TemporaryMarker) != 0 ||
-            !isSuffix(std::string_view(name).substr(name.size() - SuffixLength)))
-            continue;
-        std::error_code ignored;
-        if (!fs::is_regular_file(fs::symlink_status(path, ignored)))
-            continue;
-#ifndef _WIN32
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0 || status.st_uid != ::geteuid())
-            continue; // another user's file, whatever its name
-#endif
-        const auto written = fs::last_write_time(path, ignored);
-        if (ignored || now - written < minimumAge)
-            continue; // possibly a save in progress
-        (void)systemFileOperations().remove(path);
-    }
+                               const std::vector<std::string>& fileNamesUtf8,
+                               std::chrono::seconds minimumAge) {
+    removeStaleTemporaryFilesIn(Folder{directory}, fileNamesUtf8, minimumAge);
 }
 
 FileStatus writeFileAtomically(const std::filesystem::path& path, std::string_view content,
                                FileOperations& operations) {
-    return writeFileAtomically(path, content, FileKind::RegularOnly, operations);
+    return writeFileAtomically(path, content, FileKind::ProgramFile, operations);
 }
 
 FileStatus writeFileAtomically(const std::filesystem::path& path, std::string_view content,
                                FileKind kind, FileOperations& operations) {
     using Op = FileError::Operation;
-    int linkError = 0;
-    const std::filesystem::path target = followLinks(path, linkError);
-    if (linkError != 0)
-        return failure(Op::Open, path, linkError);
+    SaveTarget save;
+    locateForSave(path, kind, save);
+    if (!save.refused)
+        return save.refused;
 
-    const Target existing = inspectTarget(target);
+    const Target& existing = save.existing;
     if (existing.error != 0)
         return failure(Op::Open, path, existing.error);
     if (existing.exists && existing.directory)
         return failure(Op::Write, path, EISDIR);
     if (existing.exists && !existing.regular) {
-        if (kind == FileKind::RegularOnly)
+        if (kind != FileKind::AnyFile)
             return FileError{Op::Write, path, makeFileProblem(FileProblem::NotRegularFile)};
         // A device or a pipe has no content to keep: the bytes go straight in.
         int handle = -1;
-        if (const int error = operations.openExisting(target, handle))
+        if (const int error = operations.openExisting(save.folder, save.name, handle))
             return failure(Op::Open, path, error);
         const int error = writeAll(operations, handle, content);
         const int closed = operations.close(handle);
@@ -555,26 +832,25 @@ FileStatus writeFileAtomically(const std::filesystem::path& path, std::string_vi
     if (existing.exists && existing.readOnly)
         return FileError{Op::Write, path, makeFileProblem(FileProblem::ReadOnly)};
 
-    const std::filesystem::path directory = directoryOf(target);
-    const std::string fileName = toUtf8(target.filename());
-    removeStaleTemporaryFiles(directory, fileName);
+    const std::string fileName = toUtf8(save.name);
+    removeStaleTemporaryFilesIn(save.folder, {fileName}, std::chrono::seconds(60));
 
     int handle = -1;
     std::filesystem::path temporary;
-    if (const int error =
-            operations.createTemporary(directory, temporaryNamePrefix(fileName), handle, temporary))
+    if (const int error = operations.createTemporary(save.folder, temporaryNamePrefix(fileName),
+                                                     handle, temporary))
         return failure(Op::Create, path, error);
 
     // Any failure before the rename: drop the temporary file, the old file was never touched.
     const auto abandon = [&](Op operation, int error, bool closed) {
         if (!closed)
             (void)operations.close(handle);
-        (void)operations.remove(temporary);
+        (void)operations.remove(save.folder, temporary);
         return failure(operation, path, error);
     };
 
     if (existing.exists) {
-        if (const int error = operations.keepIdentity(handle, target))
+        if (const int error = operations.keepIdentity(handle, save.folder, save.name))
             return abandon(Op::Create, error, false);
     }
     if (const int error = writeAll(operations, handle, content))
@@ -583,9 +859,9 @@ FileStatus writeFileAtomically(const std::filesystem::path& path, std::string_vi
         return abandon(Op::Flush, error, false);
     if (const int error = operations.close(handle))
         return abandon(Op::Write, error, true);
-    if (const int error = operations.rename(temporary, target))
+    if (const int error = operations.rename(save.folder, temporary, save.name))
         return abandon(Op::Rename, error, true);
-    (void)operations.syncDirectory(directory);
+    (void)operations.syncDirectory(save.folder);
     return {};
 }
 
@@ -602,7 +878,10 @@ FileStatus createFileIfMissing(const std::filesystem::path& path) {
     std::error_code ignored;
     if (std::filesystem::exists(path, ignored))
         return {};
-    const int error = createExclusive(path);
+    int handle = -1;
+    int error = openExclusive(Folder{directoryOf(path)}, path.filename(), handle);
+    if (error == 0)
+        error = closeHandle(handle);
     if (error == 0 || error == EEXIST) // EEXIST: it appeared meanwhile, which is as good
         return {};
     return failure(FileError::Operation::Create, path, error);

@@ -58,6 +58,10 @@ public:
             return "the file is too large";
         case FileProblem::TooManyLines:
             return "the file has too many lines";
+        case FileProblem::ForeignLink:
+            return "another user's symbolic link in a shared folder";
+        case FileProblem::DanglingLink:
+            return "the symbolic link leads to no file";
         }
         return "unknown file problem";
     }
@@ -94,6 +98,13 @@ std::string describeFileErrorReason(const std::error_code& code, std::uintmax_t 
         case FileProblem::TooManyLines:
             return utf8ToCp1250("plik ma za dużo wierszy: " + std::to_string(size) +
                                 " (najwięcej " + std::to_string(MaxKeywordEntries) + ")");
+        case FileProblem::ForeignLink:
+            return utf8ToCp1250("na ścieżce stoi dowiązanie symboliczne innego użytkownika w "
+                                "katalogu, w którym mogą zapisywać inni; program nie zapisuje "
+                                "przez takie dowiązania");
+        case FileProblem::DanglingLink:
+            return utf8ToCp1250("dowiązanie symboliczne wskazuje plik, którego nie ma; program "
+                                "nie tworzy swoich plików przez takie dowiązania");
         }
     }
     struct Reason {

@@ -13,6 +13,8 @@ enum class FileProblem {
     NotRegularFile, // a device, a pipe or a socket where the program keeps its own file
     TooLarge,       // larger than any reader takes in
     TooManyLines,   // more lines than the reader's list takes
+    ForeignLink,    // another user's symbolic link in a folder others may write: not followed
+    DanglingLink,   // a link at one of the program's own files leads to no file: none is made
 };
 const std::error_category& fileProblemCategory();
 std::error_code makeFileProblem(FileProblem problem);

@@ -200,7 +200,7 @@ void parseProjectDataFile(std::string_view content, AuctionProject& project) {
 }
 
 FileStatus writeProjectDataFile(const std::filesystem::path& path, const AuctionProject& project) {
-    return writeFileAtomically(path, buildProjectDataFile(project));
+    return writeFileAtomically(path, buildProjectDataFile(project), FileKind::RegularOnly);
 }
 
 FileStatus readProjectDataFile(const std::filesystem::path& path, AuctionProject& project) {
@@ -239,7 +239,7 @@ SchemeImport parseSchemeFile(std::string_view content, AuctionProject& project) 
 }
 
 FileStatus writeSchemeFile(const std::filesystem::path& path, const AuctionProject& project) {
-    return writeFileAtomically(path, buildSchemeFile(project));
+    return writeFileAtomically(path, buildSchemeFile(project), FileKind::RegularOnly);
 }
 
 FileStatus readSchemeFile(const std::filesystem::path& path, AuctionProject& project,

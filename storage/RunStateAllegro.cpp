@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <system_error>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace targomat {
 namespace {
 
@@ -15,34 +19,54 @@ namespace fs = std::filesystem;
 constexpr const char* AllegroFolder = "allegro";
 
 // The system's operations, with the temporary file made readable and writable by its owner only
-// before anything is written into it; the replaced file's looser mode is not taken over.
+// (through its descriptor, before anything is written into it); the replaced file's looser mode
+// is not taken over. On Windows the per-user data folder is private already.
 class OwnerOnlyOperations final : public FileOperations {
 public:
-    int createTemporary(const fs::path& directory, const std::string& namePrefix, int& handle,
+    int createTemporary(const Folder& folder, const std::string& namePrefix, int& handle,
                         fs::path& created) override {
-        if (const int error = base().createTemporary(directory, namePrefix, handle, created))
+        if (const int error = base().createTemporary(folder, namePrefix, handle, created))
             return error;
-        std::error_code code;
-        fs::permissions(created, fs::perms::owner_read | fs::perms::owner_write,
-                        fs::perm_options::replace, code);
-        return code ? code.value() : 0;
+#ifndef _WIN32
+        if (::fchmod(handle, S_IRUSR | S_IWUSR) != 0) {
+            const int error = errno;
+            base().close(handle);
+            base().remove(folder, created);
+            return error;
+        }
+#endif
+        return 0;
     }
     int write(int handle, const char* data, std::size_t size, std::size_t& written) override {
         return base().write(handle, data, size, written);
     }
-    int flush(int handle) override { return base().flush(handle); }
-    int close(int handle) override { return base().close(handle); }
-    int rename(const fs::path& from, const fs::path& to) override {
-        return base().rename(from, to);
+    int flush(int handle) override {
+        return base().flush(handle);
     }
-    int remove(const fs::path& path) override { return base().remove(path); }
-    int syncDirectory(const fs::path& directory) override {
-        return base().syncDirectory(directory);
+    int close(int handle) override {
+        return base().close(handle);
     }
-    int keepIdentity(int /*handle*/, const fs::path& /*replaced*/) override { return 0; }
+    int rename(const Folder& folder, const fs::path& from, const fs::path& to) override {
+        return base().rename(folder, from, to);
+    }
+    int remove(const Folder& folder, const fs::path& name) override {
+        return base().remove(folder, name);
+    }
+    int syncDirectory(const Folder& folder) override {
+        return base().syncDirectory(folder);
+    }
+    int keepIdentity(int /*handle*/, const Folder& /*folder*/,
+                     const fs::path& /*replaced*/) override {
+        return 0;
+    }
+    int openExisting(const Folder& folder, const fs::path& name, int& handle) override {
+        return base().openExisting(folder, name, handle);
+    }
 
 private:
-    static FileOperations& base() { return systemFileOperations(); }
+    static FileOperations& base() {
+        return systemFileOperations();
+    }
 };
 
 FileStatus createFolder(const fs::path& folder) {

@@ -441,7 +441,8 @@ void AllegroDescriptionDialog::saveJson() {
     if (fileName.isEmpty())
         return;
     showFileError(this, writeFileAtomically(pathFromQString(fileName),
-                                            allegro::toJson(conversion_.description)));
+                                            allegro::toJson(conversion_.description),
+                                            FileKind::RegularOnly));
 }
 
 void AllegroDescriptionDialog::copyOtherTab(std::size_t index) {

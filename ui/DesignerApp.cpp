@@ -44,13 +44,12 @@ DesignerApp::DesignerApp(QApplication& application) : application_(application) 
 int DesignerApp::run() {
     const std::filesystem::path executableDirectory(
         QCoreApplication::applicationDirPath().toStdU16String());
-    const std::optional<std::filesystem::path> appDirectory =
-        resolveAppDirectory(executableDirectory);
-    if (!appDirectory) {
-        showError(nullptr, toQString(appDirectoryUnavailableMessage(executableDirectory)));
+    const AppDirectoryChoice appDirectory = chooseAppDirectory(executableDirectory, true);
+    if (!appDirectory.directory) {
+        showError(nullptr, toQString(appDirectory.problem));
         return 1;
     }
-    DesignerDialog form(*appDirectory);
+    DesignerDialog form(*appDirectory.directory);
     form.exec();
     // The form's result is not used: closing it ends the program.
     return 0;

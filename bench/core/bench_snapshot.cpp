@@ -19,19 +19,22 @@ using namespace benchsupport;
 // The system's operations without the two flushes to the disk.
 class NoSyncOperations final : public targomat::FileOperations {
 public:
-    int createTemporary(const std::filesystem::path& directory, const std::string& namePrefix,
-                        int& handle, std::filesystem::path& created) override {
-        return system().createTemporary(directory, namePrefix, handle, created);
+    int createTemporary(const targomat::Folder& folder, const std::string& namePrefix, int& handle,
+                        std::filesystem::path& created) override {
+        return system().createTemporary(folder, namePrefix, handle, created);
     }
     int write(int handle, const char* data, std::size_t size, std::size_t& written) override {
         return system().write(handle, data, size, written);
     }
     int flush(int) override { return 0; }
     int close(int handle) override { return system().close(handle); }
-    int rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        return system().rename(from, to);
+    int rename(const targomat::Folder& folder, const std::filesystem::path& from,
+               const std::filesystem::path& to) override {
+        return system().rename(folder, from, to);
     }
-    int remove(const std::filesystem::path& path) override { return system().remove(path); }
+    int remove(const targomat::Folder& folder, const std::filesystem::path& name) override {
+        return system().remove(folder, name);
+    }
 
 private:
     static targomat::FileOperations& system() { return targomat::systemFileOperations(); }

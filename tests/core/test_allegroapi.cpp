@@ -483,9 +483,9 @@ TEST(AllegroSend, ADroppedConnectionOrASlowAnswerSaysWhatFailedAndChangesNothing
                {"description",
                 {{"sections",
                   {{{"items", {{{"type", "TEXT"}, {"content", "<p>Stary</p>"}}}}}}}}}}}});
-        config["slowSeconds"] = 3;
+        config["slowSeconds"] = 6;
         Limits limits;
-        limits.requestTimeout = std::chrono::milliseconds(500);
+        limits.requestTimeout = std::chrono::milliseconds(2000);
         Wired wired(config, limits);
         wired.signIn();
         const SendReport report =
@@ -526,6 +526,45 @@ TEST(AllegroSend, ErrorPathsOutsideTheDescriptionAreNamedAsAllegroWroteThem) {
                              boxes),
               (std::vector<std::string>{"sekcja 2, element 2 (Opis): m", "sekcja 5: Za dużo",
                                         "oferta: Oferta zablokowana"}));
+}
+
+TEST(AllegroOffers, TheSellersOffersAreFoundByNameAPageAtATime) {
+    Wired wired(signedInConfig({{"11", {{"name", "Rower górski"}, {"images", {GalleryPicture}}}},
+                                {"12", {{"name", "Rower miejski"}}},
+                                {"13", {{"name", "Kask"}}}}));
+    wired.signIn();
+    std::vector<OfferSummary> found;
+    std::size_t total = 0;
+    ASSERT_TRUE(wired.client->offers("rower", 1, 0, found, total).ok());
+    EXPECT_EQ(total, 2U);
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(found[0].id, "11");
+    EXPECT_EQ(found[0].name, "Rower górski");
+    EXPECT_EQ(found[0].firstPicture, GalleryPicture);
+    ASSERT_TRUE(wired.client->offers("rower", 1, 1, found, total).ok());
+    EXPECT_EQ(found.at(0).id, "12");
+    EXPECT_TRUE(found[0].firstPicture.empty());
+    EXPECT_EQ(wired.state()["violations"], json::array());
+}
+
+TEST(AllegroHttp, RetryAfterInSecondsOrAsADate) {
+    const auto after = [](const std::string& value) {
+        HttpResponse response;
+        response.headers = {{"retry-after", value}};
+        return retryAfter(response);
+    };
+    EXPECT_EQ(after("7"), std::chrono::seconds(7));
+    EXPECT_EQ(after("Thu, 01 Jan 1970 00:00:00 GMT"), std::chrono::seconds(0));
+    EXPECT_EQ(after("soon"), std::nullopt);
+    std::tm utc{};
+    const std::time_t later = std::time(nullptr) + 120;
+    gmtime_r(&later, &utc);
+    char date[64];
+    std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+    const std::optional<std::chrono::seconds> wait = after(date);
+    ASSERT_TRUE(wait.has_value());
+    EXPECT_GE(wait->count(), 118);
+    EXPECT_LE(wait->count(), 120);
 }
 
 TEST(AllegroPictures, SourcesAndLocalPaths) {

@@ -280,10 +280,14 @@ TEST(CliAllegroSend, WithASecretServiceRunningNothingIsWrittenToTheFile) {
     const char* savedHome = std::getenv("HOME");
     const std::string previousHome = savedHome != nullptr ? savedHome : "";
     ::setenv("HOME", home.path().c_str(), 1);
-    // The daemon prints its variables once it serves, so the commands after it find it.
+    // The commands start once the daemon owns the Secret Service's name on the bus (else the
+    // bus would start a second daemon of its own).
     const CliRun run =
         runCli({"--", "/bin/sh", "-c",
                 "printf keyring | gnome-keyring-daemon --unlock --components=secrets >/dev/null && "
+                "tries=0; until dbus-send --session --print-reply --dest=org.freedesktop.DBus / "
+                "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q true; "
+                "do tries=$((tries+1)); [ $tries -lt 400 ] || exit 99; sleep 0.05; done && "
                 "\"$1\" allegro login --client-id test-client --app-dir \"$2\" && "
                 "\"$1\" allegro send 1 --app-dir \"$2\"",
                 "sh", TARGOMAT_CLI_PATH, dir.path().string()},

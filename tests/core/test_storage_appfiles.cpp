@@ -12,10 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <optional>
+#include <tuple>
 
 #ifndef _WIN32
+#include <pwd.h>
 #include <unistd.h>
 #endif
 
@@ -183,6 +187,26 @@ TEST(StartupFiles, ReadsTheSideFilesAndCreatesNothingForTheTool) {
     EXPECT_TRUE(directoryContents(empty.path()).empty());
 }
 
+TEST(StartupFiles, RemovesOnlyTheProgramsOwnLeftovers) {
+    TemporaryDirectory dir;
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const char* name : {".ostatni.dk.tmp-abc12345", ".podglad.html.tmp-abc12345",
+                             ".notes.txt.tmp-abc12345", ".dane.dk.tmp-young123"}) {
+        writeBytes(dir / name, "left");
+        if (std::string_view(name).find("young") == std::string_view::npos)
+            std::filesystem::last_write_time(dir / name, old);
+    }
+    AuctionProject project = beforeStartupFiles();
+    GeneratorSettings settings;
+    EXPECT_TRUE(loadStartupFiles(dir.path(), project, settings, true).errors.empty());
+    const auto left = directoryContents(dir.path());
+    EXPECT_FALSE(left.contains(".ostatni.dk.tmp-abc12345"));
+    EXPECT_FALSE(left.contains(".podglad.html.tmp-abc12345"));
+    // The seller's own file of the same form, and a save still under way, stay.
+    EXPECT_TRUE(left.contains(".notes.txt.tmp-abc12345"));
+    EXPECT_TRUE(left.contains(".dane.dk.tmp-young123"));
+}
+
 TEST(StartupFiles, UnreadableFilesAreReportedAndStartUpGoesOn) {
     TemporaryDirectory dir;
     std::filesystem::create_directory(dir / "blokada.dk");
@@ -303,27 +327,20 @@ private:
 } // namespace
 
 TEST(AppDirectory, ExecutableDirectoryWhenWritableElseUserDataDirectory) {
+    TARGOMAT_RUN_AS_ORDINARY_USER();
     TemporaryDirectory dir;
     ScopedEnvironment data("XDG_DATA_HOME", (dir / "data").string());
-    // A folder that only root may write: used by an ordinary user never, by root neither (a
-    // system-wide install started with sudo keeps its folder clean).
+    // A folder the user may not write (a system-wide install): the data directory, and without
+    // createMissing nothing is made.
     const auto systemFolder = dir / "system";
     std::filesystem::create_directory(systemFolder);
-    std::filesystem::permissions(systemFolder, std::filesystem::perms(0755));
+    std::filesystem::permissions(systemFolder, std::filesystem::perms(0555));
     EXPECT_EQ(resolveAppDirectory(systemFolder, false), dir / "data" / "targomat");
     EXPECT_FALSE(std::filesystem::exists(dir / "data"));
 
-    // A folder an ordinary user may write: everyone's here, so root uses it as well.
     const auto ownFolder = dir / "own";
     std::filesystem::create_directory(ownFolder);
-    std::filesystem::permissions(ownFolder, std::filesystem::perms(0777));
     EXPECT_EQ(resolveAppDirectory(ownFolder), ownFolder);
-    if (::geteuid() == 0) {
-        // Root: a user's own folder (0755, owned by nobody) counts, by owner and mode.
-        std::filesystem::permissions(ownFolder, std::filesystem::perms(0755));
-        ASSERT_EQ(::chown(ownFolder.c_str(), 65534, 65534), 0);
-        EXPECT_EQ(resolveAppDirectory(ownFolder), ownFolder);
-    }
 
     // The data directory is made private to the user.
     const auto missing = dir / "no-such-directory";
@@ -341,7 +358,85 @@ TEST(AppDirectory, ExecutableDirectoryWhenWritableElseUserDataDirectory) {
     }
 }
 
+TEST(AppDirectory, RootUsesItsOwnDataDirectory) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs as root only";
+    TemporaryDirectory dir;
+    // Whatever sudo kept of the caller's environment.
+    ScopedEnvironment data("XDG_DATA_HOME", (dir / "data").string());
+    ScopedEnvironment home("HOME", (dir / "home").string());
+    const std::filesystem::path rootData =
+        std::filesystem::path(::getpwuid(0)->pw_dir) / ".local" / "share" / "targomat";
+    // Folders others may write (where they could plant files for root), a user's own folder
+    // and a system folder alike: root's data directory. Nothing is made here (createMissing off).
+    for (const auto& [name, mode, owner] :
+         {std::tuple{"everyone", 0777, uid_t{0}}, std::tuple{"sticky", 01777, uid_t{0}},
+          std::tuple{"user", 0755, uid_t{65534}}, std::tuple{"system", 0755, uid_t{0}}}) {
+        SCOPED_TRACE(name);
+        const auto folder = dir / name;
+        std::filesystem::create_directory(folder);
+        ASSERT_EQ(::chown(folder.c_str(), owner, owner), 0);
+        std::filesystem::permissions(folder, std::filesystem::perms(mode));
+        EXPECT_EQ(resolveAppDirectory(folder, false), rootData);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "data"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "home"));
+}
+
+TEST(AppDirectory, DataDirectoryMustBeTheUsersOwnAndPrivate) {
+    TARGOMAT_RUN_AS_ORDINARY_USER();
+    namespace fs = std::filesystem;
+    TemporaryDirectory dir;
+    ScopedEnvironment data("XDG_DATA_HOME", (dir / "data").string());
+    const auto unwritable = dir / "program";
+    fs::create_directory(unwritable);
+    fs::permissions(unwritable, fs::perms(0555));
+    const auto directory = dir / "data" / "targomat";
+    fs::create_directories(directory);
+
+    // Left readable by everyone by an earlier version: made private, at every start.
+    for (bool createMissing : {true, false}) {
+        fs::permissions(directory, fs::perms(0755));
+        EXPECT_EQ(resolveAppDirectory(unwritable, createMissing), directory);
+        EXPECT_EQ(fs::status(directory).permissions(), fs::perms(0700));
+    }
+    // The user's own link to the user's own folder counts; the folder is made private.
+    fs::remove(directory);
+    fs::create_directory(dir / "synced");
+    fs::permissions(dir / "synced", fs::perms(0775));
+    fs::create_symlink(dir / "synced", directory);
+    EXPECT_EQ(resolveAppDirectory(unwritable), directory);
+    EXPECT_EQ(fs::status(dir / "synced").permissions(), fs::perms(0700));
+
+    // Refused, with a message naming it: a link to another user's folder, a link to nothing (not
+    // made through the link), a file.
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"another user's folder", [&] { fs::create_symlink("/", directory); },
+         "do katalogu innego użytkownika"},
+        {"dangling link", [&] { fs::create_symlink(dir / "gone", directory); },
+         "do katalogu, którego nie ma"},
+        {"a file", [&] { writeBytes(directory, "x"); }, "nie jest katalogiem"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(directory);
+        c.plant();
+        const AppDirectoryChoice choice = chooseAppDirectory(unwritable, true);
+        EXPECT_EQ(choice.directory, std::nullopt);
+        const std::string message = cp1250ToUtf8(choice.problem);
+        EXPECT_NE(message.find(utf8Path(directory)), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
+    EXPECT_FALSE(fs::exists(dir / "gone"));
+}
+
 TEST(AppDirectory, NoHomeAndNoWritableFolderGivesNoDirectory) {
+    TARGOMAT_RUN_AS_ORDINARY_USER(); // root's home comes from the user database
     TemporaryDirectory dir;
     ScopedEnvironment data("XDG_DATA_HOME", std::nullopt);
     ScopedEnvironment home("HOME", std::nullopt);

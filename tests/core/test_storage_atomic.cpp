@@ -35,11 +35,11 @@ public:
     std::optional<std::filesystem::path> temporary;
     int removed = 0;
 
-    int createTemporary(const std::filesystem::path& directory, const std::string& prefix,
-                        int& handle, std::filesystem::path& created) override {
+    int createTemporary(const Folder& folder, const std::string& prefix, int& handle,
+                        std::filesystem::path& created) override {
         if (failAt == Step::Create)
             return error;
-        const int result = real().createTemporary(directory, prefix, handle, created);
+        const int result = real().createTemporary(folder, prefix, handle, created);
         if (result == 0)
             temporary = created;
         return result;
@@ -63,12 +63,13 @@ public:
         const int result = real().close(handle);
         return failAt == Step::Close ? error : result;
     }
-    int rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        return failAt == Step::Rename ? error : real().rename(from, to);
+    int rename(const Folder& folder, const std::filesystem::path& from,
+               const std::filesystem::path& to) override {
+        return failAt == Step::Rename ? error : real().rename(folder, from, to);
     }
-    int remove(const std::filesystem::path& path) override {
+    int remove(const Folder& folder, const std::filesystem::path& name) override {
         ++removed;
-        return real().remove(path);
+        return real().remove(folder, name);
     }
 
 private:
@@ -141,10 +142,10 @@ TEST(AtomicWriter, FullDeviceIsReported) {
     // The real write on a full device: the temporary file's handle is swapped for /dev/full.
     class FullDevice : public FileOperations {
     public:
-        int createTemporary(const std::filesystem::path& directory, const std::string& prefix,
-                            int& handle, std::filesystem::path& created) override {
+        int createTemporary(const Folder& folder, const std::string& prefix, int& handle,
+                            std::filesystem::path& created) override {
             int ignored = -1;
-            if (const int e = sys().createTemporary(directory, prefix, ignored, created))
+            if (const int e = sys().createTemporary(folder, prefix, ignored, created))
                 return e;
             sys().close(ignored);
             handle = ::open("/dev/full", O_WRONLY);
@@ -155,10 +156,13 @@ TEST(AtomicWriter, FullDeviceIsReported) {
         }
         int flush(int h) override { return sys().flush(h); }
         int close(int h) override { return sys().close(h); }
-        int rename(const std::filesystem::path& f, const std::filesystem::path& t) override {
-            return sys().rename(f, t);
+        int rename(const Folder& d, const std::filesystem::path& f,
+                   const std::filesystem::path& t) override {
+            return sys().rename(d, f, t);
         }
-        int remove(const std::filesystem::path& p) override { return sys().remove(p); }
+        int remove(const Folder& d, const std::filesystem::path& n) override {
+            return sys().remove(d, n);
+        }
 
     private:
         static FileOperations& sys() { return systemFileOperations(); }
@@ -332,9 +336,14 @@ TEST(AtomicWriter, ReplacedFileKeepsItsModeOwnerAndLinks) {
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "dane.dk")));
     EXPECT_EQ(readBytes(dir / "real" / "dane.dk"), "through the links");
     EXPECT_EQ(modeOf(dir / "real" / "dane.dk"), fs::perms(0640));
-    // A dangling link gets its target made.
+    // A dangling link the user named gets its target made; at one of the program's own files
+    // it is refused and nothing is made.
     fs::create_symlink("real/new.dk", dir / "dangling.dk");
-    ASSERT_TRUE(writeFileAtomically(dir / "dangling.dk", "made").ok());
+    const FileStatus dangling = writeFileAtomically(dir / "dangling.dk", "made");
+    ASSERT_FALSE(dangling.ok());
+    EXPECT_EQ(dangling.error().code, makeFileProblem(FileProblem::DanglingLink));
+    EXPECT_FALSE(fs::exists(dir / "real" / "new.dk"));
+    ASSERT_TRUE(writeFileAtomically(dir / "dangling.dk", "made", FileKind::RegularOnly).ok());
     EXPECT_EQ(readBytes(dir / "real" / "new.dk"), "made");
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "dangling.dk")));
     // A loop is reported.
@@ -475,11 +484,11 @@ TEST(AtomicWriter, LongNamesAndStaleTemporaryFiles) {
     if (others) {
         EXPECT_TRUE(left.contains(".schowek.dk.tmp-nobody12"));
     }
-    // The start-up tidies every file's leftovers.
-    removeStaleTemporaryFiles(dir.path());
+    // Several files' leftovers at once; a name not asked for stays.
+    removeStaleTemporaryFiles(dir.path(), {"dane.dk", "schowek.dk"});
     left = directoryContents(dir.path());
     EXPECT_FALSE(left.contains(".dane.dk.tmp-abc12345"));
-    EXPECT_FALSE(left.contains(".other.tmp-abc12345"));
+    EXPECT_TRUE(left.contains(".other.tmp-abc12345"));
     EXPECT_TRUE(left.contains(".schowek.dk.tmp-young123"));
     EXPECT_TRUE(left.contains("schowek.dk"));
 }
@@ -517,6 +526,8 @@ TEST(FileReading, LargeFilesDevicesAndPipesAreRefused) {
     const FileStatus fifo = readWholeFile(dir / "dane.dk", content);
     ASSERT_FALSE(fifo.ok());
     EXPECT_EQ(fifo.error().code, makeFileProblem(FileProblem::NotRegularFile));
+    EXPECT_EQ(readWholeFile(dir / "dane.dk", content, FileKind::ProgramFile).error().code,
+              makeFileProblem(FileProblem::NotRegularFile));
     EXPECT_FALSE(readWholeFile("/dev/null", content).ok());
     ASSERT_TRUE(readWholeFile("/dev/null", content, FileKind::AnyFile).ok());
     EXPECT_EQ(content, "");

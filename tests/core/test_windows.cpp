@@ -112,17 +112,18 @@ TEST(WindowsAtomicWriter, FlushReachesTheDiskOrReportsWhy) {
     FileOperations& system = systemFileOperations();
     int handle = -1;
     fs::path created;
-    ASSERT_EQ(system.createTemporary(dir.path(), "probe-", handle, created), 0);
+    const Folder folder{dir.path()};
+    ASSERT_EQ(system.createTemporary(folder, "probe-", handle, created), 0);
     std::size_t written = 0;
     ASSERT_EQ(system.write(handle, "abc", 3, written), 0);
     EXPECT_EQ(system.flush(handle), 0);
     EXPECT_EQ(system.close(handle), 0);
-    EXPECT_EQ(readBytes(created), "abc");
+    EXPECT_EQ(readBytes(dir.path() / created), "abc");
 
     // A handle that is no longer open.
     EXPECT_EQ(system.flush(handle), EBADF);
-    EXPECT_EQ(system.remove(created), 0);
-    EXPECT_FALSE(fs::exists(created));
+    EXPECT_EQ(system.remove(folder, created), 0);
+    EXPECT_FALSE(fs::exists(dir.path() / created));
 }
 
 TEST(WindowsAppDirectory, ProgramFolderWhenWritableElseAppData) {

@@ -157,6 +157,8 @@ class Handler(BaseHTTPRequestHandler):
                 return None
             if path == "/sale/images" and self.command == "POST":
                 return self.upload(raw)
+            if path == "/sale/offers" and self.command == "GET":
+                return self.offer_list(urllib.parse.parse_qs(url.query))
             parts = path.strip("/").split("/")
             if parts[:2] == ["sale", "product-offers"] and len(parts) >= 3:
                 offer = OFFERS.get(parts[2])
@@ -174,6 +176,19 @@ class Handler(BaseHTTPRequestHandler):
                     return self.patch(parts[2], offer, raw)
             violation("unexpected %s %s" % (self.command, self.path))
             return self.errors(404, "NOT_FOUND", "No such resource")
+
+    def offer_list(self, query):
+        if not self.bearer_ok(None):
+            return None
+        name = query.get("name", [""])[0].lower()
+        limit = int(query.get("limit", ["20"])[0])
+        offset = int(query.get("offset", ["0"])[0])
+        found = [{"id": key, "name": offer.get("name", ""),
+                  "primaryImage": {"url": offer["images"][0]} if offer["images"] else None}
+                 for key, offer in sorted(OFFERS.items())
+                 if name in offer.get("name", "").lower()]
+        page = found[offset:offset + limit]
+        return self.answer(200, {"offers": page, "count": len(page), "totalCount": len(found)})
 
     def device(self, raw):
         if not self.basic_ok():

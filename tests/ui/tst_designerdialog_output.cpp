@@ -17,6 +17,10 @@
 
 #include <new>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 using namespace targomat;
 using targomat::testing::FormFixture;
 using targomat::testing::readBytes;
@@ -163,6 +167,34 @@ private slots:
         QVERIFY(scripted_.messages[0].error);
         QVERIFY(scripted_.messages[0].text.contains(QStringLiteral("podglad.html")));
         QVERIFY(openedUrls_.isEmpty());
+    }
+
+    // Another user's link at podglad.html in a folder everyone may write: a "Błąd" box, the file
+    // the link points to untouched, no browser.
+    void previewThroughAnotherUsersLinkIsRefused() {
+#ifdef _WIN32
+        QSKIP("links of other users are a POSIX matter");
+#else
+        if (::geteuid() != 0)
+            QSKIP("only root can plant links of other users");
+        FormFixture f;
+        std::filesystem::permissions(f.path(), std::filesystem::perms(01777));
+        QTemporaryDir elsewhere;
+        const std::filesystem::path victim =
+            std::filesystem::path(elsewhere.path().toStdU16String()) / "victim.txt";
+        writeBytes(victim, "victim");
+        std::filesystem::create_symlink(victim, f.file("podglad.html"));
+        QCOMPARE(::lchown(f.file("podglad.html").c_str(), 4242, 4242), 0);
+        f.click("previewButton");
+        QCOMPARE(scripted_.messages.size(), 1u);
+        QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));
+        QVERIFY(scripted_.messages[0].text.contains(
+            QStringLiteral("dowiązanie symboliczne innego użytkownika")));
+        QCOMPARE(readBytes(victim), std::string("victim"));
+        QVERIFY(
+            std::filesystem::is_symlink(std::filesystem::symlink_status(f.file("podglad.html"))));
+        QVERIFY(openedUrls_.isEmpty());
+#endif
     }
 
     // Running out of memory inside a command: a "Błąd" box, the form as it was, the program on.
