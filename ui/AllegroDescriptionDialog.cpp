@@ -263,7 +263,7 @@ void AllegroDescriptionDialog::open(QWidget* parent, allegro::Conversion convers
 void AllegroDescriptionDialog::offerSending(const std::function<void()>& send) {
     auto* closeButton = findChild<QPushButton*>(QStringLiteral("closeButton"));
     QBoxLayout* row = rowHolding(layout(), closeButton);
-    auto* sendButton = new QPushButton(QStringLiteral("&Wyślij do Allegro..."), this);
+    auto* sendButton = new QPushButton(QStringLiteral("Wyślij do &Allegro..."), this);
     sendButton->setObjectName(QStringLiteral("sendToAllegroButton"));
     row->insertWidget(row->indexOf(closeButton), sendButton);
     setTabOrder(sendButton, closeButton);
