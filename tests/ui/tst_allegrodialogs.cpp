@@ -77,8 +77,8 @@ void signInBeforehand(const std::filesystem::path& directory) {
     QVERIFY(account.saveLogin("jan_testowy", error));
 }
 
-// The main form with a description of three sections: text and picture twice (the headers with
-// the first), then the last paragraph; the pictures are already on Allegro.
+// The main form with a description of three sections: the headers with the first paragraph, then
+// twice a picture (already on Allegro) beside a paragraph.
 struct SendFixture : FormFixture {
     SendFixture() {
         edit(QStringLiteral("mainHeaderEdit"))->setText(QStringLiteral("Kubek z napisem"));
@@ -279,7 +279,7 @@ void AllegroDialogsTest::refusedSendNamesSectionAndBox() {
     config.insert(QStringLiteral("errors422"),
                   QJsonArray{QJsonObject{{"code", "VALIDATION_ERROR"},
                                          {"message", "Invalid content"},
-                                         {"path", "description.sections[2].items[0].content"},
+                                         {"path", "description.sections[2].items[1].content"},
                                          {"userMessage", "Tekst zawiera niedozwolony znacznik."}}});
     AllegroServer server(config);
     QVERIFY(server.running());
@@ -293,7 +293,7 @@ void AllegroDialogsTest::refusedSendNamesSectionAndBox() {
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
     QVERIFY2(dialog->resultText().contains(QStringLiteral("Allegro odrzuciło")),
              qPrintable(dialog->resultText()));
-    QVERIFY2(dialog->lines().contains(QStringLiteral("sekcja 3, element 1 (Opis sprzedawanego "
+    QVERIFY2(dialog->lines().contains(QStringLiteral("sekcja 3, element 2 (Opis sprzedawanego "
                                                      "przedmiotu): Tekst zawiera niedozwolony "
                                                      "znacznik.")),
              qPrintable(dialog->lines().join(u'\n')));
