@@ -179,6 +179,15 @@ void AllegroSendDialog::restorePrevious() {
     if (sending())
         return;
     const std::string offer = typedOffer();
+    // The offer's description as it is now goes; the form can send it again.
+    if (!interaction().confirm(this,
+                               QStringLiteral("Przywrócić na ofercie %1 opis sprzed pierwszej "
+                                              "zmiany przez program? Obecny opis oferty zostanie "
+                                              "zastąpiony.")
+                                   .arg(utf8ToQString(offer)),
+                               QStringLiteral("Przywróć poprzedni opis"),
+                               QStringLiteral("&Przywróć")))
+        return;
     startWork(
         [offer](allegroapi::Sender& sender, const allegroapi::CancelFlag& cancel) {
             return sender.restorePrevious(offer, &cancel);

@@ -6,6 +6,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <new>
@@ -56,6 +57,17 @@ void QtInteraction::showMessage(QWidget* parent, const QString& text, const QStr
     QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon, title, text,
                     QMessageBox::Ok, parent);
     box.exec();
+}
+
+bool QtInteraction::confirm(QWidget* parent, const QString& text, const QString& title,
+                            const QString& act) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QPushButton* go = box.addButton(act, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == go;
 }
 
 QString QtInteraction::openFileName(QWidget* parent, const QString& filter) {

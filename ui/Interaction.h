@@ -20,6 +20,10 @@ public:
     // A modal box with one OK button. `error` picks the error icon ("Błąd" boxes).
     virtual void showMessage(QWidget* parent, const QString& text, const QString& title,
                              bool error) = 0;
+    // A question before a step that cannot simply be undone: true for `act` (the caption of the
+    // button that goes ahead), false for "Anuluj", which is the default.
+    virtual bool confirm(QWidget* parent, const QString& text, const QString& title,
+                         const QString& act) = 0;
     // File dialogs; an empty result means the user cancelled.
     virtual QString openFileName(QWidget* parent, const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& filter) = 0;
@@ -39,6 +43,8 @@ class QtInteraction : public Interaction {
 public:
     void showMessage(QWidget* parent, const QString& text, const QString& title,
                      bool error) override;
+    bool confirm(QWidget* parent, const QString& text, const QString& title,
+                 const QString& act) override;
     QString openFileName(QWidget* parent, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& filter) override;
 };

@@ -366,6 +366,11 @@ void AllegroDialogsTest::sendFromDescriptionWindowThenRestore() {
 
     auto* restore = dialog->findChild<QPushButton*>(QStringLiteral("restoreButton"));
     QVERIFY(restore->isEnabled());
+    // Asked first: "Anuluj" leaves the offer as it is.
+    restore->click();
+    QVERIFY(!dialog->sending());
+    QCOMPARE(messages_.messages.back().title, QStringLiteral("Przywróć poprzedni opis"));
+    messages_.confirmAnswers.push_back(true);
     restore->click();
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
     QVERIFY2(dialog->resultText().contains(QStringLiteral("Przywrócono poprzedni opis")),

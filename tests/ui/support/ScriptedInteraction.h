@@ -20,11 +20,14 @@ public:
     };
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
-    std::vector<Message> messages;
+    std::deque<bool> confirmAnswers; // an empty queue cancels
+    std::vector<Message> messages;   // the questions asked too
     QStringList filters;
 
     void showMessage(QWidget* parent, const QString& text, const QString& title,
                      bool error) override;
+    bool confirm(QWidget* parent, const QString& text, const QString& title,
+                 const QString& act) override;
     QString openFileName(QWidget* parent, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& filter) override;
     // Forgets the messages, the filters asked for and the answers not used.
