@@ -43,6 +43,8 @@ public:
 
     // Shows the window (or brings it to the front) with the account as it is now.
     void present();
+    // Shows the account and what can be restored as they are now (after "Konto Allegro...").
+    void refresh();
 
     // Commands, also reachable through the buttons.
     void send();
@@ -68,7 +70,6 @@ private:
     void progressed(const allegroapi::Progress& progress);
     void ended(const allegroapi::SendReport& report, bool restoring);
     void setSending(bool sending);
-    void refresh();
     std::string typedOffer() const;
     void openLink(const QString& address);
 

@@ -554,6 +554,8 @@ void DesignerDialog::sendToAllegro() {
 void DesignerDialog::editAllegroAccount() {
     AllegroAccountDialog dialog(allegroConnection(), this);
     dialog.run();
+    if (allegroSendDialog_)
+        allegroSendDialog_->refresh();
 }
 
 void DesignerDialog::schemeChosen(int index) {
