@@ -176,6 +176,7 @@ private slots:
     void environmentKeepsItsOwnApplication();
     void refusedSendNamesSectionAndBox();
     void sendFromDescriptionWindowThenRestore();
+    void slowAnswerLeavesFormUsableAndCancelEndsSend_data();
     void slowAnswerLeavesFormUsableAndCancelEndsSend();
     void chooserShowsRecentAndFoundOffers();
 
@@ -384,6 +385,12 @@ void AllegroDialogsTest::sendFromDescriptionWindowThenRestore() {
         offerConfig({})[QString::fromLatin1(OfferId)].toObject()[QStringLiteral("description")]);
 }
 
+void AllegroDialogsTest::slowAnswerLeavesFormUsableAndCancelEndsSend_data() {
+    QTest::addColumn<bool>("closing");
+    QTest::newRow("Przerwij") << false;
+    QTest::newRow("window closed") << true;
+}
+
 void AllegroDialogsTest::slowAnswerLeavesFormUsableAndCancelEndsSend() {
     AllegroServer server(signedInConfig({"hang"}));
     QVERIFY(server.running());
@@ -411,15 +418,17 @@ void AllegroDialogsTest::slowAnswerLeavesFormUsableAndCancelEndsSend() {
              qPrintable(fixture.form->statusText()));
     QVERIFY(dialog->sending());
 
-    click(dialog, "cancelSendButton");
+    QFETCH(bool, closing);
+    if (closing)
+        dialog->close(); // the window goes once the send has ended
+    else
+        click(dialog, "cancelSendButton");
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
     QCOMPARE(dialog->resultText(), QStringLiteral("Przerwano."));
     QVERIFY(dialog->offerPage().isEmpty());
     QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("sendButton"))->isEnabled());
+    QCOMPARE(dialog->isVisible(), !closing);
 }
-
-QTEST_MAIN(AllegroDialogsTest)
-#include "tst_allegrodialogs.moc"
 
 void AllegroDialogsTest::chooserShowsRecentAndFoundOffers() {
     ScriptedAllegro allegro;
@@ -488,3 +497,6 @@ void AllegroDialogsTest::chooserShowsRecentAndFoundOffers() {
     QVERIFY(chooser.isVisible());
     QVERIFY(!chooser.chosen());
 }
+
+QTEST_MAIN(AllegroDialogsTest)
+#include "tst_allegrodialogs.moc"
