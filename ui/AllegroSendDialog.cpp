@@ -76,7 +76,7 @@ AllegroSendDialog::AllegroSendDialog(AllegroConnection& connection, TakeProject 
     connect(ui_->resultLabel, &QLabel::linkActivated, this, &AllegroSendDialog::openLink);
     connect(ui_->offerEdit, &QLineEdit::textEdited, this, [this] {
         ui_->offerNameLabel->clear();
-        refresh();
+        showRestorable();
     });
     // The last offer sent to is the likeliest next one.
     const std::vector<allegroapi::OfferSummary> recent =
@@ -123,6 +123,10 @@ void AllegroSendDialog::refresh() {
     const std::string caption = connection_.signedInCaption();
     ui_->accountLabel->setText(caption.empty() ? QStringLiteral("nie zalogowano")
                                                : utf8ToQString(caption));
+    showRestorable();
+}
+
+void AllegroSendDialog::showRestorable() {
     const allegroapi::Sender sender(connection_.run(), nullptr, connection_.environment());
     ui_->restoreButton->setEnabled(!sending() && sender.hasPrevious(typedOffer()));
 }

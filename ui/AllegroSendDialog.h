@@ -70,6 +70,8 @@ private:
     void progressed(const allegroapi::Progress& progress);
     void ended(const allegroapi::SendReport& report, bool restoring);
     void setSending(bool sending);
+    // "Przywróć poprzedni opis" only for an offer whose description was saved before.
+    void showRestorable();
     std::string typedOffer() const;
     void openLink(const QString& address);
 
