@@ -130,7 +130,7 @@ void AllegroAccountDialog::showStored() {
     const std::optional<allegroapi::Application> application = account.application(error);
     QStringList problems;
     if (!error.empty())
-        problems << utf8ToQString(error);
+        problems << utf8ToQString(error).toHtmlEscaped();
     ui_->clientIdEdit->setText(application ? utf8ToQString(application->clientId) : QString());
     ui_->clientSecretEdit->clear();
     secretStored_ = application && !application->clientSecret.empty();
