@@ -10,6 +10,7 @@
 #include "ui_offerchooser.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 
 #include <chrono>
@@ -48,8 +49,8 @@ OfferChooser::OfferChooser(AllegroConnection& connection, QWidget* parent)
     connect(ui_->okButton, &QPushButton::clicked, this, &OfferChooser::accept);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &OfferChooser::reject);
     connect(ui_->searchButton, &QPushButton::clicked, this, &OfferChooser::search);
-    connect(ui_->searchEdit, &QLineEdit::returnPressed, this, &OfferChooser::search);
     connect(ui_->moreButton, &QPushButton::clicked, this, &OfferChooser::showMore);
+    ui_->searchEdit->installEventFilter(this);
     connect(ui_->offersTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item)
             ui_->offerEdit->setText(item->data(NumberColumn, IdRole).toString());
@@ -214,6 +215,18 @@ void OfferChooser::itemChosen(QTreeWidgetItem* item) {
         return;
     ui_->offerEdit->setText(item->data(NumberColumn, IdRole).toString());
     accept();
+}
+
+bool OfferChooser::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in the search box searches rather than choosing.
+    if (watched == ui_->searchEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            search();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void OfferChooser::accept() {

@@ -459,14 +459,17 @@ void AllegroDialogsTest::chooserShowsRecentAndFoundOffers() {
     QVERIFY(allegroapi::rememberRecentOffer(run, {"555", "Ostatnio wysłana", ""}).ok());
     AllegroConnection connection(run);
     OfferChooser chooser(connection);
-    chooser.prepare({});
+    chooser.prepare(QStringLiteral("555")); // a number Enter could take
     chooser.show();
     auto* tree = chooser.findChild<QTreeWidget*>(QStringLiteral("offersTree"));
     QCOMPARE(tree->topLevelItemCount(), 1);
     QCOMPARE(tree->topLevelItem(0)->text(1), QStringLiteral("Ostatnio wysłana"));
 
-    chooser.findChild<QLineEdit*>(QStringLiteral("searchEdit"))->setText(QStringLiteral("kubek"));
-    chooser.search();
+    // Enter in the search box searches, and the window stays.
+    auto* search = chooser.findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+    search->setText(QStringLiteral("kubek"));
+    QTest::keyClick(search, Qt::Key_Return);
+    QVERIFY(chooser.isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!chooser.searching(), Patient);
     QCOMPARE(tree->topLevelItemCount(), 2);
     QCOMPARE(tree->topLevelItem(0)->text(1), QStringLiteral("Kubek czerwony"));
