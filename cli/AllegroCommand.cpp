@@ -55,7 +55,8 @@ Kody wyjścia:
   1  nic nie zapisano: pusty nagłówek główny
   2  błędne argumenty albo błąd odczytu lub zapisu pliku
   3  nic nie zapisano: opis przekracza ograniczenia Allegro (sekcje, rozmiar,
-     zdjęcia); przy --check: opis niezgodny z zasadami Allegro
+     zdjęcia) albo jest za duży lub za głęboko zagnieżdżony, by go przeczytać;
+     przy --check: opis niezgodny z zasadami Allegro
 )";
 
 struct Options {
@@ -92,13 +93,12 @@ int check(const fs::path& file) {
         printFileError(read);
         return ExitFailure;
     }
-    std::string error;
-    const std::optional<allegro::Description> description = allegro::parseJson(json, error);
-    if (!description) {
-        printUtf8("targomat-cli: " + error);
+    const allegro::ReadDescription read = allegro::parseJson(json);
+    if (read.outcome != allegro::Outcome::Converted) {
+        printUtf8("targomat-cli: " + read.refusal);
         return ExitOverLimits;
     }
-    const std::vector<allegro::ValidationFinding> findings = allegro::validate(*description);
+    const std::vector<allegro::ValidationFinding> findings = allegro::validate(read.description);
     for (const allegro::ValidationFinding& finding : findings)
         printUtf8(finding.where + ": " + finding.text);
     return findings.empty() ? ExitDone : ExitOverLimits;

@@ -28,7 +28,8 @@ ustalenia, po jednym w wierszu, w UTF-8, pola rozdzielone tabulatorem:
 
 Werdykty: "odrzuca" (oferta zostanie odrzucona), "usuwa" (nie będzie widoczne),
 "narusza zasady" (widoczne, ale wbrew zasadom serwisu), "bez skutku" (dzisiejsze
-przeglądarki to pomijają).
+przeglądarki to pomijają). Strony większej niż 1 MiB albo zagnieżdżonej głębiej
+niż na 512 poziomów program nie czyta: wypisuje jej rozmiar i powód.
 
 Opcje:
   --site allegro|ebay  tylko ten serwis (domyślnie oba)

@@ -69,7 +69,8 @@ podany w --output.
 
 Kody wyjścia:
   0  kod utworzony (także po ostrzeżeniu o numerze konta)
-  1  kod nie został utworzony (pusty nagłówek główny)
+  1  kod nie został utworzony (pusty nagłówek główny; wersja dla eBay także
+     wtedy, gdy strona jest za duża albo za głęboko zagnieżdżona, by ją przeczytać)
   2  błędne argumenty albo błąd odczytu lub zapisu pliku
 
 Opis sekcyjny dla Allegro: targomat-cli allegro --help

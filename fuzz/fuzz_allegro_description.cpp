@@ -40,9 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(finding.where == "opis" || finding.where == "zdjęcia");
         FUZZ_CHECK(!conversion.refusal.empty());
         break;
+    case Outcome::NotADescription:
+        FUZZ_CHECK(false); // only a reading of JSON ends so
+        break;
     }
-    std::string error;
-    const std::optional<Description> read = parseJson(toJson(description), error);
-    FUZZ_CHECK(read.has_value() && *read == description);
+    const ReadDescription read = parseJson(toJson(description));
+    FUZZ_CHECK(read.outcome == Outcome::Converted && read.description == description);
     return 0;
 }

@@ -1,17 +1,21 @@
-// The page for eBay and the compliance check on a project decoded from the input: the first 38
-// lines are a snapshot (every field of the form), everything after them is free HTML added to
-// the description, line breaks included.
+// The page for eBay on a project decoded from the input: the first 38 lines are a snapshot
+// (every field of the form), everything after them is free HTML added to the description, line
+// breaks included.
 //
-// Properties: the check of the page for eBay finds nothing eBay refuses and no style of the whole
-// page; every range of either page lies inside it and names a field; the check and the page for
-// eBay are the same twice; an empty main header gives neither.
+// Properties: the page for eBay exists exactly when the page does and the page can be parsed;
+// its messages begin with the generator's; the check of the page for eBay finds nothing eBay
+// refuses, no active construct and no style of the whole page; every range of either page lies
+// inside it and names a field; the page for eBay is the same twice.
 
 #include "FuzzSupport.h"
 
 #include "generator/PageGenerator.h"
 #include "marketplace/Compliance.h"
 #include "marketplace/EbayPage.h"
+#include "marketplace/HtmlTree.h"
 #include "storage/ProjectFiles.h"
+
+#include <algorithm>
 
 using namespace targomat;
 using namespace fuzzsupport;
@@ -26,6 +30,27 @@ bool sourcesInside(const PageSources& sources, const std::string& page) {
     return true;
 }
 
+// What a browser would run, or what changes the page outside the description.
+bool isActive(Construct construct) {
+    switch (construct) {
+    case Construct::Script:
+    case Construct::EventAttribute:
+    case Construct::PlugIn:
+    case Construct::Form:
+    case Construct::Frame:
+    case Construct::Refresh:
+    case Construct::ShadowRoot:
+    case Construct::ParserTrick:
+    case Construct::ActiveStyle:
+    case Construct::DataAddress:
+    case Construct::OutsideChange:
+    case Construct::PageStyle:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -35,23 +60,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const GeneratedPage run = generatePage(project, settings);
     const EbayPage ebay = generateEbayPage(project, settings);
-    FUZZ_CHECK(run.page.has_value() == ebay.page.has_value());
-    FUZZ_CHECK(run.messages == ebay.messages);
+    FUZZ_CHECK(ebay.messages.size() >= run.messages.size() &&
+               std::equal(run.messages.begin(), run.messages.end(), ebay.messages.begin()));
     if (!run.page) {
-        FUZZ_CHECK(!checkProject(project, settings, Site::Ebay).generated);
+        FUZZ_CHECK(!ebay.page && ebay.messages == run.messages);
         return 0;
     }
     FUZZ_CHECK(sourcesInside(run.sources, *run.page));
+    const bool parsed = !htmlRefusal(*run.page);
+    FUZZ_CHECK(ebay.page.has_value() == parsed);
+    FUZZ_CHECK(ebay.messages.size() == run.messages.size() + (parsed ? 0 : 1));
+    if (!ebay.page)
+        return 0;
     FUZZ_CHECK(sourcesInside(ebay.sources, *ebay.page));
 
-    const std::vector<Finding> findings = checkPage(*ebay.page, ebay.sources, Site::Ebay);
-    for (const Finding& finding : findings) {
-        FUZZ_CHECK(finding.verdict != Verdict::Refuses);
-        FUZZ_CHECK(finding.construct != Construct::PageStyle);
+    for (const Finding& finding : checkPage(*ebay.page, ebay.sources, Site::Ebay)) {
+        FUZZ_CHECK(finding.verdict != Verdict::Refuses ||
+                   finding.construct == Construct::SizeCharacters);
+        FUZZ_CHECK(!isActive(finding.construct));
     }
-    const ComplianceReport allegro = checkProject(project, settings, Site::Allegro);
-    FUZZ_CHECK(allegro.generated && !allegro.findings.empty()); // the free HTML at least
     const EbayPage again = generateEbayPage(project, settings);
-    FUZZ_CHECK(again.page == ebay.page && again.sources == ebay.sources);
+    FUZZ_CHECK(again.page == ebay.page && again.sources == ebay.sources &&
+               again.leftOut == ebay.leftOut);
     return 0;
 }

@@ -53,22 +53,6 @@ Finding finding(const FieldName& name, std::string text) {
     return {name.field, name.caption, std::move(text)};
 }
 
-bool isAsciiBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-// The element's name in lower case, also for elements gumbo does not know (<GALERIA>).
-std::string tagName(const GumboElement& element) {
-    if (element.tag != GUMBO_TAG_UNKNOWN)
-        return gumbo_normalized_tagname(element.tag);
-    // The name as written after "<"; elements the parser made up have no source text.
-    const std::string_view source(element.original_tag.data, element.original_tag.length);
-    if (source.size() < 2 || source.front() != '<')
-        return "";
-    const std::size_t end = source.find_first_of(" \t\n\r\f/>", 1);
-    return lowerAscii(source.substr(1, end == std::string_view::npos ? end : end - 1));
-}
-
 const char* attribute(const GumboElement& element, const char* name) {
     const GumboAttribute* found = gumbo_get_attribute(&element.attributes, name);
     return found == nullptr ? nullptr : found->value;
@@ -79,17 +63,10 @@ bool hasBoldStyle(const GumboElement& element) {
     const char* style = attribute(element, "style");
     if (style == nullptr)
         return false;
-    const std::string text = lowerAscii(style);
-    const std::size_t property = text.find("font-weight");
-    if (property == std::string::npos)
+    const std::optional<std::string_view> weight = cssDeclaration(style, "font-weight");
+    if (!weight)
         return false;
-    const std::size_t colon = text.find(':', property);
-    if (colon == std::string::npos)
-        return false;
-    const std::size_t start = text.find_first_not_of(" \t\n\r\f", colon + 1);
-    if (start == std::string::npos)
-        return false;
-    const std::string value = text.substr(start, text.find_first_of(" \t\n\r\f;!", start) - start);
+    const std::string value = lowerAscii(trimAscii(weight->substr(0, weight->find('!'))));
     return value == "bold" || value == "bolder" || value == "600" || value == "700" ||
            value == "800" || value == "900";
 }
@@ -352,26 +329,6 @@ struct Noticed {
     bool pictures = false; // any <img>, kept or not
 };
 
-class Parsed {
-public:
-    // The tree points into the source (original tag texts), so the source is kept with it.
-    explicit Parsed(std::string html) : html_(std::move(html)) {
-        options_ = kGumboDefaultOptions;
-        options_.fragment_context = GUMBO_TAG_DIV;
-        options_.max_errors = 0; // the errors are of no use here
-        output_ = gumbo_parse_with_options(&options_, html_.data(), html_.size());
-    }
-    ~Parsed() { destroyGumboOutput(options_, output_); }
-    Parsed(const Parsed&) = delete;
-    Parsed& operator=(const Parsed&) = delete;
-    const GumboNode* root() const { return output_->root; }
-
-private:
-    std::string html_;
-    GumboOptions options_;
-    GumboOutput* output_;
-};
-
 // Walks the tree without recursion: deeply nested tags must not exhaust the stack.
 // With `pictureAddress`, every picture with an address is kept under the address it gives.
 void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
@@ -392,7 +349,7 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
         if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
             return; // comments and the document node
         const GumboElement& element = node->v.element;
-        std::string name = tagName(element);
+        std::string name = tagName(node);
         if (isHidden(name)) {
             noticed.scripts = noticed.scripts || name == "script" || name == "style";
             return;
@@ -410,13 +367,8 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
         } else if (name == "img") {
             noticed.pictures = true;
             const char* source = attribute(element, "src");
-            std::string address = source == nullptr ? std::string() : source;
             // Attribute values keep their blanks; a browser ignores those around an address.
-            const auto first = address.find_first_not_of(" \t\n\r\f");
-            address =
-                first == std::string::npos
-                    ? std::string()
-                    : address.substr(first, address.find_last_not_of(" \t\n\r\f") + 1 - first);
+            std::string address(trimAscii(source == nullptr ? "" : source));
             if (address.empty())
                 noticed.pictureWithoutAddress = true;
             else if (pictureAddress != nullptr && *pictureAddress)
@@ -483,7 +435,7 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
 
 // The text a header shows: tags removed, blanks collapsed.
 std::string headerText(const std::string& cp1250, bool& hadTags, bool& hadPictures) {
-    const Parsed parsed(cp1250ToUtf8(cp1250));
+    const HtmlTree parsed(cp1250, HtmlTree::Kind::Fragment);
     BlockBuilder builder(true);
     Noticed noticed;
     walk(parsed.root(), builder, noticed);
@@ -497,7 +449,7 @@ std::string headerText(const std::string& cp1250, bool& hadTags, bool& hadPictur
 }
 
 std::string plainText(const std::string& cp1250) {
-    const Parsed parsed(cp1250ToUtf8(cp1250));
+    const HtmlTree parsed(cp1250, HtmlTree::Kind::Fragment);
     BlockBuilder builder(true, true);
     Noticed noticed;
     walk(parsed.root(), builder, noticed);
@@ -581,6 +533,30 @@ void otherTabs(const AuctionProject& project, Conversion& result) {
             result.otherTabs.push_back({title, text});
 }
 
+// A box whose text is not parsed: larger than any site takes, or nested so that the parser's
+// work would grow with the square of its size. False when every box may be parsed.
+bool refusedBox(const AuctionProject& project, Conversion& result) {
+    std::vector<std::pair<const FieldName*, const std::string*>> boxes = {
+        {&MainHeader, &project.mainHeader},
+        {&DescriptionHeader, &project.descriptionHeader},
+        {&DescriptionField, &project.description},
+        {&Phone, &project.phone},
+        {&Messenger, &project.messengerNumber},
+        {&Account, &project.accountNumber},
+        {&Terms, &project.terms}};
+    for (const std::string& cost : project.shippingCosts)
+        boxes.emplace_back(&Shipping, &cost);
+    for (const auto& [name, text] : boxes)
+        if (const std::optional<HtmlRefusal> refusal = htmlRefusal(*text)) {
+            const std::string why = refusalText(*refusal) + ".";
+            result.outcome = Outcome::OverLimits;
+            result.refusal = "Opis dla Allegro nie został utworzony: " + why;
+            result.findings.push_back(finding(*name, "Nie przekształcono: " + why));
+            return true;
+        }
+    return false;
+}
+
 void unusedOptions(const AuctionProject& project, std::vector<Finding>& findings) {
     const auto unused = [&findings](const FieldName& name, const char* why) {
         findings.push_back(finding(name, std::string("Nieużywane: ") + why));
@@ -614,6 +590,8 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
 Conversion convertProject(const AuctionProject& project, const GeneratorSettings& /*settings*/,
                           const ConversionOptions& options) {
     Conversion result;
+    if (refusedBox(project, result))
+        return result;
 
     bool mainHeaderTags = false;
     bool mainHeaderPictures = false;
@@ -649,7 +627,7 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
     bool descriptionInHead = false; // the description's first text shares the headers' item
     Noticed noticed;
     {
-        const Parsed parsed(cp1250ToUtf8(project.description));
+        const HtmlTree parsed(project.description, HtmlTree::Kind::Fragment);
         BlockBuilder builder(false);
         walk(parsed.root(), builder, noticed, &options.pictureAddress);
         for (Unit& unit : builder.finish()) {

@@ -55,7 +55,15 @@ struct OtherTab {
     bool operator==(const OtherTab&) const = default;
 };
 
-enum class Outcome { Converted, EmptyMainHeader, OverLimits };
+// How an operation of marketplace/ ends. Every one reports the same way: its result holds the
+// outcome and, unless it is Converted, a Polish `refusal`. Only running out of memory is thrown
+// (std::bad_alloc), and ends the command with its message as everywhere in the program.
+enum class Outcome {
+    Converted,
+    EmptyMainHeader, // the generator's rule: no main header, no description
+    OverLimits,      // over Allegro's limits, or past what the program parses
+    NotADescription, // JSON that is not a description of Allegro's shape
+};
 
 struct Conversion {
     Outcome outcome = Outcome::Converted;
@@ -109,8 +117,13 @@ struct ValidationFinding {
 // Every breach of Allegro's rules; empty when Allegro takes the description as it is.
 std::vector<ValidationFinding> validate(const Description& description);
 
-// A description made elsewhere, as JSON of the shape toJson writes. nullopt, and a Polish message
-// in `error`, when it is not JSON or not of that shape.
-std::optional<Description> parseJson(std::string_view json, std::string& error);
+// A description made elsewhere, as JSON of the shape toJson writes: Converted, or
+// NotADescription with the reason when it is not JSON or not of that shape.
+struct ReadDescription {
+    Outcome outcome = Outcome::Converted;
+    Description description;
+    std::string refusal;
+};
+ReadDescription parseJson(std::string_view json);
 
 } // namespace targomat::allegro

@@ -68,16 +68,13 @@ std::string otherTabsSheet(const std::vector<OtherTab>& tabs) {
     return sheet;
 }
 
-std::optional<Description> parseJson(std::string_view text, std::string& error) {
-    const Json json = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (json.is_discarded()) {
-        error = "To nie jest poprawny JSON (UTF-8).";
-        return std::nullopt;
-    }
-    const auto shape = [&error](const std::string& message) {
-        error = message;
-        return std::nullopt;
+ReadDescription parseJson(std::string_view text) {
+    const auto shape = [](const std::string& message) {
+        return ReadDescription{Outcome::NotADescription, {}, message};
     };
+    const Json json = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded())
+        return shape("To nie jest poprawny JSON (UTF-8).");
     if (!json.is_object())
         return shape("Oczekiwano obiektu JSON z polem \"description\".");
     const auto descriptionAt = json.find("description");
@@ -130,8 +127,7 @@ std::optional<Description> parseJson(std::string_view text, std::string& error) 
             description.images.push_back(address->get<std::string>());
         }
     }
-    error.clear();
-    return description;
+    return {Outcome::Converted, std::move(description), {}};
 }
 
 } // namespace targomat::allegro

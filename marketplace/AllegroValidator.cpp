@@ -4,15 +4,14 @@
 #include "marketplace/AllegroDescription.h"
 #include "marketplace/AllegroRules.h"
 #include "marketplace/Figures.h"
+#include "marketplace/HtmlTree.h"
+#include "model/Cp1250.h"
 
 #include <set>
 
 namespace targomat::allegro {
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
 bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -59,38 +58,10 @@ std::string placeName(std::string_view element) {
 }
 
 bool validUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        char32_t value = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            length = 2;
-            value = c & 0x1Fu;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3;
-            value = c & 0x0Fu;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4;
-            value = c & 0x07u;
-        } else {
+    char32_t ignored = 0;
+    for (std::size_t i = 0, length = 0; i < text.size(); i += length)
+        if ((length = decodeUtf8(text, i, ignored)) == 0)
             return false;
-        }
-        if (i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            value = (value << 6) | (next & 0x3Fu);
-        }
-        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (value < least[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return false;
-        i += length;
-    }
     return true;
 }
 
@@ -152,7 +123,7 @@ private:
                 ++k;
                 continue;
             }
-            if (!isBlank(content_[k]))
+            if (!isAsciiBlank(content_[k]))
                 visible = true;
         }
         if (visible)
@@ -237,7 +208,7 @@ private:
             rest.remove_suffix(1);
         bool attributes = false;
         for (char c : rest)
-            attributes = attributes || !isBlank(c);
+            attributes = attributes || !isAsciiBlank(c);
         if (closing) {
             if (attributes)
                 report("Nieprawidłowe zamknięcie </" + name + ">.");

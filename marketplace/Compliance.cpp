@@ -1,6 +1,8 @@
 #include "marketplace/Compliance.h"
 
+#include "marketplace/AllegroDescription.h"
 #include "marketplace/ComplianceRules.h"
+#include "marketplace/EbayPage.h"
 #include "marketplace/Figures.h"
 #include "marketplace/PageScan.h"
 #include "model/Cp1250.h"
@@ -85,13 +87,39 @@ std::vector<Finding> matchOccurrences(const std::vector<Occurrence>& occurrences
 
 } // namespace
 
-std::vector<Finding> checkPage(std::string_view page, const PageSources& sources, Site site) {
-    return matchOccurrences(scanPage(page, sources), site);
+namespace {
+
+Occurrence wholePage(Construct construct, std::string what, std::size_t amount = 0) {
+    return {construct, PageField::WholePage, 0, std::move(what), amount, {}};
 }
 
-std::vector<Finding> checkPage(std::string_view page, const PageSources& sources,
-                               const std::vector<Site>& sites) {
-    const std::vector<Occurrence> occurrences = scanPage(page, sources);
+Occurrence pageCharacters(std::size_t characters) {
+    return wholePage(Construct::SizeCharacters,
+                     allegro::groupedFigure(characters) + utf8ToCp1250(" znaków"), characters);
+}
+
+// A page that is not parsed: its size and why.
+std::vector<Occurrence> unparsed(std::string_view page, const HtmlRefusal& refusal) {
+    using allegro::groupedFigure;
+    std::string why;
+    switch (refusal.kind) {
+    case HtmlRefusal::Kind::TooLarge:
+        why = groupedFigure(refusal.figure) + " B, ponad " + groupedFigure(MaxParsedBytes);
+        break;
+    case HtmlRefusal::Kind::TooDeep:
+        why = "zagnieżdżenie ponad " + groupedFigure(MaxNesting) + " poziomów";
+        break;
+    case HtmlRefusal::Kind::UnclosedFormatting:
+        why = "niezamknięte znaczniki formatowania otwierane ponad " +
+              groupedFigure(MaxReopenedFormatting) + " razy";
+        break;
+    }
+    return {wholePage(Construct::FreeHtml, "HTML"),
+            wholePage(Construct::Unparsed, utf8ToCp1250(why)), pageCharacters(page.size())};
+}
+
+std::vector<Finding> matchAll(const std::vector<Occurrence>& occurrences,
+                              const std::vector<Site>& sites) {
     std::vector<Finding> findings;
     for (Site site : sites) {
         std::vector<Finding> forSite = matchOccurrences(occurrences, site);
@@ -99,6 +127,26 @@ std::vector<Finding> checkPage(std::string_view page, const PageSources& sources
                         std::make_move_iterator(forSite.end()));
     }
     return findings;
+}
+
+bool holds(const std::vector<Site>& sites, Site site) {
+    return std::find(sites.begin(), sites.end(), site) != sites.end();
+}
+
+} // namespace
+
+std::vector<Finding> checkPage(std::string_view page, const PageSources& sources, Site site) {
+    return checkPage(page, sources, std::vector<Site>{site});
+}
+
+std::vector<Finding> checkPage(std::string_view page, const PageSources& sources,
+                               const std::vector<Site>& sites) {
+    if (const std::optional<HtmlRefusal> refusal = htmlRefusal(page))
+        return matchAll(unparsed(page, *refusal), sites);
+    const HtmlTree tree(page);
+    std::vector<Occurrence> occurrences = scanPage(page, tree, sources);
+    occurrences.push_back(pageCharacters(page.size()));
+    return matchAll(occurrences, sites);
 }
 
 ComplianceReport checkProject(const AuctionProject& project, const GeneratorSettings& settings,
@@ -111,8 +159,32 @@ ComplianceReport checkProject(const AuctionProject& project, const GeneratorSett
     GeneratedPage run = generatePage(project, settings);
     if (!run.page)
         return {false, std::move(run.messages), {}};
-    std::vector<Finding> findings = checkPage(*run.page, run.sources, sites);
-    return {true, std::move(run.messages), std::move(findings)};
+    const std::string& page = *run.page;
+    if (const std::optional<HtmlRefusal> refusal = htmlRefusal(page))
+        return {true, std::move(run.messages), matchAll(unparsed(page, *refusal), sites)};
+
+    const HtmlTree tree(page);
+    std::vector<Occurrence> occurrences = scanPage(page, tree, run.sources);
+    // Each site's limit counts what the seller pastes there: eBay the page for eBay (every link
+    // has a style of its own there), Allegro the JSON of the sections.
+    if (holds(sites, Site::Ebay))
+        occurrences.push_back(pageCharacters(ebayPageOf(tree, run.sources, project).page->size()));
+    if (holds(sites, Site::Allegro)) {
+        const allegro::Conversion conversion = allegro::convertProject(project, settings);
+        if (conversion.outcome != allegro::Outcome::EmptyMainHeader) {
+            const allegro::Budget budget = allegro::budgetOf(conversion.description);
+            occurrences.push_back(wholePage(
+                Construct::SizeBytes,
+                allegro::groupedFigure(budget.bytes) + " B (JSON opisu w sekcjach)", budget.bytes));
+            occurrences.push_back({Construct::PictureCount,
+                                   PageField::Description,
+                                   0,
+                                   utf8ToCp1250(allegro::groupedFigure(budget.images) + " zdjęć"),
+                                   budget.images,
+                                   {}});
+        }
+    }
+    return {true, std::move(run.messages), matchAll(occurrences, sites)};
 }
 
 bool anyRefused(const std::vector<Finding>& findings) {

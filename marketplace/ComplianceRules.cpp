@@ -21,6 +21,9 @@ constexpr const char* EbayScripts = "eBay: zasady dotyczące JavaScriptu i aktyw
                                     "4247)";
 constexpr const char* EbayDescription = "eBay: zasady dotyczące HTML i linków w opisie oferty";
 constexpr const char* EbaySearch = "eBay: zasady dotyczące manipulowania wynikami wyszukiwania";
+constexpr const char* Unparsed =
+    "strony za dużej albo za głęboko zagnieżdżonej, by ją przeczytać, program nie sprawdza "
+    "(przeglądarki czytają taki kod każda inaczej); skróć opis albo zamknij otwarte znaczniki";
 constexpr const char* InternetExplorerOnly =
     "Microsoft: przejścia i filtry DirectX tylko w Internet Explorerze 4–9";
 
@@ -34,7 +37,7 @@ constexpr std::array rules = {
                    "„Opis sekcyjny Allegro” (menu Eksport)",
                    AllegroSections},
     ComplianceRule{C::SizeBytes, Site::Allegro, V::Refuses, 0, allegro::rules::MaxBytes,
-                   "opis może mieć najwyżej {limit} bajtów (tekst ze znacznikami, UTF-8)",
+                   "opis w sekcjach (JSON, UTF-8) może mieć najwyżej {limit} bajtów",
                    "Allegro REST API: limit rozmiaru opisu (allegro-api #153, #3856, #12520)"},
     ComplianceRule{C::FieldContent, Site::Allegro, V::AgainstRules,
                    fieldSet({F::AskSellerLink, F::Phone, F::MessengerNumber, F::SellerId}), 0,
@@ -85,6 +88,34 @@ constexpr std::array rules = {
                    "ukryte słowa kluczowe: opis może zawierać tylko informacje o przedmiocie",
                    AllegroTerms},
 
+    ComplianceRule{C::Unparsed, Site::Allegro, V::Refuses, 0, 0, Unparsed, AllegroSections},
+    ComplianceRule{C::PictureCount, Site::Allegro, V::Refuses, fieldSet({F::Description}),
+                   allegro::rules::MaxImages, "opis może mieć najwyżej {limit} różnych zdjęć",
+                   "Allegro REST API: liczba zdjęć (allegro-api #7339, #5692)"},
+    ComplianceRule{C::ForeignPicture, Site::Allegro, V::Refuses, fieldSet({F::Description}), 0,
+                   "zdjęcie nie leży na serwerze Allegro: dodaj je do galerii oferty i wstaw "
+                   "adres skopiowany z galerii",
+                   "Allegro REST API: adresy zdjęć (allegro-api #6545)"},
+    ComplianceRule{C::Refresh, Site::Allegro, V::Removes, 0, 0,
+                   "elementy META są usuwane: opis w sekcjach ma tylko tekst i zdjęcia",
+                   AllegroConverter},
+    ComplianceRule{C::ShadowRoot, Site::Allegro, V::Removes, 0, 0,
+                   "szablony (TEMPLATE) są usuwane: opis w sekcjach ma tylko tekst i zdjęcia",
+                   AllegroConverter},
+    ComplianceRule{C::ParserTrick, Site::Allegro, V::Removes, 0, 0,
+                   "kod SVG, MathML i NOSCRIPT jest usuwany: opis w sekcjach ma tylko tekst i "
+                   "zdjęcia",
+                   AllegroConverter},
+    ComplianceRule{C::ActiveStyle, Site::Allegro, V::Removes, 0, 0,
+                   "style są usuwane: opis w sekcjach nie ma stylów", AllegroConverter},
+    ComplianceRule{C::DataAddress, Site::Allegro, V::Removes, fieldSet({F::Description, F::Terms}),
+                   0, "adresy data: są usuwane: opis w sekcjach ma tylko tekst i zdjęcia Allegro",
+                   AllegroConverter},
+    ComplianceRule{C::OutsideChange, Site::Allegro, V::Removes, 0, 0,
+                   "elementy LINK i BASE oraz @import są usuwane: opis w sekcjach ma tylko tekst "
+                   "i zdjęcia",
+                   AllegroConverter},
+
     // ---- eBay ----
     ComplianceRule{C::Script, Site::Ebay, V::Refuses, 0, 0,
                    "JavaScript w opisie: oferta jest odrzucana („Disallowed JavaScript/HTML "
@@ -100,8 +131,33 @@ constexpr std::array rules = {
     ComplianceRule{C::Frame, Site::Ebay, V::Refuses, 0, 0,
                    "ramka wczytuje obcą stronę (aktywna treść): oferta jest odrzucana",
                    EbayScripts},
-    ComplianceRule{C::SizeCharacters, Site::Ebay, V::Refuses, 0, 500000,
-                   "opis może mieć najwyżej {limit} znaków razem z kodem HTML", EbayDescription},
+    ComplianceRule{C::SizeCharacters, Site::Ebay, V::Refuses, 0, EbayMaxCharacters,
+                   "opis (wersja dla eBay) może mieć najwyżej {limit} znaków razem z kodem HTML",
+                   EbayDescription},
+    ComplianceRule{C::Unparsed, Site::Ebay, V::Refuses, 0, 0, Unparsed, EbayDescription},
+    ComplianceRule{C::Refresh, Site::Ebay, V::Refuses, 0, 0,
+                   "META refresh przenosi kupującego na inną stronę (aktywna treść): oferta jest "
+                   "odrzucana",
+                   EbayScripts},
+    ComplianceRule{C::ShadowRoot, Site::Ebay, V::Refuses, 0, 0,
+                   "szablon z shadowrootmode wstawia na stronę żywą treść poza opisem (aktywna "
+                   "treść): oferta jest odrzucana",
+                   EbayScripts},
+    ComplianceRule{C::ParserTrick, Site::Ebay, V::Refuses, 0, 0,
+                   "kod w SVG, MathML albo NOSCRIPT, który przeglądarki czytają inaczej niż "
+                   "filtry, przemyca aktywną treść: oferta jest odrzucana",
+                   EbayScripts},
+    ComplianceRule{C::ActiveStyle, Site::Ebay, V::Refuses, 0, 0,
+                   "styl uruchamia kod albo wczytuje dokument (url(javascript:), expression(), "
+                   "behavior, -moz-binding): oferta jest odrzucana",
+                   EbayScripts},
+    ComplianceRule{C::DataAddress, Site::Ebay, V::Refuses, 0, 0,
+                   "adres data: niesie cały dokument, także ze skryptem (tylko zdjęcie "
+                   "data:image/ jest nieszkodliwe): oferta jest odrzucana",
+                   EbayScripts},
+    ComplianceRule{C::OutsideChange, Site::Ebay, V::AgainstRules, 0, 0,
+                   "LINK, BASE i @import zmieniają stronę poza opisem (style, adresy)",
+                   EbayDescription},
     ComplianceRule{C::InsecurePicture, Site::Ebay, V::Removes, 0, 0,
                    "strona oferty jest pod HTTPS, więc przeglądarka nie pokaże obrazu z adresu "
                    "http://",
@@ -122,7 +178,7 @@ constexpr std::array rules = {
                    EbayDescription},
     ComplianceRule{C::MessengerLink, Site::Ebay, V::AgainstRules, 0, 0,
                    "link do komunikatora prowadzi poza eBay", EbayDescription},
-    ComplianceRule{C::WidePicture, Site::Ebay, V::AgainstRules, 0, 700,
+    ComplianceRule{C::WidePicture, Site::Ebay, V::AgainstRules, 0, EbayWidestPicture,
                    "zdjęcia najwyżej {limit} px szerokości; szerokości względne", EbayDescription},
     ComplianceRule{C::HiddenText, Site::Ebay, V::AgainstRules, 0, 0,
                    "tekst, którego nie widać, to manipulowanie wynikami wyszukiwania", EbaySearch},

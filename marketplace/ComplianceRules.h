@@ -38,6 +38,10 @@ struct ComplianceRule {
     const char* source;
 };
 
+// eBay's limits (its listing policies).
+inline constexpr std::size_t EbayMaxCharacters = 500000; // the description, HTML included
+inline constexpr std::size_t EbayWidestPicture = 700;    // pixels
+
 // Every rule of every site, in one table.
 std::span<const ComplianceRule> complianceRules();
 

@@ -1,6 +1,8 @@
 #include "marketplace/EbayPage.h"
 
+#include "generator/Templates.h"
 #include "marketplace/ComplianceRules.h"
+#include "marketplace/HtmlLexer.h"
 #include "marketplace/HtmlTree.h"
 #include "marketplace/PageScan.h"
 #include "model/Cp1250.h"
@@ -14,11 +16,37 @@ namespace targomat {
 
 namespace {
 
-// Elements whose insides never show on a page of today.
+// Elements whose insides never show on a page of today (a browser with plug-ins and frames
+// shows neither NOEMBED nor NOFRAMES).
 bool isHeadElement(std::string_view name) {
-    static constexpr std::array<std::string_view, 7> names = {"style", "meta",     "head", "title",
-                                                              "link",  "noscript", "base"};
+    static constexpr std::array<std::string_view, 9> names = {
+        "style", "meta", "head", "title", "link", "noscript", "base", "noembed", "noframes"};
     return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Elements whose text shows as it is written, tags included: written as PRE with the text
+// escaped, which shows the same (the text of XMP and PLAINTEXT cannot be escaped in place).
+bool isLiteralTextElement(std::string_view name) {
+    return name == "xmp" || name == "plaintext";
+}
+
+// Elements that HTML parsers read in different ways: raw-text elements inside SVG or MathML,
+// MathML's glyphs, NOSCRIPT holding markup (raw text with scripts on, markup without).
+bool isParserTrick(const GumboNode* node, std::string_view name) {
+    if (name == "mglyph" || name == "malignmark")
+        return true;
+    if (name == "noscript") {
+        const GumboVector& children = node->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i) {
+            const auto* child = static_cast<const GumboNode*>(children.data[i]);
+            if (child->type == GUMBO_NODE_ELEMENT ||
+                (child->type == GUMBO_NODE_TEXT &&
+                 std::string_view(child->v.text.text).find('<') != std::string_view::npos))
+                return true;
+        }
+        return false;
+    }
+    return node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML && isRawTextElement(name);
 }
 
 bool isVoidElement(std::string_view name) {
@@ -26,14 +54,6 @@ bool isVoidElement(std::string_view name) {
         "area",  "base", "br",   "col",   "embed",  "hr", "img",
         "input", "link", "meta", "param", "source", "wbr"};
     return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-// The widest picture eBay takes, from the table of rules.
-std::size_t widestPicture() {
-    for (const ComplianceRule& rule : complianceRules())
-        if (rule.site == Site::Ebay && rule.construct == Construct::WidePicture)
-            return rule.limit;
-    return 0;
 }
 
 // Text for HTML (UTF-8 in, Windows-1250 out), with the characters that would start markup
@@ -60,7 +80,20 @@ std::string escaped(std::string_view utf8, bool attribute) {
     return utf8ToCp1250(text);
 }
 
-// An inline style with its width and height left out and a relative width instead.
+// A colour from the form as CSS takes it: a name, "#hex" or a function such as rgb(...). Anything
+// else (a ";", a ":", an address) would write more than a colour into the page's styles.
+std::optional<std::string> cssColour(std::string_view cp1250) {
+    const std::string value(trimAscii(cp1250));
+    constexpr std::string_view Allowed = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                         "0123456789#(),.% -";
+    if (value.empty() || value.find_first_not_of(Allowed) != std::string::npos ||
+        activeStyle("color: " + value))
+        return std::nullopt;
+    return value;
+}
+
+// An inline style with its width and height left out and a relative width instead, never wider
+// than eBay allows.
 std::string relativeWidth(std::string_view style) {
     std::string kept;
     for (std::size_t pos = 0; pos <= style.size();) {
@@ -75,13 +108,14 @@ std::string relativeWidth(std::string_view style) {
         }
         pos = end + 1;
     }
-    return kept + "width: 100%";
+    return kept + "width: 100%; max-width: " + std::to_string(EbayWidestPicture) +
+           "px; height: auto";
 }
 
 class EbayWriter {
 public:
     EbayWriter(const HtmlTree& tree, const PageSources& sources, const AuctionProject& project)
-        : tree_(tree), sources_(sources), project_(project), widest_(widestPicture()) {}
+        : tree_(tree), sources_(sources), project_(project) {}
     EbayPage write(const GumboNode* head, const GumboNode* body) {
         // The parser puts the page's first META, SCRIPT and STYLE elements in the head; none of
         // them is written, but each is reported.
@@ -91,11 +125,13 @@ public:
         sourcesOut_.clear();
         // The page's background colour and picture, once on the page's own outer element.
         const std::size_t begin = out_.size();
-        std::string style =
-            "background-color: " + escaped(cp1250ToUtf8(project_.backgroundColor), true) + ";";
+        std::string style;
+        if (const std::optional<std::string> colour = cssColour(project_.backgroundColor))
+            style = "background-color: " + *colour + ";";
         if (const GumboAttribute* picture = findAttribute(body, "background")) {
             const std::string_view address = trimAscii(picture->value);
-            if (isInsecureAddress(address) || isScriptAddress(address) || address.empty()) {
+            if (isInsecureAddress(address) || isScriptAddress(address) || address.empty() ||
+                isDataAddress("background", address, true)) {
                 leave(PageField::BackgroundImage, Construct::BodyBackground, address);
             } else {
                 std::string quoted(address);
@@ -173,6 +209,9 @@ private:
             out_ += escaped(node->v.text.text, false);
         else if (node->type == GUMBO_NODE_ELEMENT)
             element(node, field);
+        else if (node->type == GUMBO_NODE_TEMPLATE && isShadowRoot(node))
+            leave(field, Construct::ShadowRoot, pieceText(node->v.element.original_tag));
+        // A TEMPLATE's content is not shown (but a shadow root's, left out above).
     }
 
     void element(const GumboNode* node, PageField field) {
@@ -182,9 +221,19 @@ private:
             leave(field, *active, tag);
             return;
         }
+        if (isParserTrick(node, name)) {
+            leave(field, Construct::ParserTrick, tag);
+            return;
+        }
+        if (animatesAddress(node)) {
+            leave(field, Construct::Script, tag);
+            return;
+        }
         if (isHeadElement(name)) {
             if (name == "style")
-                leave(field, Construct::PageStyle, tag);
+                styleSheet(node, field, tag);
+            else if (name == "link" || name == "base")
+                leave(field, Construct::OutsideChange, tag);
             else if (name == "meta")
                 if (const std::optional<Construct> meta = metaConstruct(node))
                     leave(field, *meta, tag);
@@ -212,13 +261,25 @@ private:
             children(node, field); // the text stays, the link goes
             return;
         }
-        out_ += "<" + name;
+        const std::string written = isLiteralTextElement(name) ? "pre" : name;
+        out_ += "<" + written;
         attributes(node, name, field);
         out_ += ">";
         if (isVoidElement(name))
             return;
-        pending_[end_].endTag = "</" + name + ">";
+        pending_[end_].endTag = "</" + written + ">";
         children(node, field);
+    }
+
+    // A STYLE element is left out; what it did beyond the page's style is named too.
+    void styleSheet(const GumboNode* node, PageField field, std::string_view tag) {
+        leave(field, Construct::PageStyle, tag);
+        const std::string css = textContent(node);
+        if (const std::size_t import = lowerAscii(css).find("@import"); import != std::string::npos)
+            leave(field, Construct::OutsideChange,
+                  css.substr(import, css.find(';', import) - import));
+        if (const std::optional<std::string> active = activeStyle(css))
+            leave(field, Construct::ActiveStyle, *active);
     }
 
     // False when the picture is left out.
@@ -227,6 +288,10 @@ private:
         const std::string_view address = src != nullptr ? trimAscii(src->value) : "";
         if (isInsecureAddress(address) || isScriptAddress(address)) {
             leave(field, Construct::InsecurePicture, address);
+            return false;
+        }
+        if (isDataAddress("src", address, true)) {
+            leave(field, Construct::DataAddress, address);
             return false;
         }
         return true;
@@ -242,13 +307,15 @@ private:
             leave(field, Construct::InsecureLink, address);
         else if (isScriptAddress(address))
             leave(field, Construct::Script, address);
+        else if (isDataAddress("href", address, false))
+            leave(field, Construct::DataAddress, address);
         else
             return true;
         return false;
     }
 
     void attributes(const GumboNode* node, const std::string& name, PageField field) {
-        const bool widePicture = name == "img" && pixelWidth(node).value_or(0) > widest_;
+        const bool widePicture = name == "img" && pixelWidth(node).value_or(0) > EbayWidestPicture;
         bool styled = false;
         const GumboVector& list = node->v.element.attributes;
         for (unsigned i = 0; i < list.length; ++i) {
@@ -267,12 +334,23 @@ private:
                 leave(field, Construct::InsecurePicture, value);
                 continue;
             }
-            if (widePicture && attributeName == "height")
-                continue; // would stretch the picture once its width is relative
-            if (widePicture && attributeName == "width")
-                value = "100%";
-            if (widePicture && attributeName == "style")
+            if (isDataAddress(attributeName, value, name == "img" && attributeName == "src")) {
+                leave(field, Construct::DataAddress, value);
+                continue;
+            }
+            if (attributeName == "style") {
+                if (const std::optional<std::string> active = activeStyle(value)) {
+                    leave(field, Construct::ActiveStyle, *active);
+                    continue;
+                }
+            }
+            // The width goes into the style (relative, capped); a height would stretch it.
+            if (widePicture && (attributeName == "height" || attributeName == "width"))
+                continue;
+            if (widePicture && attributeName == "style") {
                 value = relativeWidth(value);
+                styled = true;
+            }
             if (name == "a" && attributeName == "style") {
                 value.insert(0, linkColour());
                 styled = true;
@@ -285,17 +363,19 @@ private:
         }
         if (name == "a" && !styled)
             out_ += " style=\"" + escaped(linkColour(), true) + "\"";
+        if (widePicture && !styled)
+            out_ += " style=\"" + relativeWidth({}) + "\"";
     }
 
     // The colour the page's style gave to links, written on each link instead.
     std::string linkColour() const {
-        return "color: " + cp1250ToUtf8(project_.activeLinkColor) + "; ";
+        const std::optional<std::string> colour = cssColour(project_.activeLinkColor);
+        return colour ? "color: " + *colour + "; " : std::string();
     }
 
     const HtmlTree& tree_;
     const PageSources& sources_;
     const AuctionProject& project_;
-    const std::size_t widest_;
     std::string out_;
     PageSources sourcesOut_;
     std::vector<LeftOut> leftOut_;
@@ -316,14 +396,25 @@ const GumboNode* part(const HtmlTree& tree, GumboTag tag) {
 
 } // namespace
 
+EbayPage ebayPageOf(const HtmlTree& tree, const PageSources& sources,
+                    const AuctionProject& project) {
+    const GumboNode* body = part(tree, GUMBO_TAG_BODY);
+    return EbayWriter(tree, sources, project)
+        .write(part(tree, GUMBO_TAG_HEAD), body != nullptr ? body : tree.root());
+}
+
 EbayPage generateEbayPage(const AuctionProject& project, const GeneratorSettings& settings) {
     GeneratedPage run = generatePage(project, settings);
     if (!run.page)
         return {std::nullopt, std::move(run.messages), {}, {}};
+    if (const std::optional<HtmlRefusal> refusal = htmlRefusal(*run.page)) {
+        run.messages.push_back(
+            {utf8ToCp1250("Nie utworzono wersji dla eBay: " + refusalText(*refusal) + "."),
+             templates::informationTitle()});
+        return {std::nullopt, std::move(run.messages), {}, {}};
+    }
     const HtmlTree tree(*run.page);
-    const GumboNode* body = part(tree, GUMBO_TAG_BODY);
-    EbayPage page = EbayWriter(tree, run.sources, project)
-                        .write(part(tree, GUMBO_TAG_HEAD), body != nullptr ? body : tree.root());
+    EbayPage page = ebayPageOf(tree, run.sources, project);
     page.messages = std::move(run.messages);
     return page;
 }

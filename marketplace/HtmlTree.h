@@ -3,6 +3,7 @@
 #include <gumbo.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,16 +11,55 @@
 
 namespace targomat {
 
+// ---- Before parsing ----
+
+// Why a text is not given to the parser. The parser's work grows with the product of the nesting
+// depth and the number of tags, and with the product of the formatting elements it has to open
+// again and the blocks they are opened in; a linear pre-scan finds both before it starts.
+struct HtmlRefusal {
+    enum class Kind {
+        TooLarge,           // more bytes than any site takes
+        TooDeep,            // elements nested deeper than browsers nest them
+        UnclosedFormatting, // formatting tags left open, repeated in block after block
+    };
+    Kind kind = Kind::TooLarge;
+    std::size_t figure = 0; // the bytes, the depth, or the formatting elements opened again
+};
+
+// Past eBay's 500,000 characters and far past Allegro's 40,000 bytes: no site takes a page this
+// large, so it is measured and reported instead of parsed.
+inline constexpr std::size_t MaxParsedBytes = 1024 * 1024;
+// Browsers stop nesting there (Chrome's parser puts deeper elements beside their parent), so a
+// deeper page shows differently in each of them.
+inline constexpr std::size_t MaxNesting = 512;
+// Formatting elements (<b>, <font>...) opened again by the parser in later blocks because they
+// were never closed; real descriptions stay in the thousands.
+inline constexpr std::size_t MaxReopenedFormatting = 100000;
+
+// nullopt when the text (Windows-1250 or UTF-8) may be parsed.
+std::optional<HtmlRefusal> htmlRefusal(std::string_view html);
+// The reason in Polish (UTF-8), with its figure and its bound.
+std::string refusalText(const HtmlRefusal& refusal);
+
+// ---- The parsed tree ----
+
 // A Windows-1250 page parsed the way a browser parses it (the parser reads UTF-8), with the
-// place of every node in the page's own bytes.
+// place of every node in the page's own bytes. Every node lives in one arena freed as a whole, so
+// freeing a tree of any depth takes no recursion; when memory runs out inside the parser,
+// std::bad_alloc is thrown (and the arena freed) instead of the parser going on with NULL.
 class HtmlTree {
 public:
-    explicit HtmlTree(std::string_view page);
+    enum class Kind {
+        Document, // a whole page
+        Fragment, // the inside of a DIV (a description box)
+    };
+    explicit HtmlTree(std::string_view page, Kind kind = Kind::Document);
     ~HtmlTree();
     HtmlTree(const HtmlTree&) = delete;
     HtmlTree& operator=(const HtmlTree&) = delete;
 
     const GumboNode* document() const { return output_->document; }
+    // For a fragment: the element whose children are the fragment's nodes.
     const GumboNode* root() const { return output_->root; }
 
     // The size of the page in UTF-8 bytes, as the parser read it.
@@ -29,28 +69,38 @@ public:
     // Where the node starts in the page; false for a node the parser made up (no text of its own).
     bool nodeOffset(const GumboNode* node, std::size_t& offset) const;
 
+    struct Arena;
+
 private:
     std::string utf8_;
     // (input offset, page offset) after each character that takes more than one UTF-8 byte.
     std::vector<std::pair<std::size_t, std::size_t>> steps_;
+    Arena* arena_ = nullptr;
     GumboOutput* output_ = nullptr;
 };
-
-// Frees what gumbo_parse_with_options returned. gumbo frees its tree by recursion, which deeply
-// nested tags would carry past the end of the stack; this makes every node a child of the document
-// first, so that it goes only two calls deep.
-void destroyGumboOutput(const GumboOptions& options, GumboOutput* output);
 
 // Helpers for reading the tree.
 std::string_view pieceText(const GumboStringPiece& piece);
 const GumboAttribute* findAttribute(const GumboNode* element, const char* name);
-// The element's name in lower case, also for elements the parser does not know (e.g. "galeria").
+// The element's name in lower case, also for elements the parser does not know (e.g. "galeria");
+// empty for an unknown element the parser made up.
 std::string tagName(const GumboNode* element);
+// The children of an element, a template or the document; nullptr for other nodes.
+const GumboVector* childrenOf(const GumboNode* node);
 // The text inside the node, as the parser decoded it (UTF-8).
 std::string textContent(const GumboNode* node);
 
+// ---- Text ----
+
+// The blanks of HTML and CSS: space, tab, line feed, carriage return, form feed.
+constexpr bool isAsciiBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 // ASCII lower case, for comparing names and addresses.
 std::string lowerAscii(std::string_view text);
 std::string_view trimAscii(std::string_view text);
+// The value of a declaration in an inline style, e.g. "1pt" for "font-size" in "font-size: 1pt";
+// the last one wins, as in a browser.
+std::optional<std::string_view> cssDeclaration(std::string_view style, std::string_view property);
 
 } // namespace targomat

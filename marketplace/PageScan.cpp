@@ -1,9 +1,12 @@
 #include "marketplace/PageScan.h"
 
+#include "marketplace/AllegroRules.h"
+#include "marketplace/HtmlLexer.h"
 #include "model/Cp1250.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 
 namespace targomat {
@@ -30,17 +33,22 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return lowerAscii(text.substr(0, prefix.size())) == prefix;
 }
 
-// The start of an address as a browser reads it (enough for its scheme): control characters and
-// spaces before it dropped, tabs and line breaks inside it too, so "java&#9;script:" is a script.
-std::string addressStart(std::string_view address) {
-    constexpr std::size_t Enough = 16;
+// An address as a browser reads it: control characters and spaces before it dropped, tabs and
+// line breaks inside it too, so "java&#9;script:" is a script. `enough`: the first characters
+// only (enough for its scheme).
+std::string browserAddress(std::string_view address, std::size_t enough = std::string::npos) {
     while (!address.empty() && static_cast<unsigned char>(address.front()) <= 0x20)
         address.remove_prefix(1);
     std::string text;
-    for (std::size_t i = 0; i < address.size() && text.size() < Enough; ++i)
+    for (std::size_t i = 0; i < address.size() && text.size() < enough; ++i)
         if (address[i] != '\t' && address[i] != '\n' && address[i] != '\r')
             text.push_back(address[i]);
     return text;
+}
+
+std::string addressStart(std::string_view address) {
+    constexpr std::size_t Enough = 16;
+    return browserAddress(address, Enough);
 }
 
 // "//host/...": the host of another site, reached with the page's own scheme.
@@ -53,6 +61,21 @@ std::size_t findNoCase(std::string_view text, std::string_view part, std::size_t
     return lowerAscii(text).find(part, from);
 }
 
+bool isAllegroPictureHost(const std::string& host) {
+    return ("." + host + "/").ends_with(allegro::rules::AllegroPictureHost);
+}
+
+// Elements that end SVG or MathML content when they appear inside it.
+bool breaksOutOfForeignContent(std::string_view name) {
+    static constexpr std::array<std::string_view, 44> names = {
+        "b",      "big",  "blockquote", "body",  "br",   "center", "code",    "dd",   "div",
+        "dl",     "dt",   "em",         "embed", "h1",   "h2",     "h3",      "h4",   "h5",
+        "h6",     "head", "hr",         "i",     "img",  "li",     "listing", "menu", "meta",
+        "nobr",   "ol",   "p",          "pre",   "ruby", "s",      "small",   "span", "strong",
+        "strike", "sub",  "sup",        "table", "tt",   "u",      "ul",      "var"};
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 class Scanner {
 public:
     Scanner(const HtmlTree& tree, const PageSources& sources) : tree_(tree), sources_(sources) {}
@@ -60,25 +83,85 @@ public:
     std::vector<Occurrence> take() { return std::move(found_); }
 
     // In the order of the page; a stack instead of recursion, so that a page nested a hundred
-    // thousand deep does not overflow the call stack.
+    // thousand deep does not overflow the call stack. Each element is met again on the way out
+    // (`leaving`), where what it started ends.
     void visit(const GumboNode* root) {
-        std::vector<const GumboNode*> pending = {root};
+        struct Step {
+            const GumboNode* node;
+            bool leaving;
+        };
+        std::vector<Step> pending = {{root, false}};
         while (!pending.empty()) {
-            const GumboNode* node = pending.back();
+            const Step step = pending.back();
             pending.pop_back();
-            if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT)
+            if (step.leaving) {
+                if (step.node == hiddenBy_)
+                    hiddenBy_ = nullptr;
                 continue;
-            if (node->type == GUMBO_NODE_ELEMENT && !element(node))
+            }
+            const GumboNode* node = step.node;
+            const GumboVector* children = childrenOf(node);
+            if (children == nullptr)
                 continue;
-            const GumboVector& children = node->type == GUMBO_NODE_DOCUMENT
-                                              ? node->v.document.children
-                                              : node->v.element.children;
-            for (unsigned i = children.length; i-- > 0;)
-                pending.push_back(static_cast<const GumboNode*>(children.data[i]));
+            // Template contents too: a declarative shadow root shows them.
+            if (node->type != GUMBO_NODE_DOCUMENT && !element(node))
+                continue;
+            pending.push_back({node, true});
+            for (unsigned i = children->length; i-- > 0;)
+                pending.push_back({static_cast<const GumboNode*>(children->data[i]), false});
+        }
+    }
+
+    // What only the page's text shows: markup that parsers read differently, which the parsed
+    // tree no longer holds (an end tag the parser ignored, a style read as text).
+    void tricks(std::string_view page) {
+        HtmlLexer lexer(page);
+        HtmlToken token;
+        std::size_t foreign = 0; // open SVG and MathML elements
+        const auto trick = [&] {
+            std::string_view text = page.substr(token.offset, WhatLength);
+            text = text.substr(0, text.find('>') == std::string_view::npos ? text.size()
+                                                                           : text.find('>') + 1);
+            add(Construct::ParserTrick, token.offset, shortText(cp1250ToUtf8(text)));
+        };
+        while (lexer.next(token)) {
+            const bool start = token.kind == HtmlToken::Kind::StartTag;
+            const bool end = token.kind == HtmlToken::Kind::EndTag;
+            const bool hidesMarkup = token.rawText.find('<') != std::string_view::npos;
+            if (start && ((token.name == "noscript" && hidesMarkup) || token.name == "mglyph" ||
+                          token.name == "malignmark")) {
+                trick(); // raw text with scripts on, markup with them off; MathML's glyphs
+                continue;
+            }
+            if (start && (token.name == "svg" || token.name == "math")) {
+                foreign += token.selfClosing ? 0 : 1;
+                continue;
+            }
+            if (foreign == 0)
+                continue;
+            // An end tag the parser ignores here, text hidden in CDATA or in a raw-text element
+            // that is markup here: read one way inside SVG or MathML, another way outside.
+            const bool cdata =
+                token.kind == HtmlToken::Kind::Cdata &&
+                page.substr(token.offset, lexerEnd(page, token)).find_first_of("<>", 9) !=
+                    std::string_view::npos;
+            if (end && (token.name == "svg" || token.name == "math")) {
+                --foreign;
+            } else if ((end && (token.name == "p" || token.name == "br")) || cdata ||
+                       (start && isRawTextElement(token.name) && hidesMarkup)) {
+                trick();
+            } else if (start && breaksOutOfForeignContent(token.name)) {
+                foreign = 0;
+            }
         }
     }
 
 private:
+    static std::size_t lexerEnd(std::string_view page, const HtmlToken& token) {
+        const std::size_t end = page.find("]]>", token.offset);
+        return (end == std::string_view::npos ? page.size() : end + 3) - token.offset;
+    }
+
     void add(Construct construct, std::size_t offset, std::string what, std::size_t amount = 0,
              std::string host = {}) {
         found_.push_back({construct, fieldAt(sources_, offset), offset, std::move(what), amount,
@@ -108,33 +191,41 @@ private:
             styleSheet(node);
             return false;
         }
+        if (node->type == GUMBO_NODE_TEMPLATE && isShadowRoot(node))
+            add(Construct::ShadowRoot, offset, tag());
+        if (name == "link" || name == "base")
+            add(Construct::OutsideChange, offset, tag());
+        if (animatesAddress(node))
+            add(Construct::Script, offset, tag());
         if (name == "meta")
             meta(node, offset, tag());
         if (name == "img")
             picture(node, offset);
         if (const GumboAttribute* style = findAttribute(node, "style");
-            style != nullptr && setsTinyFont(style->value)) {
+            hiddenBy_ == nullptr && style != nullptr && setsTinyFont(style->value)) {
             const std::string text = textContent(node);
-            // Named after the text, not the element around it (the keywords in the box's foot).
-            if (!trimAscii(text).empty())
+            // Named after the text, not the element around it (the keywords in the box's foot);
+            // what it holds is hidden with it and not reported again.
+            if (!trimAscii(text).empty()) {
                 add(Construct::HiddenText, firstTextOffset(node).value_or(offset), shortText(text));
+                hiddenBy_ = node;
+            }
         }
         return true;
     }
 
     std::optional<std::size_t> firstTextOffset(const GumboNode* node) const {
-        if (node->type == GUMBO_NODE_TEXT) {
+        std::vector<const GumboNode*> pending = {node};
+        while (!pending.empty()) {
+            const GumboNode* current = pending.back();
+            pending.pop_back();
             std::size_t offset = 0;
-            if (tree_.nodeOffset(node, offset))
+            if (current->type == GUMBO_NODE_TEXT && tree_.nodeOffset(current, offset))
                 return offset;
+            if (const GumboVector* children = childrenOf(current))
+                for (unsigned i = children->length; i-- > 0;)
+                    pending.push_back(static_cast<const GumboNode*>(children->data[i]));
         }
-        if (node->type != GUMBO_NODE_ELEMENT)
-            return std::nullopt;
-        const GumboVector& children = node->v.element.children;
-        for (unsigned i = 0; i < children.length; ++i)
-            if (const auto offset =
-                    firstTextOffset(static_cast<const GumboNode*>(children.data[i])))
-                return offset;
         return std::nullopt;
     }
 
@@ -149,14 +240,20 @@ private:
                 add(Construct::EventAttribute, at, shortText(attributeName));
             else if (isScriptAddress(value))
                 add(Construct::Script, at, shortText(value));
-            else if (attributeName == "href" && name == "a")
+            else if (isDataAddress(attributeName, value, name == "img" && attributeName == "src"))
+                add(Construct::DataAddress, at, shortText(value));
+            else if (attributeName == "href" && (name == "a" || name == "area"))
                 link(value, at);
             else if (attributeName == "background" && name == "body")
                 add(Construct::BodyBackground, at, shortText(value));
             else if (attributeName == "background" && isInsecureAddress(value))
                 add(Construct::InsecurePicture, at, shortText(value));
-            else if (attributeName == "style" && findNoCase(value, "progid:") != std::string::npos)
+            if (attributeName != "style")
+                continue;
+            if (findNoCase(value, "progid:") != std::string::npos)
                 add(Construct::GradientFilter, at, shortText(value));
+            if (const std::optional<std::string> active = activeStyle(value))
+                add(Construct::ActiveStyle, at, shortText(*active));
         }
     }
 
@@ -168,6 +265,8 @@ private:
         else if (const std::string start = addressStart(address);
                  startsWithNoCase(start, "https:") || isHostRelative(start))
             add(Construct::ExternalLink, at, shortText(address), 0, addressHost(address));
+        else if (isOtherSchemeAddress(address))
+            add(Construct::ExternalLink, at, shortText(address)); // no host of the site's
     }
 
     void picture(const GumboNode* node, std::size_t offset) {
@@ -175,6 +274,9 @@ private:
         const std::string_view address = src != nullptr ? trimAscii(src->value) : "";
         if (isInsecureAddress(address))
             add(Construct::InsecurePicture, attributeOffset(src), shortText(address));
+        else if (startsWithNoCase(addressStart(address), "https:") &&
+                 !isAllegroPictureHost(addressHost(address)))
+            add(Construct::ForeignPicture, attributeOffset(src), shortText(address));
         if (const std::optional<std::size_t> width = pixelWidth(node))
             add(Construct::WidePicture, offset,
                 std::to_string(*width) + " px: " + shortText(address), *width);
@@ -182,13 +284,14 @@ private:
 
     void meta(const GumboNode* node, std::size_t offset, const std::string& tag) {
         const std::optional<Construct> kind = metaConstruct(node);
-        if (kind == Construct::TransitionMeta)
-            add(Construct::TransitionMeta, offset, tag);
-        else if (kind == Construct::KeywordsMeta)
+        if (kind == Construct::KeywordsMeta)
             add(Construct::KeywordsMeta, offset, shortText(findAttribute(node, "content")->value));
+        else if (kind)
+            add(*kind, offset, tag);
     }
 
-    // The rules of a STYLE element: those for the whole page and the IE gradient filter.
+    // The rules of a STYLE element: those for the whole page, @import, the IE gradient filter
+    // and CSS that runs code.
     void styleSheet(const GumboNode* node) {
         const GumboVector& children = node->v.element.children;
         for (unsigned i = 0; i < children.length; ++i) {
@@ -197,6 +300,13 @@ private:
                 continue;
             const std::string_view css = pieceText(child->v.text.original_text);
             const unsigned start = child->v.text.start_pos.offset;
+            if (const std::size_t import = findNoCase(css, "@import");
+                import != std::string_view::npos)
+                add(Construct::OutsideChange,
+                    tree_.pageOffset(start + static_cast<unsigned>(import)),
+                    shortText(css.substr(import, css.find(';', import) - import)));
+            if (const std::optional<std::string> active = activeStyle(css))
+                add(Construct::ActiveStyle, tree_.pageOffset(start), shortText(*active));
             for (std::size_t pos = 0; pos < css.size();) {
                 const std::size_t open = css.find('{', pos);
                 if (open == std::string_view::npos)
@@ -270,6 +380,7 @@ private:
     const HtmlTree& tree_;
     const PageSources& sources_;
     std::vector<Occurrence> found_;
+    const GumboNode* hiddenBy_ = nullptr; // the element whose tiny font hides what is inside
 };
 
 // The visible text of a range of the page: tags left out, blanks joined, the entities of the
@@ -299,7 +410,7 @@ std::string plainText(std::string_view html) {
         else if (c == '>')
             inTag = false;
         else if (!inTag) {
-            const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+            const bool blank = isAsciiBlank(c);
             if (!blank || (!text.empty() && text.back() != ' '))
                 text.push_back(blank ? ' ' : c);
         }
@@ -307,25 +418,53 @@ std::string plainText(std::string_view html) {
     return shortText(cp1250ToUtf8(text));
 }
 
+// CSS as a browser reads it for the constructs below: lower case, without comments, escapes
+// ("\65xpression", "\:") read.
+std::string readCss(std::string_view css) {
+    std::string out;
+    out.reserve(css.size());
+    for (std::size_t i = 0; i < css.size(); ++i) {
+        const char c = css[i];
+        if (c == '/' && i + 1 < css.size() && css[i + 1] == '*') {
+            const std::size_t end = css.find("*/", i + 2);
+            i = end == std::string_view::npos ? css.size() : end + 1;
+            continue;
+        }
+        if (c != '\\' || i + 1 >= css.size()) {
+            out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+            continue;
+        }
+        std::size_t digits = 0;
+        unsigned value = 0;
+        while (digits < 6 && i + 1 + digits < css.size() &&
+               std::isxdigit(static_cast<unsigned char>(css[i + 1 + digits])) != 0) {
+            const char d = css[i + 1 + digits];
+            value = value * 16 + static_cast<unsigned>(d <= '9' ? d - '0' : (d | 0x20) - 'a' + 10);
+            ++digits;
+        }
+        if (digits == 0) {
+            ++i; // "\x": the character itself
+            if (css[i] != '\n')
+                out.push_back(css[i] >= 'A' && css[i] <= 'Z' ? static_cast<char>(css[i] | 0x20)
+                                                             : css[i]);
+            continue;
+        }
+        i += digits;
+        if (i + 1 < css.size() && isAsciiBlank(css[i + 1]))
+            ++i; // one blank ends the escape
+        const char decoded = value < 0x80 ? static_cast<char>(value) : '?';
+        out.push_back(decoded >= 'A' && decoded <= 'Z' ? static_cast<char>(decoded | 0x20)
+                                                       : decoded);
+    }
+    return out;
+}
+
 } // namespace
 
-std::vector<Occurrence> scanPage(std::string_view page, const PageSources& sources) {
+std::vector<Occurrence> scanPage(std::string_view page, const HtmlTree& tree,
+                                 const PageSources& sources) {
     std::vector<Occurrence> found;
     found.push_back({Construct::FreeHtml, PageField::WholePage, 0, "HTML", 0, {}});
-    const HtmlTree tree(page);
-    const std::size_t utf8Bytes = tree.utf8Size();
-    found.push_back({Construct::SizeBytes,
-                     PageField::WholePage,
-                     0,
-                     std::to_string(utf8Bytes) + " B (UTF-8)",
-                     utf8Bytes,
-                     {}});
-    found.push_back({Construct::SizeCharacters,
-                     PageField::WholePage,
-                     0,
-                     std::to_string(page.size()) + utf8ToCp1250(" znaków"),
-                     page.size(),
-                     {}});
     for (const PageSource& source : sources) {
         // A box and the text typed into it are one piece of content.
         const bool inner = std::any_of(sources.begin(), sources.end(), [&](const PageSource& o) {
@@ -344,6 +483,7 @@ std::vector<Occurrence> scanPage(std::string_view page, const PageSources& sourc
 
     Scanner scanner(tree, sources);
     scanner.visit(tree.document());
+    scanner.tricks(page);
     std::vector<Occurrence> elements = scanner.take();
     found.insert(found.end(), std::make_move_iterator(elements.begin()),
                  std::make_move_iterator(elements.end()));
@@ -382,6 +522,8 @@ std::optional<Construct> metaConstruct(const GumboNode* meta) {
         const std::string kind = lowerAscii(trimAscii(equiv->value));
         if (std::find(transitions.begin(), transitions.end(), kind) != transitions.end())
             return Construct::TransitionMeta;
+        if (kind == "refresh")
+            return Construct::Refresh;
     }
     const GumboAttribute* name = findAttribute(meta, "name");
     const GumboAttribute* content = findAttribute(meta, "content");
@@ -389,6 +531,23 @@ std::optional<Construct> metaConstruct(const GumboNode* meta) {
         !trimAscii(content->value).empty())
         return Construct::KeywordsMeta;
     return std::nullopt;
+}
+
+bool isShadowRoot(const GumboNode* templateNode) {
+    // "shadowroot" is the attribute's earlier name, still read by some browsers.
+    return findAttribute(templateNode, "shadowrootmode") != nullptr ||
+           findAttribute(templateNode, "shadowroot") != nullptr;
+}
+
+bool animatesAddress(const GumboNode* element) {
+    const std::string name = tagName(element);
+    if (name != "animate" && name != "set")
+        return false;
+    const GumboAttribute* target = findAttribute(element, "attributename");
+    if (target == nullptr)
+        return false;
+    const std::string attribute = lowerAscii(trimAscii(target->value));
+    return attribute == "href" || attribute == "xlink:href";
 }
 
 bool isEventAttribute(std::string_view name) {
@@ -409,23 +568,58 @@ bool isMessengerAddress(std::string_view address) {
     return startsWithNoCase(addressStart(address), "gg:");
 }
 
+bool isDataAddress(std::string_view attributeName, std::string_view address, bool pictureSource) {
+    static constexpr std::array<std::string_view, 12> addressAttributes = {
+        "href",   "src",    "action",     "formaction", "data",     "xlink:href",
+        "poster", "srcset", "background", "codebase",   "longdesc", "dynsrc"};
+    const std::string name = lowerAscii(attributeName);
+    if (std::find(addressAttributes.begin(), addressAttributes.end(), name) ==
+        addressAttributes.end())
+        return false;
+    const std::string read = lowerAscii(addressStart(address));
+    if (!read.starts_with("data:"))
+        return false;
+    return !(pictureSource && read.starts_with("data:image/"));
+}
+
+bool isOtherSchemeAddress(std::string_view address) {
+    const std::string read = lowerAscii(browserAddress(address));
+    const std::size_t colon = read.find(':');
+    if (colon == std::string::npos || colon == 0 ||
+        !std::isalpha(static_cast<unsigned char>(read[0])))
+        return false;
+    // A scheme is letters, digits, "+", "-" and "." before the colon; "a/b:c" is a path.
+    const std::string_view scheme = std::string_view(read).substr(0, colon);
+    if (scheme.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789+-.") !=
+        std::string_view::npos)
+        return false;
+    return scheme != "http" && scheme != "https";
+}
+
 std::string addressHost(std::string_view address) {
-    address = trimAscii(address);
+    const std::string read = browserAddress(address);
     std::size_t start = 0;
-    if (startsWithNoCase(address, "http:"))
+    if (startsWithNoCase(read, "http:"))
         start = 5;
-    else if (startsWithNoCase(address, "https:"))
+    else if (startsWithNoCase(read, "https:"))
         start = 6;
-    else if (!isHostRelative(address))
+    else if (!isHostRelative(read))
         return {};
-    start = std::min(address.find_first_not_of("/\\", start), address.size());
-    // A browser reads a backslash as "/" in a web address.
-    std::size_t end = address.find_first_of("/\\?#:", start);
-    if (end == std::string_view::npos)
-        end = address.size();
-    std::string host = lowerAscii(address.substr(start, end - start));
+    start = std::min(read.find_first_not_of("/\\", start), read.size());
+    // The authority ends at the path, the query or the fragment; a browser reads a backslash as
+    // "/" in a web address.
+    const std::size_t end = std::min(read.find_first_of("/\\?#", start), read.size());
+    std::string host = lowerAscii(std::string_view(read).substr(start, end - start));
+    // "user:password@host:port": the user part ends at the last "@".
     if (const std::size_t at = host.rfind('@'); at != std::string::npos)
         host.erase(0, at + 1);
+    if (host.starts_with('[')) {
+        host.erase(std::min(host.find(']') + 1, host.size()));
+    } else if (const std::size_t colon = host.find(':'); colon != std::string::npos) {
+        host.erase(colon);
+    }
+    while (host.ends_with('.')) // "ebay.com." is ebay.com
+        host.pop_back();
     return host;
 }
 
@@ -447,31 +641,53 @@ std::optional<double> leadingNumber(std::string_view text, std::string_view& uni
     return value;
 }
 
-// The value of a declaration in an inline style, e.g. "font-size" in "font-size: 1pt".
-std::optional<std::string_view> declaration(std::string_view style, std::string_view property) {
-    const std::string lower = lowerAscii(style);
-    for (std::size_t at = lower.find(property); at != std::string::npos;
-         at = lower.find(property, at + 1)) {
-        if (at > 0 && lower[at - 1] != ';' && lower[at - 1] != ' ' && lower[at - 1] != '{' &&
-            lower[at - 1] != '\t')
-            continue; // e.g. "max-width" when looking for "width"
-        std::size_t colon = at + property.size();
-        while (colon < lower.size() && lower[colon] == ' ')
-            ++colon;
-        if (colon >= lower.size() || lower[colon] != ':')
-            continue;
-        std::size_t end = style.find(';', colon);
-        if (end == std::string_view::npos)
-            end = style.size();
-        return style.substr(colon + 1, end - colon - 1);
+// "name ... (" or "name ... :" in read CSS, the name standing alone.
+std::size_t findCall(const std::string& css, std::string_view name, char follows) {
+    for (std::size_t at = css.find(name); at != std::string::npos; at = css.find(name, at + 1)) {
+        const bool alone = at == 0 || !(std::isalnum(static_cast<unsigned char>(css[at - 1])) ||
+                                        css[at - 1] == '-' || css[at - 1] == '_');
+        std::size_t next = at + name.size();
+        while (next < css.size() && isAsciiBlank(css[next]))
+            ++next;
+        if (alone && next < css.size() && css[next] == follows)
+            return at;
     }
-    return std::nullopt;
+    return std::string::npos;
 }
 
 } // namespace
 
+std::optional<std::string> activeStyle(std::string_view css) {
+    const std::string read = readCss(css);
+    const auto piece = [&read](std::size_t at) {
+        return read.substr(at, std::min<std::size_t>(40, read.size() - at));
+    };
+    for (const auto& [name, follows] : {std::pair<std::string_view, char>{"expression", '('},
+                                        {"behavior", ':'},
+                                        {"-moz-binding", ':'}})
+        if (const std::size_t at = findCall(read, name, follows); at != std::string::npos)
+            return piece(at);
+    for (std::size_t at = read.find("url"); at != std::string::npos;
+         at = read.find("url", at + 3)) {
+        std::size_t open = at + 3;
+        while (open < read.size() && isAsciiBlank(read[open]))
+            ++open;
+        if (open >= read.size() || read[open] != '(')
+            continue;
+        ++open;
+        while (open < read.size() &&
+               (isAsciiBlank(read[open]) || read[open] == '"' || read[open] == '\''))
+            ++open;
+        const std::string address = addressStart(std::string_view(read).substr(open));
+        if (address.starts_with("javascript:") || address.starts_with("vbscript:") ||
+            (address.starts_with("data:") && !address.starts_with("data:image/")))
+            return piece(at);
+    }
+    return std::nullopt;
+}
+
 bool setsTinyFont(std::string_view style) {
-    const std::optional<std::string_view> size = declaration(style, "font-size");
+    const std::optional<std::string_view> size = cssDeclaration(style, "font-size");
     if (!size)
         return false;
     std::string_view unit;
@@ -494,7 +710,7 @@ std::optional<std::size_t> pixelWidth(const GumboNode* element) {
             return pixels(*value);
     }
     if (const GumboAttribute* style = findAttribute(element, "style"))
-        if (const std::optional<std::string_view> width = declaration(style->value, "width")) {
+        if (const std::optional<std::string_view> width = cssDeclaration(style->value, "width")) {
             const std::optional<double> value = leadingNumber(*width, unit);
             if (value && lowerAscii(unit.substr(0, 2)) == "px")
                 return pixels(*value);

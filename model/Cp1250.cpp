@@ -98,45 +98,53 @@ std::u16string cp1250ToUtf16(std::string_view bytes) {
     return out;
 }
 
+std::size_t decodeUtf8(std::string_view utf8, std::size_t at, char32_t& codePoint) {
+    const std::size_t n = utf8.size();
+    const auto b0 = static_cast<unsigned char>(utf8[at]);
+    if (b0 < 0x80) {
+        codePoint = b0;
+        return 1;
+    }
+    std::size_t length = 0;
+    char32_t cp = 0;
+    char32_t minimum = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        length = 2, cp = b0 & 0x1F, minimum = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        length = 3, cp = b0 & 0x0F, minimum = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        length = 4, cp = b0 & 0x07, minimum = 0x10000;
+    }
+    if (length == 0 || at + length > n)
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto bk = static_cast<unsigned char>(utf8[at + k]);
+        if ((bk & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (bk & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    codePoint = cp;
+    return length;
+}
+
 std::string utf8ToCp1250(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    const std::size_t n = utf8.size();
-    while (i < n) {
-        const auto b0 = static_cast<unsigned char>(utf8[i]);
-        if (b0 < 0x80) {
-            out.push_back(static_cast<char>(b0));
-            ++i;
-            continue;
-        }
-        int length = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
         char32_t cp = 0;
-        char32_t minimum = 0;
-        if ((b0 & 0xE0) == 0xC0) {
-            length = 2, cp = b0 & 0x1F, minimum = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            length = 3, cp = b0 & 0x0F, minimum = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            length = 4, cp = b0 & 0x07, minimum = 0x10000;
-        }
-        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= n;
-        for (int k = 1; valid && k < length; ++k) {
-            const auto bk = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-            if ((bk & 0xC0) != 0x80)
-                valid = false;
-            else
-                cp = (cp << 6) | (bk & 0x3F);
-        }
-        if (valid && (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
-            valid = false;
-        if (!valid) {
+        const std::size_t length = decodeUtf8(utf8, i, cp);
+        if (length == 0) {
             appendCodePoint(out, Replacement);
             ++i;
             continue;
         }
-        appendCodePoint(out, cp);
-        i += static_cast<std::size_t>(length);
+        if (cp < 0x80)
+            out.push_back(static_cast<char>(cp));
+        else
+            appendCodePoint(out, cp);
+        i += length;
     }
     return out;
 }

@@ -19,6 +19,10 @@ std::u16string cp1250ToUtf16(std::string_view bytes);
 // reference "&#NNNN;" (decimal), so the page still shows it. Malformed UTF-8 sequences and lone
 // surrogates become U+FFFD, written as "&#65533;".
 std::string utf8ToCp1250(std::string_view utf8);
+
+// The one UTF-8 decoder: the length of the well-formed sequence at `at` (its code point in
+// `codePoint`), or 0 for a malformed one (overlong, a surrogate, past U+10FFFF, cut short).
+std::size_t decodeUtf8(std::string_view utf8, std::size_t at, char32_t& codePoint);
 std::string utf16ToCp1250(std::u16string_view utf16);
 
 } // namespace targomat

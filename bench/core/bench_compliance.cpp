@@ -1,6 +1,8 @@
-// The compliance check and the page for eBay for a typical project and with a 1 MB description,
-// each against parsing the generated page once as a browser does (what any check of the HTML
-// costs at least): the check adds its scan and the rules, the page for eBay its writing.
+// The compliance check and the page for eBay for a typical project, with a 900 kB description
+// (near the 1 MiB past which pages are not parsed) and with one nested as deep as is parsed, each
+// against parsing the generated page once as a browser does (what any check of the HTML costs at
+// least): the check adds its pre-scan, its scan, the page for eBay and the rules, the page for
+// eBay its writing.
 
 #include "BenchSupport.h"
 
@@ -16,8 +18,8 @@ namespace {
 
 using namespace benchsupport;
 
-void registerCase(const std::string& label, std::size_t descriptionBytes) {
-    auto project = std::make_shared<targomat::AuctionProject>(typicalProject(descriptionBytes));
+void registerCase(const std::string& label, targomat::AuctionProject typical) {
+    auto project = std::make_shared<targomat::AuctionProject>(std::move(typical));
     auto settings = std::make_shared<targomat::GeneratorSettings>(typicalSettings());
     compare(
         "checkProject/" + label,
@@ -49,8 +51,15 @@ void registerCase(const std::string& label, std::size_t descriptionBytes) {
 }
 
 const bool registered = [] {
-    registerCase("typical", 0);
-    registerCase("1MB", 1 << 20);
+    registerCase("typical", typicalProject());
+    registerCase("900kB", typicalProject(900 * 1024));
+    // The seller's description nested almost as deep as is parsed, around 600 kB of text.
+    targomat::AuctionProject deepest = typicalProject(600 * 1024);
+    std::string divs;
+    for (int i = 0; i < 480; ++i)
+        divs += "<div>";
+    deepest.description.insert(0, divs);
+    registerCase("nested480", std::move(deepest));
     return true;
 }();
 

@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -473,6 +474,81 @@ TEST(Cli, CheckErrorsAndRefusal) {
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, "Pole \"Nagłówek główny\" nie może być puste!\n");
+}
+
+namespace {
+
+bool contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+// Past the bounds the parser would take minutes (or the stack): every command answers at once.
+TEST(Cli, DescriptionsPastTheParsersBoundsAnswerWithAFinding) {
+    SellerDirectory seller;
+    const std::pair<const char*, std::string> descriptions[] = {
+        {"200,000 nested DIVs", repeated("<div>", 200000)},
+        {"2 MiB of unclosed bold", repeated("<b>", 700000)},
+        {"a tiny font around 300,000 nested SPANs",
+         "<span style=\"font-size:0\">" + repeated("<span>", 300000) + "x"},
+    };
+    for (const auto& [name, description] : descriptions) {
+        seller.project.description = description;
+        seller.saveSnapshot();
+        const CliRun check = runCli({"check", "--app-dir", seller.path()});
+        EXPECT_EQ(check.exitCode, 4) << name << check.err;
+        std::set<std::string> unparsed;
+        for (const auto& row : tabRows(check.out))
+            if (row.size() == 5 && row[1] == "odrzuca" && contains(row[4], "program nie sprawdza"))
+                unparsed.insert(row[0]);
+        EXPECT_EQ(unparsed, (std::set<std::string>{"allegro", "ebay"})) << name << check.out;
+
+        const CliRun allegro = runCli({"allegro", "--app-dir", seller.path()});
+        EXPECT_EQ(allegro.exitCode, 3) << name;
+        EXPECT_EQ(allegro.out, "");
+        EXPECT_TRUE(contains(allegro.err, "Opis dla Allegro nie został utworzony: "))
+            << allegro.err;
+
+        const CliRun ebay = runCli({"generate", "--site", "ebay", "--app-dir", seller.path()});
+        EXPECT_EQ(ebay.exitCode, 1) << name;
+        EXPECT_EQ(ebay.out, "");
+        EXPECT_TRUE(contains(ebay.err, "Nie utworzono wersji dla eBay: ")) << ebay.err;
+    }
+}
+
+// Running out of memory inside the HTML parser ends the command with the message, not a signal.
+TEST(Cli, OutOfMemoryWhileParsingEndsTheCommandWithAMessage) {
+#ifndef TARGOMAT_PLAIN_MEMORY
+    GTEST_SKIP() << "the address sanitizer cannot run under a memory limit";
+#else
+    SellerDirectory seller;
+    seller.project.description = repeated("<b>x</b>", 120000); // within every bound
+    seller.saveSnapshot();
+    // The address space the tool needs to start at all (its libraries), found first.
+    int start = 0;
+    for (int limit = 20000; limit <= 1000000 && start == 0; limit += 10000)
+        if (runShell("ulimit -v " + std::to_string(limit) + "; \"$CLI\" --version >/dev/null")
+                .exitCode == 0)
+            start = limit;
+    ASSERT_NE(start, 0);
+    // Wherever memory runs out above that, in the parser or around it, the command ends the same
+    // way; the smallest limit leaves room for the start only.
+    for (const char* command : {"check", "allegro"}) {
+        for (const int extra : {0, 15000, 30000, 50000, 70000}) {
+            const int limit = start + extra;
+            const CliRun run =
+                runShell("ulimit -v " + std::to_string(limit) + "; \"$CLI\" " + command +
+                         " --app-dir " + quoted(seller.path()) + " >/dev/null");
+            const bool ended = run.exitCode == 2;
+            EXPECT_TRUE(ended || run.exitCode == (command == std::string("check") ? 4 : 3))
+                << command << " " << limit << ": " << run.exitCode << run.err;
+            EXPECT_EQ(ended, contains(run.err, "targomat-cli: brak pamięci"))
+                << command << " " << limit << ": " << run.err;
+            EXPECT_TRUE(ended || extra > 0) << command << " " << limit;
+        }
+    }
+#endif
 }
 
 TEST(Cli, GenerateForEbay) {

@@ -1,6 +1,9 @@
 // What Allegro and eBay do with the page: for a change of the project, the set of findings per
 // site, each naming the box of the form that caused it.
+#include "marketplace/AllegroDescription.h"
 #include "marketplace/Compliance.h"
+#include "marketplace/EbayPage.h"
+#include "marketplace/Figures.h"
 #include "model/Cp1250.h"
 
 #include "test_generator_support.h"
@@ -123,14 +126,22 @@ TEST(Compliance, FindingsByChangeAndSite) {
           {V::AgainstRules, F::Terms, C::WidePicture}}},
         {"picture of an allowed width",
          [](AuctionProject& p) { p.description = "<img src=\"https://x.pl/a.jpg\" width=700>"; },
-         {},
+         {{V::Refuses, F::Description, C::ForeignPicture}},
          {}},
         {"picture of a width beyond any figure",
          [](AuctionProject& p) {
              p.description = "<img src=\"https://x.pl/a.jpg\" width=\"99999999999999999999999\">";
          },
-         {},
+         {{V::Refuses, F::Description, C::ForeignPicture}},
          {{V::AgainstRules, F::Description, C::WidePicture}}},
+        {"pictures on Allegro's servers, more than Allegro takes",
+         [](AuctionProject& p) {
+             for (int i = 0; i < 17; ++i)
+                 p.description +=
+                     "<img src=\"https://a.allegroimg.com/original/" + std::to_string(i) + "\">";
+         },
+         {{V::Refuses, F::Description, C::PictureCount}},
+         {}},
         {"text hidden in the description by a size of 0",
          [](AuctionProject& p) {
              p.description = "<span style=\"font-size: 0\">rower rower</span>";
@@ -150,6 +161,12 @@ TEST(Compliance, FindingsByChangeAndSite) {
          },
          {{V::Removes, F::Description, C::ExternalLink}},
          {{V::AgainstRules, F::Description, C::ExternalLink}}},
+        {"mail and ftp links, which never stay on eBay",
+         [](AuctionProject& p) {
+             p.terms = "<a href=\"mailto:jan@ebay.pl\">list</a> <a href=\"FTP://ebay.pl/x\">x</a>";
+         },
+         {{V::AgainstRules, F::Terms, C::FieldContent}, {V::Removes, F::Terms, C::ExternalLink}},
+         {{V::AgainstRules, F::Terms, C::ExternalLink}}},
         {"link to another site that names eBay after a backslash",
          [](AuctionProject& p) {
              p.description = "<a href=\"https://sklep.pl\\@www.ebay.pl/\">x</a>";
@@ -281,10 +298,162 @@ TEST(Compliance, SizeFindingsNameTheLimit) {
     };
     const Finding allegro = sized(Site::Allegro);
     EXPECT_TRUE(contains(allegro.reason, "40 000 bajt")) << allegro.reason;
-    EXPECT_TRUE(
-        allegro.what.starts_with(std::to_string(cp1250ToUtf8(*generatePage(p, {}).page).size())))
-        << allegro.what;
-    EXPECT_TRUE(contains(sized(Site::Ebay).reason, "500 000 znak"));
+    const std::size_t json = allegro::budgetOf(allegro::convertProject(p, {}).description).bytes;
+    EXPECT_TRUE(allegro.what.starts_with(allegro::groupedFigure(json) + " B")) << allegro.what;
+    const Finding ebay = sized(Site::Ebay);
+    EXPECT_TRUE(contains(ebay.reason, "500 000 znak"));
+    EXPECT_TRUE(ebay.what.starts_with(allegro::groupedFigure(generateEbayPage(p, {}).page->size())))
+        << ebay.what;
+}
+
+// Each site's size is measured on what is pasted there, not on the page.
+TEST(Compliance, SizesCountWhatEachSiteTakes) {
+    const auto sizes = [](const AuctionProject& p) {
+        Entries found;
+        for (const Finding& f : checkProject(p, {}, {Site::Allegro, Site::Ebay}).findings)
+            if (f.construct == C::SizeBytes || f.construct == C::SizeCharacters)
+                found.insert({f.verdict, f.field, f.construct});
+        return found;
+    };
+    // Every link gains a style on the page for eBay: the page is under eBay's limit, its page for
+    // eBay over it.
+    AuctionProject links = plainProject();
+    for (int i = 0; i < 14000; ++i)
+        links.description += "<a href=/>x</a>";
+    ASSERT_LT(generatePage(links, {}).page->size(), 500000u);
+    ASSERT_GT(generateEbayPage(links, {}).page->size(), 500000u);
+    EXPECT_EQ(sizes(links), (Entries{{V::Refuses, F::WholePage, C::SizeCharacters}}));
+    links.description.resize(links.description.size() / 4);
+    EXPECT_EQ(sizes(links), Entries{});
+
+    // Formatting Allegro drops: the page is over 40,000 bytes, its sections are not.
+    AuctionProject fonts = plainProject();
+    for (int i = 0; i < 3000; ++i)
+        fonts.description += "<font color=red>a</font>";
+    ASSERT_GT(generatePage(fonts, {}).page->size(), 40000u);
+    EXPECT_EQ(sizes(fonts), Entries{});
+}
+
+// Constructs a browser runs, or that change the page outside the description: each found in the
+// box it was typed into, and left out of the page for eBay, which a browser then reads with none
+// of them.
+TEST(Compliance, HostileConstructsAreFoundAndLeftOutOfThePageForEbay) {
+    struct Hostile {
+        const char* html;
+        Construct construct;
+        Verdict ebay;
+        bool listed =
+            true; // named among what the page for eBay leaves out (a TEMPLATE never shows)
+    };
+    const std::vector<Hostile> cases = {
+        {"<template shadowrootmode=\"open\"><b>x</b></template>", C::ShadowRoot, V::Refuses},
+        {"<template><img src=x onerror=alert(1)></template>", C::EventAttribute, V::Refuses, false},
+        {"<meta http-equiv=\"Refresh\" content=\"0;url=https://zly.example/\">", C::Refresh,
+         V::Refuses},
+        {"<svg></p><style><a id=\"</style><img src=1 onerror=alert(1)>\">", C::ParserTrick,
+         V::Refuses},
+        {"<math><mtext><table><mglyph><style><img src=x onerror=alert(1)>", C::ParserTrick,
+         V::Refuses},
+        {"<noscript><p title=\"</noscript><img src=x onerror=alert(1)>\"></noscript>",
+         C::ParserTrick, V::Refuses},
+        {"<span style=\"background: url( 'java\tscript:alert(1)')\">x</span>", C::ActiveStyle,
+         V::Refuses},
+        {"<span style=\"background:URL(data:text/html;base64,PHNjcmlwdD4=)\">x</span>",
+         C::ActiveStyle, V::Refuses},
+        {"<div style=\"width: e\\78pression(alert(1))\">x</div>", C::ActiveStyle, V::Refuses},
+        {"<div style=\"BEHAVIOR: url(x.htc)\">x</div>", C::ActiveStyle, V::Refuses},
+        {"<div style=\"-moz-binding: url(x.xml#y)\">x</div>", C::ActiveStyle, V::Refuses},
+        {"<a href=\"data:text/html;base64,PHNjcmlwdD4=\">x</a>", C::DataAddress, V::Refuses},
+        {"<img src=\"data:text/html,x\">", C::DataAddress, V::Refuses},
+        {"<svg><a><animate attributeName=\"href\" values=\"javascript:alert(1)\"/><text>x</text>"
+         "</a></svg>",
+         C::Script, V::Refuses},
+        {"<svg><set attributeName=\"xlink:href\" to=\"https://zly.example/\"/></svg>", C::Script,
+         V::Refuses},
+        {"<style>@import url(https://zly.example/x.css);</style>", C::OutsideChange,
+         V::AgainstRules},
+        {"<link rel=\"stylesheet\" href=\"https://zly.example/x.css\">", C::OutsideChange,
+         V::AgainstRules},
+        {"<base href=\"https://zly.example/\">", C::OutsideChange, V::AgainstRules},
+    };
+    const std::set<Construct> active = {C::Script,      C::EventAttribute, C::Refresh,
+                                        C::ShadowRoot,  C::ParserTrick,    C::ActiveStyle,
+                                        C::DataAddress, C::PlugIn,         C::Form,
+                                        C::Frame,       C::OutsideChange};
+    for (const Hostile& c : cases) {
+        for (const PageField field : {F::Description, F::Terms}) {
+            AuctionProject p = plainProject();
+            (field == F::Description ? p.description : p.terms) = c.html;
+            const std::string name =
+                std::string(c.html) + " in " + cp1250ToUtf8(fieldCaption(field));
+            const ComplianceReport report =
+                checkProject(p, {}, std::vector<Site>{Site::Allegro, Site::Ebay});
+            const auto has = [&](Site site, Verdict verdict) {
+                return std::any_of(report.findings.begin(), report.findings.end(),
+                                   [&](const Finding& f) {
+                                       return f.site == site && f.verdict == verdict &&
+                                              f.field == field && f.construct == c.construct;
+                                   });
+            };
+            EXPECT_TRUE(has(Site::Ebay, c.ebay))
+                << name << ", found:" << describe(entriesOf(report.findings));
+            EXPECT_TRUE(has(Site::Allegro, V::Removes))
+                << name << ", found:" << describe(entriesOf(report.findings));
+
+            const EbayPage ebay = generateEbayPage(p, {});
+            ASSERT_TRUE(ebay.page) << name;
+            EXPECT_EQ(std::any_of(ebay.leftOut.begin(), ebay.leftOut.end(),
+                                  [&](const LeftOut& l) { return l.field == field; }),
+                      c.listed)
+                << name;
+            for (const Finding& f : checkPage(*ebay.page, ebay.sources, Site::Ebay))
+                EXPECT_FALSE(active.contains(f.construct))
+                    << name << ": " << cp1250ToUtf8(f.what) << "\n"
+                    << *ebay.page;
+        }
+    }
+}
+
+// Too large, or nested so that the parser's work would grow with the square of its size: the
+// check says so without parsing.
+TEST(Compliance, PagesTooLargeOrTooDeepAreReportedUnparsed) {
+    AuctionProject deep = plainProject();
+    for (int i = 0; i < 200000; ++i)
+        deep.description += "<div>";
+    AuctionProject large = plainProject();
+    for (int i = 0; i < 700000; ++i)
+        large.description += "<b>";
+    for (const AuctionProject* p : {&deep, &large}) {
+        const ComplianceReport report =
+            checkProject(*p, {}, std::vector<Site>{Site::Allegro, Site::Ebay});
+        ASSERT_TRUE(report.generated);
+        const Entries found = entriesOf(report.findings);
+        EXPECT_TRUE(found.contains({V::Refuses, F::WholePage, C::Unparsed}) &&
+                    found.contains({V::Refuses, F::WholePage, C::SizeCharacters}))
+            << describe(found);
+        EXPECT_EQ(report.findings.size(), 4u) << describe(found); // the free HTML too
+        const EbayPage ebay = generateEbayPage(*p, {});
+        EXPECT_FALSE(ebay.page);
+        ASSERT_FALSE(ebay.messages.empty());
+        EXPECT_TRUE(
+            cp1250ToUtf8(ebay.messages.back().text).starts_with("Nie utworzono wersji dla eBay"));
+    }
+}
+
+// A hidden text nested in hidden text is one finding; no helper walks the tree by recursion.
+TEST(Compliance, TinyFontAroundDeeplyNestedTextIsOneFinding) {
+    AuctionProject p = plainProject();
+    p.description = "<span style=\"font-size:0\">";
+    for (int i = 0; i < 300; ++i)
+        p.description += "<span style=\"font-size:0\">";
+    p.description += "ukryte";
+    const std::vector<Finding> findings = checkProject(p, {}, Site::Ebay).findings;
+    const auto hidden = std::find_if(findings.begin(), findings.end(), [](const Finding& f) {
+        return f.field == F::Description && f.construct == C::HiddenText;
+    });
+    ASSERT_NE(hidden, findings.end());
+    EXPECT_EQ(hidden->count, 1u);
+    EXPECT_EQ(hidden->what, "ukryte");
 }
 
 TEST(Compliance, RefusedPageHasNoFindingsButTheMessage) {

@@ -164,7 +164,9 @@ TEST(EbayPage, ColoursMoveOntoThePageAndWhatIsLeftOutIsReported) {
     EXPECT_TRUE(page.ends_with("</div>"));
     EXPECT_TRUE(contains(page, "<a href=\"https://sklep.pl/\" style=\"color: " + p.activeLinkColor +
                                    "; \">sklep</a>"));
-    EXPECT_TRUE(contains(page, "<img src=\"https://x.pl/a.jpg\" width=\"100%\">"));
+    // Relative, and never wider than eBay allows (a 100 % picture would grow past 700 px).
+    EXPECT_TRUE(contains(page, "<img src=\"https://x.pl/a.jpg\" style=\"width: 100%; max-width: "
+                               "700px; height: auto\">"));
     EXPECT_TRUE(contains(page, " stary")); // the text of a left-out link stays
     for (const char* gone : {"<script", "<SCRIPT", "<meta", "<META", "<style", "<STYLE", "<object",
                              "<embed", "http://", "gg:", "Quillbee", "onmousedown"})
@@ -211,32 +213,71 @@ TEST(EbayPage, ScriptAddressesAreReadAsABrowserReadsThem) {
     EXPECT_EQ(script->count, 3u);
 }
 
+// The form's colours go into the page's styles; one that is not a colour goes nowhere.
+TEST(EbayPage, ColoursThatAreNotColoursAreLeftOut) {
+    AuctionProject p = realisticProject(LeftColumnLayout);
+    p.backgroundColor = "#FFF; background: url(javascript:a())";
+    p.activeLinkColor = "red;behavior:url(x.htc)";
+    p.description = "<a href=\"https://sklep.pl/\">sklep</a>";
+    p.backgroundImage = 0;
+    const EbayPage ebay = generateEbayPage(p, {});
+    ASSERT_TRUE(ebay.page);
+    EXPECT_FALSE(contains(lowerAscii(*ebay.page), "javascript:")) << ebay.page->substr(0, 200);
+    EXPECT_FALSE(contains(lowerAscii(*ebay.page), "behavior")) << ebay.page->substr(0, 200);
+    for (const Finding& f : checkPage(*ebay.page, ebay.sources, Site::Ebay))
+        EXPECT_NE(f.construct, Construct::ActiveStyle) << cp1250ToUtf8(f.what);
+}
+
 TEST(EbayPage, PictureWideByItsStyleBecomesRelative) {
     AuctionProject p = realisticProject(LeftColumnLayout);
     p.description =
         "<img src=\"https://x.pl/a.jpg\" style=\"border: 0; WIDTH: 900px; height:600px\">";
     const EbayPage ebay = generateEbayPage(p, {});
     ASSERT_TRUE(ebay.page);
-    EXPECT_TRUE(
-        contains(*ebay.page, "<img src=\"https://x.pl/a.jpg\" style=\"border: 0; width: 100%\">"));
+    EXPECT_TRUE(contains(*ebay.page,
+                         "<img src=\"https://x.pl/a.jpg\" style=\"border: 0; width: 100%; "
+                         "max-width: 700px; height: auto\">"));
     for (const Finding& f : checkPage(*ebay.page, ebay.sources, Site::Ebay))
         EXPECT_NE(f.construct, Construct::WidePicture) << cp1250ToUtf8(f.what);
 }
 
-TEST(EbayPage, DeeplyNestedDescriptionDoesNotOverflowTheStack) {
+TEST(EbayPage, NestingUpToTheBoundIsWrittenDeeperIsRefused) {
     AuctionProject p = realisticProject(LeftColumnLayout);
     std::string nested;
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 400; ++i)
         nested += "<span>";
     p.description = nested + "<script>x()</script>";
     const EbayPage ebay = generateEbayPage(p, {});
     ASSERT_TRUE(ebay.page);
     EXPECT_TRUE(contains(*ebay.page, nested));
     EXPECT_FALSE(contains(*ebay.page, "<script>"));
-    const ComplianceReport report = checkProject(p, {}, Site::Ebay);
-    EXPECT_TRUE(std::any_of(report.findings.begin(), report.findings.end(), [](const Finding& f) {
-        return f.field == PageField::Description && f.construct == Construct::Script;
-    }));
+
+    for (int i = 0; i < 100000; ++i)
+        p.description += "<span>";
+    const EbayPage refused = generateEbayPage(p, {});
+    EXPECT_FALSE(refused.page);
+    ASSERT_FALSE(refused.messages.empty());
+    EXPECT_EQ(refused.messages.back().title, "Informacja");
+    EXPECT_TRUE(contains(cp1250ToUtf8(refused.messages.back().text), "głębiej niż na 512 poziomów"))
+        << cp1250ToUtf8(refused.messages.back().text);
+}
+
+// Text that shows as written, tags included, still shows so; what never shows is left out.
+TEST(EbayPage, LiteralTextElementsShowTheirTextAsWritten) {
+    AuctionProject p = realisticProject(LeftColumnLayout);
+    p.description = "<xmp><b>gruby</b> & </xmp><noembed><i>x</i></noembed>"
+                    "<noframes><u>y</u></noframes><plaintext><i>koniec</i>";
+    const EbayPage ebay = generateEbayPage(p, {});
+    ASSERT_TRUE(ebay.page);
+    EXPECT_TRUE(contains(*ebay.page, "<pre>&lt;b&gt;gruby&lt;/b&gt; &amp; </pre>")) << *ebay.page;
+    EXPECT_TRUE(contains(*ebay.page, "<pre>&lt;i&gt;koniec&lt;/i&gt;")) << *ebay.page;
+    EXPECT_TRUE(ebay.page->ends_with("</div>"));
+    std::string seen;
+    for (const std::string& t : visibleTexts(*ebay.page))
+        seen += t + " ";
+    EXPECT_TRUE(contains(seen, "<b>gruby</b> &")) << seen;
+    EXPECT_FALSE(contains(seen, "&lt;")) << seen;
+    EXPECT_FALSE(contains(seen, "<i>x</i>")) << seen;
 }
 
 TEST(EbayPage, RefusedProjectGivesNoPage) {

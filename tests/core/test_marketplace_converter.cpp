@@ -205,21 +205,23 @@ TEST(Converter, HeadersBecomeTextHeadingsAndABlankMainHeaderIsRefused) {
     }
 }
 
-TEST(Converter, DeeplyNestedTagsDoNotExhaustTheStack) {
+TEST(Converter, NestingPastTheBoundIsRefusedWithoutParsing) {
     std::string html;
-    for (int i = 0; i < 300000; ++i)
+    for (int i = 0; i < 500; ++i)
         html += "<span>";
-    const Conversion c = convertProject(projectWith(html + "x"), {});
+    Conversion c = convertProject(projectWith(html + "x"), {});
     ASSERT_EQ(c.outcome, Outcome::Converted);
     EXPECT_EQ(shape(c.description), "TEXT:<p>x</p>");
-}
 
-TEST(HtmlTree, DeeplyNestedTagsDoNotExhaustTheStack) {
-    std::string page;
-    for (int i = 0; i < 300000; ++i)
-        page += "<span>";
-    const HtmlTree tree(page + "x<i>y</i>z");
-    EXPECT_EQ(textContent(tree.root()), "xyz");
+    for (int i = 0; i < 100000; ++i)
+        html += "<span>";
+    c = convertProject(projectWith(html + "x"), {});
+    ASSERT_EQ(c.outcome, Outcome::OverLimits);
+    EXPECT_TRUE(c.refusal.starts_with("Opis dla Allegro nie został utworzony: znaczniki są "
+                                      "zagnieżdżone głębiej niż na 512 poziomów"))
+        << c.refusal;
+    ASSERT_FALSE(c.findings.empty());
+    EXPECT_EQ(c.findings.back().field, "description");
 }
 
 TEST(Converter, WindowsTextsBecomeUtf8) {

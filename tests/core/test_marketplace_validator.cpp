@@ -212,15 +212,16 @@ TEST(Json, WritesCompactJsonInAllegrosShapeAndReadsItBack) {
             R"("images":[")" +
             picture(1) + R"(",")" + picture(2) + R"("]})");
     EXPECT_EQ(descriptionJson(d), json.substr(15, json.find(R"(,"images")") - 15));
-    std::string error;
-    EXPECT_EQ(parseJson(json, error), d);
-    EXPECT_EQ(error, "");
+    const ReadDescription read = parseJson(json);
+    EXPECT_EQ(read.outcome, Outcome::Converted);
+    EXPECT_EQ(read.description, d);
+    EXPECT_EQ(read.refusal, "");
     // Allegro's offer records list pictures as objects; "images" may be missing.
-    const std::optional<Description> objects = parseJson(
-        R"({"images":[{"url":"https://x/1"}],"name":"n","description":{"sections":[]}})", error);
-    ASSERT_TRUE(objects.has_value());
-    EXPECT_EQ(objects->images, std::vector<std::string>{"https://x/1"});
-    EXPECT_TRUE(parseJson(R"({"description":{"sections":[]}})", error).has_value());
+    const ReadDescription objects =
+        parseJson(R"({"images":[{"url":"https://x/1"}],"name":"n","description":{"sections":[]}})");
+    ASSERT_EQ(objects.outcome, Outcome::Converted);
+    EXPECT_EQ(objects.description.images, std::vector<std::string>{"https://x/1"});
+    EXPECT_EQ(parseJson(R"({"description":{"sections":[]}})").outcome, Outcome::Converted);
 }
 
 TEST(Json, RefusesWhatIsNotADescriptionWithAPolishMessage) {
@@ -238,9 +239,9 @@ TEST(Json, RefusesWhatIsNotADescriptionWithAPolishMessage) {
          "Pole \"images[0]\" musi być adresem zdjęcia."},
     };
     for (const auto& [json, message] : cases) {
-        std::string error;
-        EXPECT_FALSE(parseJson(json, error).has_value()) << json;
-        EXPECT_EQ(error, message) << json;
+        const ReadDescription read = parseJson(json);
+        EXPECT_EQ(read.outcome, Outcome::NotADescription) << json;
+        EXPECT_EQ(read.refusal, message) << json;
     }
 }
 

@@ -77,6 +77,15 @@ inline std::map<std::string, std::string> directoryContents(const std::filesyste
     return contents;
 }
 
+// `piece` `times` times over: the large and deeply nested inputs of the tests.
+inline std::string repeated(std::string_view piece, int times) {
+    std::string text;
+    text.reserve(piece.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
 inline std::string fixture(std::string_view name) {
     return readBytes(std::filesystem::path(TARGOMAT_TEST_DATA_DIR) / "storage" / name);
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace targomat {
+
+// One step of the lexer.
+struct HtmlToken {
+    enum class Kind {
+        StartTag,
+        EndTag,
+        Text,  // text up to the next tag, not only blanks
+        Cdata, // "<![CDATA[": markup in one parser, a comment in another
+    };
+    Kind kind = Kind::Text;
+    std::string name;            // tags: lower case
+    std::size_t offset = 0;      // where the token starts
+    bool selfClosing = false;    // "<x/>"
+    std::string_view attributes; // start tags: the text between the name and ">"
+    // Start tags of raw-text elements (<style>, <xmp>, <noscript>...): the text up to the end
+    // tag, which the lexer has skipped. For <plaintext>: the rest of the page.
+    std::string_view rawText;
+};
+
+// Reads the tags of a page in one pass, the way a browser's tokenizer splits them (comments,
+// quoted attribute values and raw-text elements included), without building a tree: what it
+// finds costs a constant per byte, whatever the page holds.
+class HtmlLexer {
+public:
+    explicit HtmlLexer(std::string_view html) : html_(html) {}
+    // False at the end of the page.
+    bool next(HtmlToken& token);
+
+private:
+    std::size_t tag(std::size_t at, HtmlToken& token);
+    std::string_view html_;
+    std::size_t at_ = 0;
+};
+
+// Elements whose content is raw text, not markup, in a browser with scripts on.
+bool isRawTextElement(std::string_view name);
+
+} // namespace targomat
