@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Thin wrapper around the CMake presets.
 PRESET ?= default
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -31,7 +32,8 @@ fuzz:
 	TARGOMAT_WITH_FUZZ=1 ./scripts/install-deps
 	./scripts/fuzz
 
-bench: build
+# On the release preset: optimised as the package is, not the test build.
+bench: deps
 	./scripts/bench
 
 # The Debian package targomat_<version>_amd64.deb, left in this folder.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The calls of Allegro's REST API the program makes: the seller's offers, one offer, the picture

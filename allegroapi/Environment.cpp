@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "allegroapi/Environment.h"
 
 #include "marketplace/HtmlTree.h"
+#include "storage/AppFiles.h"
 
 #include <cstdlib>
 
@@ -13,10 +16,10 @@ bool startsWith(std::string_view text, std::string_view start) {
 
 // The override of one host: scheme://host[:port], a final slash dropped.
 std::optional<std::string> overrideOf(const char* variable, std::string& error) {
-    const char* value = std::getenv(variable);
-    if (value == nullptr || *value == '\0')
+    const std::optional<std::string> value = environmentUtf8(variable);
+    if (!value || value->empty())
         return std::nullopt;
-    std::string base = value;
+    std::string base = *value;
     while (!base.empty() && base.back() == '/')
         base.pop_back();
     if (!isAcceptableBase(base)) {

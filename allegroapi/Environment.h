@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Allegro's two environments and their three hosts each, in one table. Every text of this folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transport over libcurl: TLS checks on, no redirects followed, every request with its time
 // limit, an abort as soon as the cancel flag is set.
 

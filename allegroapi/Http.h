@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // HTTP for the API client: a transport interface (libcurl in the program, a recorded fake where a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three stores of the secrets. Each key holds one small JSON text (the application, the
 // tokens); the stores do not look inside.
 
@@ -5,6 +6,7 @@
 
 #include "allegroapi/Send.h"
 #include "model/Cp1250.h"
+#include "storage/AppFiles.h"
 #include "storage/RunState.h"
 
 #include <nlohmann/json.hpp>
@@ -254,8 +256,7 @@ std::unique_ptr<SecretStore> openFileSecretStore(const RunState& run) {
 }
 
 std::unique_ptr<SecretStore> openSecretStore(const RunState& run) {
-    const char* forced = std::getenv("TARGOMAT_ALLEGRO_SECRET_STORE");
-    if (forced != nullptr && std::string_view(forced) == "file")
+    if (environmentUtf8("TARGOMAT_ALLEGRO_SECRET_STORE") == "file")
         return openFileSecretStore(run);
 #ifdef TARGOMAT_HAVE_LIBSECRET
     if (secretServiceRuns())

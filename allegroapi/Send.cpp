@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One send: prepare (no network), read the offer, upload what is missing, keep the previous
 // description, PATCH.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Sending a project's sections description to an offer: the pictures uploaded (each address

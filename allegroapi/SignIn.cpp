@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OAuth's device flow (RFC 8628) against Allegro's sign-in host, and the refresh of the tokens.
 
 #include "allegroapi/SignIn.h"

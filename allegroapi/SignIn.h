@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Signing in with OAuth's device flow and keeping the tokens fresh. The window drives

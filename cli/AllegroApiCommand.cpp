@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // targomat-cli allegro login / send / restore / logout: signing in to Allegro and putting the
 // sections description straight on offers, one or a batch of them.
 
@@ -284,8 +285,9 @@ std::optional<Connection> connect(std::optional<RunState> run, Environment envir
 // The client secret: the environment variable, else one line of standard input (not echoed on a
 // terminal). Never an argument, never printed.
 std::optional<std::string> readSecret() {
-    if (const char* value = std::getenv(SecretVariable); value != nullptr && *value != '\0')
-        return std::string(value);
+    if (std::optional<std::string> value = environmentUtf8(SecretVariable);
+        value && !value->empty())
+        return value;
 #ifdef _WIN32
     const bool terminal = _isatty(_fileno(stdin)) != 0;
 #else

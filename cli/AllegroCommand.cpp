@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // targomat-cli allegro: the project of a snapshot as Allegro's sections description (JSON), the
 // sheet of the other tabs, and the check of a description made elsewhere.
 
@@ -48,7 +49,8 @@ Program niczego nie zmienia w katalogu programu; zapisuje tylko pliki podane
 w --output i --sheet.
 
 Wysyłanie opisu prosto do oferty na Allegro: targomat-cli allegro send --help
-(logowanie: targomat-cli allegro login --help).
+(logowanie: targomat-cli allegro login --help, wylogowanie:
+targomat-cli allegro logout --help).
 
 Kody wyjścia:
   0  opis zapisany (uwagi są tylko ostrzeżeniami); przy --check: opis poprawny

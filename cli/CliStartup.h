@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // What every command of targomat-cli shares: messages on stderr, and the project as the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // targomat-cli: the page the program would put on the clipboard after restoring a snapshot,
 // without opening the window, and the check of that page against the marketplaces' rules. It
 // only reads; the one file it may write is --output (sending to Allegro, "allegro send", keeps
@@ -138,7 +139,7 @@ int run(const std::vector<std::string_view>& args, const char* argv0) {
         return ExitDone;
     }
     if (args[0] == "--version") {
-        std::printf("targomat-cli %s\n", build::Version);
+        std::printf("targomat-cli %s\n%s\n", build::Version, build::LicenceNoticeUtf8);
         return ExitDone;
     }
     if (args[0] == "generate")

@@ -1,9 +1,14 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package (cpack -G DEB): the window program, targomat-cli, the menu entry, the icons,
 # the AppStream record and the manual pages, with its dependencies found by dpkg-shlibdeps.
 
 include(GNUInstallDirs)
 
 set(TARGOMAT_APPSTREAM_ID "pl.targomat.Targomat")
+# Where the screenshots of resources/screenshots are published for software centres (AppStream
+# takes only web addresses); the package carries the same files in /usr/share/targomat.
+set(TARGOMAT_SCREENSHOT_URL "https://targomat.example.org/screenshots" CACHE STRING
+    "Web folder holding the AppStream screenshots (resources/screenshots)")
 
 # A manual page from resources/man, compressed as Debian wants it (gzip -9n: no name, no time).
 function(targomat_install_manual_page name)
@@ -38,6 +43,9 @@ add_custom_command(OUTPUT ${changelog}
 add_custom_target(targomat_debian_changelog ALL DEPENDS ${changelog})
 install(FILES ${CMAKE_SOURCE_DIR}/resources/debian/copyright ${changelog}
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/targomat)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/screenshots/main-window.png
+              ${CMAKE_SOURCE_DIR}/resources/screenshots/allegro-window.png
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/targomat/screenshots)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME targomat)
@@ -53,8 +61,15 @@ account number, shipping costs, terms, colours, pictures and one of four
 layouts become one HTML fragment on the clipboard, ready to be pasted into
 the auction's description.
 
+From the same form it makes the Allegro sections description (the list of
+text and picture sections that Allegro takes today, within its limits), a
+compliance check that tells what Allegro and eBay refuse, remove or hide in
+the page, and a page for eBay without scripts, plug-ins, forms and http://
+addresses.
+
 The package holds the window program (in Polish) and the command-line tool
-targomat-cli, which turns a saved snapshot into the same fragment.")
+targomat-cli, which makes the page, the sections description, the check and
+the page for eBay from a saved snapshot.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Gives a Windows program the program's icon and its version information (shown by Explorer's
 # file properties), taken from the project's version.
 function(targomat_add_windows_resource target description)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compliance check on a project decoded from the input: the first 38 lines are a snapshot
 // (every field of the form), everything after them is free HTML added to the description, line
 // breaks included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows-1250 converter: every byte string survives a round trip through UTF-8 and UTF-16;
 // any UTF-8 input gives Windows-1250 whose characters outside the code page are character
 // references, and converting that back and forth changes nothing more.

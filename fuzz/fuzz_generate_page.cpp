@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page generator on a project decoded from the input: the first 38 lines are a snapshot (so
 // texts hold CR LF line breaks as the form gives them), the following lines the right-click
 // text, the keyword text, the seller id, the three object addresses and, when it is a number, a

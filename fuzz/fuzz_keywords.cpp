@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // slowa_kluczowe.txt: every line, an empty one too, is one entry without its line end. The list
 // survives a write and a read, and the keyword text holds every entry followed by one blank.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dane.dk: the first three lines, without their line ends, are the three object addresses; later
 // lines are ignored, missing ones leave the address as it was. What was read survives a write and
 // a read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The project data file: whatever the file holds, reading changes only the nine fields of the
 // lines present, "TRUE" alone sets the option, and what was read survives a write and a read.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // blokada.dk: the first line is the alert text as it stands, its line end included; an empty
 // file gives "zablokowane" and an empty dialog text. Confirming the dialog with the text it
 // started with writes a file that reads back the same.

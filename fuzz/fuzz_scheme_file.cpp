@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scheme file: only a first line of exactly 70 characters (its line end counted) is taken,
 // cut into the ten colours in scheme order; anything else leaves the project as it was. What was
 // taken survives a write and a read.

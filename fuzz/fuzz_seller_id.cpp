@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sprzedawca.dk: a first line of decimal digits within the range of the id is the seller id;
 // anything else gives 0. The id survives a write and a read.
 

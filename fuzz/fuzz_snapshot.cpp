@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The snapshot file: whatever it holds, reading changes only the fields of the lines present,
 // keeps every list index inside its list, reports the gallery and scheme lines, and what was read
 // survives a save and a restore.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole start-up loading: the side files and the snapshot, each made from a part of the
 // input, read as the window reads them (missing files created) and as the command-line tool does
 // (nothing created). Whatever the files hold, both give the same project, the indexes stay in

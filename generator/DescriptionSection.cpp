@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "generator/Pieces.h"
 #include "generator/Template.h"
 #include "generator/Templates.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A project's form turned into Allegro's sections description. The free HTML of the description
 // is parsed by gumbo, an implementation of the browsers' parsing algorithm, so that unclosed,
 // stray and misnested tags give the text a browser shows; that text is then rewritten in the

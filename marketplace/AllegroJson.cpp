@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON form of a sections description, its size budget and the other tabs' sheet.
 
 #include "marketplace/AllegroDescription.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Allegro's rules for a sections description, in one table. Allegro has changed them without

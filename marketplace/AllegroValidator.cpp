@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks a sections description against Allegro's rules. The TEXT items are read strictly, the
 // way Allegro reads them: nothing is repaired, every breach is a finding.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What Allegro and eBay do with the constructs of a page today. The sites change these rules
 // without notice, so every rule lives here and nowhere else.
 #include "marketplace/ComplianceRules.h"

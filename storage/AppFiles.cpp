@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "storage/AppFiles.h"
 
 #include "model/Cp1250.h"
@@ -69,8 +71,8 @@ bool directoryIsWritable(const fs::path& directory) {
 // No fall-back to a shared folder such as /tmp: another user could plant files there.
 std::optional<fs::path> userDataDirectory() {
 #ifdef _WIN32
-    if (const wchar_t* appData = _wgetenv(L"APPDATA"); appData != nullptr && *appData != L'\0')
-        return fs::path(appData) / "Targomat";
+    if (const auto appData = environmentVariable(L"APPDATA"); appData && !appData->empty())
+        return fs::path(*appData) / "Targomat";
 #else
     // Root's own home, not the HOME that sudo may have kept from the user who called it.
     if (::geteuid() == 0) {
@@ -88,6 +90,44 @@ std::optional<fs::path> userDataDirectory() {
 #endif
     return std::nullopt;
 }
+
+} // namespace
+
+#ifdef _WIN32
+std::optional<std::wstring> environmentVariable(const wchar_t* name) {
+    // The size with the terminating NUL first, then the value; a value that grew between the
+    // two calls is asked for again.
+    std::wstring value;
+    DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    while (size != 0) {
+        value.resize(size);
+        const DWORD length = GetEnvironmentVariableW(name, value.data(), size);
+        if (length < size) {
+            value.resize(length);
+            return value;
+        }
+        size = length;
+    }
+    return std::nullopt;
+}
+#endif
+
+std::optional<std::string> environmentUtf8(const char* name) {
+#ifdef _WIN32
+    const std::string ascii(name);
+    const std::optional<std::wstring> value =
+        environmentVariable(std::wstring(ascii.begin(), ascii.end()).c_str());
+    if (!value)
+        return std::nullopt;
+    const std::u8string utf8 = fs::path(*value).u8string();
+    return std::string(utf8.begin(), utf8.end());
+#else
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+#endif
+}
+
+namespace {
 
 // The data directory itself is private (it holds the seller's phone and account numbers); the
 // folders above it are made as any other.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "model/AuctionProject.h"
@@ -52,6 +54,14 @@ std::optional<std::filesystem::path>
 resolveAppDirectory(const std::filesystem::path& executableDirectory, bool createMissing);
 // Why there is no directory when there is no home directory, as a Windows-1250 sentence.
 std::string appDirectoryUnavailableMessage(const std::filesystem::path& executableDirectory);
+#ifdef _WIN32
+// An environment variable's value (Windows keeps them as UTF-16); nothing when it is not set.
+std::optional<std::wstring> environmentVariable(const wchar_t* name);
+#endif
+// The same on every system, as UTF-8, for an ASCII name (on Windows without the C runtime's
+// getenv, which is not safe there).
+std::optional<std::string> environmentUtf8(const char* name);
+
 // The directory of the running executable (argv0 is the fallback where the system cannot tell).
 std::filesystem::path runningExecutableDirectory(const char* argv0);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files of sending to Allegro, kept apart from the program's older files in a folder of
 // their own.
 

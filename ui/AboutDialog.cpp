@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ui/AboutDialog.h"
 
 #include "targomat/BuildConfig.h"
@@ -15,6 +17,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     ui_->setupUi(this);
     ui_->versionLabel->setText(
         QStringLiteral("Targomat %1").arg(QString::fromLatin1(build::Version)));
+    ui_->licenceLabel->setText(QString::fromUtf8(build::LicenceNoticeUtf8));
     // Drawn from the SVG at the screen's pixel ratio, so the logo stays sharp when scaled.
     const QIcon logo(QStringLiteral(":/pictures/logo.svg"));
     ui_->logoLabel->setPixmap(logo.pixmap(QSize(254, 77), devicePixelRatioF()));

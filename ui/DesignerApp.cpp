@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ui/DesignerApp.h"
 
 #include "storage/AppFiles.h"
@@ -34,11 +36,20 @@ DesignerApp::DesignerApp(QApplication& application) : application_(application) 
     // The program speaks Polish whatever the system's language, so Qt's own file dialogs do too.
     // Installed on Windows they lie in "translations" beside the program (windeployqt's layout),
     // elsewhere in Qt's own folder.
-    const QString name = QStringLiteral("qtbase_pl");
-    if (qtTexts_.load(name,
-                      QCoreApplication::applicationDirPath() + QStringLiteral("/translations")) ||
-        qtTexts_.load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (loadQtTexts(qtTexts_,
+                    {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)}))
         QCoreApplication::installTranslator(&qtTexts_);
+}
+
+bool loadQtTexts(QTranslator& translator, const QStringList& folders) {
+    // windeployqt merges Qt's catalogues into one qt_pl.qm; Qt's own folder has qt_pl.qm too, which
+    // loads qtbase_pl.qm and the others beside it, and some installations have only qtbase_pl.qm.
+    for (const QString& folder : folders)
+        for (const QString& name : {QStringLiteral("qt_pl"), QStringLiteral("qtbase_pl")})
+            if (translator.load(name, folder))
+                return true;
+    return false;
 }
 
 int DesignerApp::run() {

@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
+#include <QStringList>
 #include <QTranslator>
 
 class QApplication;
@@ -19,5 +22,9 @@ private:
     QApplication& application_;
     QTranslator qtTexts_; // Qt's own dialogs (file dialogs) in Polish, where Qt ships them
 };
+
+// Loads Qt's own Polish texts from the first of `folders` that has them: qt_pl.qm, else
+// qtbase_pl.qm.
+bool loadQtTexts(QTranslator& translator, const QStringList& folders);
 
 } // namespace targomat

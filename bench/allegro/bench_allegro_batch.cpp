@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch of targomat-cli allegro send: preparing 10,000 offers' descriptions (no network) on
 // one core, and the pace of a batch against the loopback stand-in for Allegro, held to its
 // --rate. Plain figures with their goals, like the other benchmarks print.

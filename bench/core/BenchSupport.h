@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Every figure is measured next to its baseline in the same run; main() prints the pairs with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converting a project with a 500 kB description into Allegro's sections description, against
 // generatePage of the same project. Such a description is far over Allegro's 40,000 bytes, so the
 // result is refused; the whole conversion (parsing, blocks, JSON size) is measured all the same.

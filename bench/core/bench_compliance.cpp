@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compliance check and the page for eBay for a typical project, with a 900 kB description
 // (near the 1 MiB past which pages are not parsed) and with one nested as deep as is parsed, each
 // against parsing the generated page once as a browser does (what any check of the HTML costs at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // generatePage for a typical project and with 1 MB and 10 MB descriptions, against memcpy of the
 // fragment's size into a buffer that is already there.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Snapshot save and restore with a 10 MB description, against writing and reading a file of the
 // same size with plain std::fstream. The save goes through the atomic writer, which flushes the
 // file and its directory to the disk; the second figure leaves the flushes out, so the cost of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the benchmarks, then prints every figure with its baseline, the ratio and the goal.
 
 #include "BenchSupport.h"

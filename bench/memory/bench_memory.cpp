@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak memory of the readers on large inputs. Each case runs in a child process of its own, so
 // its peak (the child's maximum resident set) is not mixed with another case's; the figure is
 // that peak less the peak of a child forked at the same moment that reads nothing, set against

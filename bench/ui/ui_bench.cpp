@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures of the main form, offscreen, each printed with its baseline and the ratio:
 //  - start-up to the form shown, against a bare QDialog holding as many widgets of the same kinds;
 //  - one "nowa linijka" command with a 1 MB description, against one QPlainTextEdit::setPlainText

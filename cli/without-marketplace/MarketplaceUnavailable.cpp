@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The marketplace commands in a build without the marketplace checks (the Windows cross build,
 // which has no HTML parser): each command is there and says why it cannot run.
 

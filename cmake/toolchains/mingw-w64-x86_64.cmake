@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross build for 64-bit Windows with Debian's MinGW-w64 compiler (posix threads, for std::thread
 # and std::mutex). The programs are linked statically so that each .exe runs on its own, under
 # Wine or on Windows, without the compiler's DLLs next to it.

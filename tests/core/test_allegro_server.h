@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The loopback stand-in for Allegro (tests/support/allegro_test_server.py), started per test with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Allegro API client against the loopback stand-in for Allegro: sign-in, token refresh,
 // picture uploads and the send with its errors.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // targomat-cli end to end: the real binary on a temporary directory.
 
 #include "generator/PageGenerator.h"
@@ -244,7 +245,8 @@ TEST(Cli, HelpInPolish) {
 TEST(Cli, VersionIsTheProjects) {
     const CliRun run = runCli({"--version"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, std::string("targomat-cli ") + build::Version + "\n");
+    EXPECT_EQ(run.out, std::string("targomat-cli ") + build::Version + "\n" +
+                           build::LicenceNoticeUtf8 + "\n");
     EXPECT_EQ(run.err, "");
 }
 

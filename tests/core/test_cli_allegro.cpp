@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // targomat-cli allegro end to end: the real binary on a seller's directory.
 
 #include "marketplace/AllegroDescription.h"

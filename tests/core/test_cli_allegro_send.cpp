@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // targomat-cli allegro login / send / logout and the batch, the real binary against the loopback
 // stand-in for Allegro.
 

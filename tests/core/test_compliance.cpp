@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What Allegro and eBay do with the page: for a change of the project, the set of findings per
 // site, each naming the box of the form that caused it.
 #include "marketplace/AllegroDescription.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page for eBay: the design of the generated page without what eBay refuses or hides.
 #include "marketplace/Compliance.h"
 #include "marketplace/EbayPage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole page: realistic projects of every layout against expected fragments, the refusal,
 // and the guarantees of the driver (same bytes twice, project untouched, order of pieces).
 #include "generator/PageGenerator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces of the page one by one: tables of the cases that change their text.
 #include "generator/AccountNumber.h"
 #include "generator/Pieces.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every template of the page filled once with the values it takes: a template that gained or lost
 // a placeholder shows here, whichever page reaches it.
 

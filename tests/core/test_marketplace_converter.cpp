@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The converter from the form to Allegro's sections description: one fixture per rule, a
 // realistic project, and the properties that hold for any input.
 

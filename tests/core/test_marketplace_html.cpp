@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading HTML before and around the parser: the pre-scan that keeps the parser linear, and the
 // addresses as a browser reads them.
 #include "marketplace/ComplianceRules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The validator of Allegro's sections description: every rule rejects what it must, with a finding
 // that says where and what, and the example of Allegro's documentation passes.
 

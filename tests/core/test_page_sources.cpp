@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where each part of the page comes from: the narrowest recorded range at a text names the box
 // or option of the form that put it there.
 #include "generator/PageGenerator.h"

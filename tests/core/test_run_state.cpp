@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run state: the start-up sequence over the side files and the one save per file.
 
 #include "model/ColorScheme.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The side files of the application directory, what start-up reads, snapshot save and restore,
 // and the choice of the application directory.
 

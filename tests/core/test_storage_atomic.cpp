@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The atomic writer and the file reader: every failure is reported and leaves the old file whole.
 
 #include "model/Cp1250.h"
@@ -436,6 +437,8 @@ TEST(AtomicWriter, DescriptorLinkToAPipeIsWrittenInto) {
     EXPECT_EQ(std::string(got, read > 0 ? static_cast<std::size_t>(read) : 0u), "page");
 }
 
+#endif
+
 TEST(AtomicWriter, LongNamesAndStaleTemporaryFiles) {
     namespace fs = std::filesystem;
     TemporaryDirectory dir;
@@ -463,22 +466,25 @@ TEST(AtomicWriter, LongNamesAndStaleTemporaryFiles) {
     plant(".schowek.dk.tmp-zz99zz99", true);
     plant(".schowek.dk.tmp-young123", false);
     plant(".schowek.dk.tmp-short", true);
-    plant(".schowek.dk.tmp-ABC12345", true);
+    // Upper case is not the program's (a name of its own, for case-insensitive file systems).
+    plant(".schowek.dk.tmp-ABC67890", true);
     plant("schowek.dk.tmp-abc12345", true);
     plant(".dane.dk.tmp-abc12345", true);
     plant(".other.tmp-abc12345", true);
     bool others = false;
+#ifndef _WIN32
     if (::geteuid() == 0) {
         plant(".schowek.dk.tmp-nobody12", true);
         ASSERT_EQ(::chown((dir / ".schowek.dk.tmp-nobody12").c_str(), 65534, 65534), 0);
         others = true;
     }
+#endif
     ASSERT_TRUE(writeFileAtomically(dir / "schowek.dk", "snapshot").ok());
     auto left = directoryContents(dir.path());
     EXPECT_FALSE(left.contains(".schowek.dk.tmp-abc12345"));
     EXPECT_FALSE(left.contains(".schowek.dk.tmp-zz99zz99"));
     for (const char* kept :
-         {".schowek.dk.tmp-young123", ".schowek.dk.tmp-short", ".schowek.dk.tmp-ABC12345",
+         {".schowek.dk.tmp-young123", ".schowek.dk.tmp-short", ".schowek.dk.tmp-ABC67890",
           "schowek.dk.tmp-abc12345", ".dane.dk.tmp-abc12345", ".other.tmp-abc12345"})
         EXPECT_TRUE(left.contains(kept)) << kept;
     if (others) {
@@ -493,6 +499,7 @@ TEST(AtomicWriter, LongNamesAndStaleTemporaryFiles) {
     EXPECT_TRUE(left.contains("schowek.dk"));
 }
 
+#ifndef _WIN32
 TEST(FileReading, LargeFilesDevicesAndPipesAreRefused) {
     namespace fs = std::filesystem;
     TemporaryDirectory dir;

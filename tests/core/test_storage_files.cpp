@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The formats of the project data file, the scheme file and the snapshot, and the line reader
 // they share.
 

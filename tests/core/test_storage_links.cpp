@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Symbolic links in folders that others may write: a save never follows a link that someone
 // else planted there, and the user's own links keep working.
 

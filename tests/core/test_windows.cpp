@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows side of the storage and the command-line tool, on the real system calls: run under
 // Wine by scripts/windows-check, and on Windows itself.
 
@@ -32,9 +33,8 @@ namespace {
 // Sets or clears an environment variable for one test.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const wchar_t* name, std::optional<std::wstring> value) : name_(name) {
-        if (const wchar_t* old = _wgetenv(name))
-            old_ = old;
+    ScopedEnvironment(const wchar_t* name, std::optional<std::wstring> value)
+        : name_(name), old_(environmentVariable(name)) {
         _wputenv_s(name, value ? value->c_str() : L"");
     }
     ~ScopedEnvironment() { _wputenv_s(name_, old_ ? old_->c_str() : L""); }
@@ -124,6 +124,23 @@ TEST(WindowsAtomicWriter, FlushReachesTheDiskOrReportsWhy) {
     EXPECT_EQ(system.flush(handle), EBADF);
     EXPECT_EQ(system.remove(folder, created), 0);
     EXPECT_FALSE(fs::exists(dir.path() / created));
+}
+
+// Read through the system, not the C runtime: a Polish value arrives whole as UTF-8, an empty one
+// as empty, a missing one as nothing.
+TEST(WindowsEnvironment, ValuesArriveAsUtf8) {
+    {
+        ScopedEnvironment set(L"TARGOMAT_TEST_VALUE", L"Sprzeda\u017C \u0105\u0119");
+        EXPECT_EQ(environmentUtf8("TARGOMAT_TEST_VALUE"),
+                  std::optional<std::string>("Sprzedaż ąę"));
+    }
+    EXPECT_EQ(environmentUtf8("TARGOMAT_TEST_VALUE"), std::nullopt);
+    // A long value comes whole (Windows allows up to 32,767 characters).
+    ScopedEnvironment set(L"TARGOMAT_TEST_VALUE", std::wstring(30000, L'x'));
+    const std::optional<std::string> longValue = environmentUtf8("TARGOMAT_TEST_VALUE");
+    ASSERT_TRUE(longValue);
+    EXPECT_EQ(longValue->size(), 30000u);
+    EXPECT_EQ(longValue->find_first_not_of('x'), std::string::npos);
 }
 
 TEST(WindowsAppDirectory, ProgramFolderWhenWritableElseAppData) {

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A loopback stand-in for Allegro's sign-in, API and upload hosts, for the tests.
 
 It follows the documented contract and checks every request: the method and path, the headers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Eksport → Sprawdź zgodność...": the list of findings for both sites, the jump to the box of
 // the form, and the copy for eBay on the clipboard.
 #include "support/DialogDriver.h"

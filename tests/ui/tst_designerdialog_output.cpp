@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tst_designerdialog_fixture.h"
 
 #include "model/Cp1250.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "support/DialogDriver.h"
 #include "support/ScriptedInteraction.h"
 #include "tools/Palette.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "model/Cp1250.h"
 #include "storage/AppFiles.h"
 #include "storage/RunState.h"
@@ -5,6 +7,7 @@
 #include "support/ScriptedInteraction.h"
 #include "ui/AboutDialog.h"
 #include "ui/ColorPaletteDialog.h"
+#include "ui/DesignerApp.h"
 #include "ui/ImageDialog.h"
 #include "ui/Interaction.h"
 #include "ui/KeywordsDialog.h"
@@ -19,6 +22,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -533,10 +537,42 @@ private slots:
         // The version line is the project's version as CMake has it.
         QCOMPARE(control<QLabel>(&dialog, "versionLabel")->text(),
                  QStringLiteral("Targomat ") + QStringLiteral(TARGOMAT_PROJECT_VERSION));
+        QVERIFY(control<QLabel>(&dialog, "licenceLabel")->text().contains("GPL-3.0-or-later"));
         DialogDriver driver;
         driver.onShown<AboutDialog>([](AboutDialog* d) { click(d, "okButton"); });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QVERIFY(driver.finished());
+    }
+
+    // Qt's Polish texts: windeployqt's merged qt_pl.qm first, qtbase_pl.qm where only that is
+    // there, the first folder that has either.
+    void qtTextsFoundAsInstalled() {
+        const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        const QString catalogue = qtFolder + QStringLiteral("/qtbase_pl.qm");
+        if (!QFile::exists(catalogue))
+            QSKIP("Qt's Polish texts are not installed");
+        QTemporaryDir merged, baseOnly, none;
+        QVERIFY(QFile::copy(catalogue, merged.filePath(QStringLiteral("qt_pl.qm"))));
+        QVERIFY(QFile::copy(catalogue, merged.filePath(QStringLiteral("qtbase_pl.qm"))));
+        QVERIFY(QFile::copy(catalogue, baseOnly.filePath(QStringLiteral("qtbase_pl.qm"))));
+        const struct {
+            QStringList folders;
+            QString loaded;
+        } cases[] = {
+            {{merged.path()}, merged.filePath(QStringLiteral("qt_pl.qm"))},
+            {{none.path(), baseOnly.path()}, baseOnly.filePath(QStringLiteral("qtbase_pl.qm"))},
+            {{baseOnly.path(), merged.path()}, baseOnly.filePath(QStringLiteral("qtbase_pl.qm"))},
+            {{none.path()}, QString()},
+        };
+        for (const auto& c : cases) {
+            QTranslator translator;
+            QCOMPARE(loadQtTexts(translator, c.folders), !c.loaded.isEmpty());
+            QCOMPARE(QFileInfo(translator.filePath()).absoluteFilePath(),
+                     c.loaded.isEmpty() ? QString() : QFileInfo(c.loaded).absoluteFilePath());
+        }
+        QTranslator translator;
+        QVERIFY(loadQtTexts(translator, {none.path(), qtFolder}));
+        QCOMPARE(translator.translate("QFileDialog", "&Open"), QStringLiteral("&Otwórz"));
     }
 
     // The texts of every dialog: group boxes, static texts and buttons, and which button is the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "targomat/BuildConfig.h"
 #include "ui/DesignerApp.h"
 
@@ -12,7 +14,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             QCoreApplication::setApplicationName(QStringLiteral("targomat"));
-            QCoreApplication::setApplicationVersion(QString::fromLatin1(targomat::build::Version));
+            // The licence on a line of its own under "targomat VERSION".
+            QCoreApplication::setApplicationVersion(
+                QString::fromLatin1(targomat::build::Version) + QLatin1Char('\n') +
+                QString::fromUtf8(targomat::build::LicenceNoticeUtf8));
             QCommandLineParser parser;
             parser.addVersionOption();
             parser.showVersion(); // ends the program
