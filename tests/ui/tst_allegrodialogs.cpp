@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "allegroapi/SecretStore.h"
 #include "allegroapi/SignIn.h"
 #include "storage/RunState.h"
