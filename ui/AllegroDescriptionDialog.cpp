@@ -170,16 +170,33 @@ AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent, SaveFile sav
 
 AllegroDescriptionDialog::~AllegroDescriptionDialog() = default;
 
-std::optional<PageField>
-AllegroDescriptionDialog::open(QWidget* parent, allegro::Conversion conversion, SaveFile save) {
+std::optional<PageField> AllegroDescriptionDialog::open(QWidget* parent,
+                                                        allegro::Conversion conversion,
+                                                        SaveFile save,
+                                                        const std::function<void()>& send) {
     if (conversion.outcome != allegro::Outcome::Converted)
         showInformation(parent, utf8ToQString(conversion.refusal));
     if (conversion.outcome == allegro::Outcome::EmptyMainHeader)
         return std::nullopt;
     AllegroDescriptionDialog dialog(parent, std::move(save));
     dialog.setConversion(std::move(conversion));
+    if (send)
+        dialog.offerSending(send);
     dialog.exec();
     return dialog.chosenField();
+}
+
+void AllegroDescriptionDialog::offerSending(const std::function<void()>& send) {
+    QPushButton* closeButton = ui_->closeButton;
+    QBoxLayout* row = ui_->buttonRow;
+    auto* sendButton = new QPushButton(QStringLiteral("Wyślij do &Allegro..."), this);
+    sendButton->setObjectName(QStringLiteral("sendToAllegroButton"));
+    row->insertWidget(row->indexOf(closeButton), sendButton);
+    setTabOrder(sendButton, closeButton);
+    connect(sendButton, &QPushButton::clicked, this, [this, send] {
+        accept();
+        send();
+    });
 }
 
 void AllegroDescriptionDialog::setConversion(allegro::Conversion conversion) {

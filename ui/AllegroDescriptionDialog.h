@@ -46,9 +46,11 @@ public:
     // The menu command's end: a refused conversion is told in an "Informacja" box. Without a main
     // header there is nothing to show; a description over Allegro's limits is still shown, so the
     // seller sees what to shorten, but gives no JSON. Returns the box of the note the user
-    // double-clicked, if the window closed that way.
+    // double-clicked, if the window closed that way. With `send`, the window has a button
+    // "Wyślij do Allegro..." that closes it and calls `send`.
     static std::optional<PageField> open(QWidget* parent, allegro::Conversion conversion,
-                                         SaveFile save);
+                                         SaveFile save, const std::function<void()>& send = {});
+    void offerSending(const std::function<void()>& send);
 
     void setConversion(allegro::Conversion conversion);
     const allegro::Conversion& conversion() const { return conversion_; }

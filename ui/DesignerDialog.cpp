@@ -12,7 +12,10 @@
 #include "tools/InsertCommands.h"
 #include "tools/Palette.h"
 #include "ui/AboutDialog.h"
+#include "ui/AllegroAccountDialog.h"
+#include "ui/AllegroConnection.h"
 #include "ui/AllegroDescriptionDialog.h"
+#include "ui/AllegroSendDialog.h"
 #include "ui/BackgroundJob.h"
 #include "ui/Clipboard.h"
 #include "ui/ColorLabel.h"
@@ -134,6 +137,7 @@ DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidge
     showProject();
 
     connectCommands();
+    connectAllegroCommands();
     binder_->watch([this](const FieldBinding&) { emit formChanged(); });
     history_.reset(project_);
     setUpFileMenu();
@@ -576,11 +580,45 @@ void DesignerDialog::showAllegroDescription() {
                              this, std::move(*conversion),
                              [this](const std::filesystem::path& file, const std::string& json) {
                                  return run_.saveExport(file, json);
-                             });
+                             },
+                             [this] { sendToAllegro(); });
                          if (field)
                              focusField(*field);
                      };
                  });
+}
+
+void DesignerDialog::connectAllegroCommands() {
+    connect(ui_->sendToAllegroAction, &QAction::triggered, this, &DesignerDialog::sendToAllegro);
+    connect(ui_->allegroAccountAction, &QAction::triggered, this,
+            &DesignerDialog::editAllegroAccount);
+}
+
+AllegroConnection& DesignerDialog::allegroConnection() {
+    if (!allegroConnection_)
+        allegroConnection_ = std::make_unique<AllegroConnection>(run_);
+    return *allegroConnection_;
+}
+
+void DesignerDialog::sendToAllegro() {
+    if (!allegroSendDialog_)
+        // Each send takes the form as it is when "Wyślij" is pressed.
+        allegroSendDialog_ = std::make_unique<AllegroSendDialog>(
+            allegroConnection(),
+            [this]() -> std::optional<SendSource> {
+                if (!takeProject())
+                    return std::nullopt;
+                return SendSource{project_, run_.generatorSettings()};
+            },
+            this);
+    allegroSendDialog_->present();
+}
+
+void DesignerDialog::editAllegroAccount() {
+    AllegroAccountDialog dialog(allegroConnection(), this);
+    dialog.run();
+    if (allegroSendDialog_)
+        allegroSendDialog_->refresh();
 }
 
 void DesignerDialog::schemeChosen(int index) {

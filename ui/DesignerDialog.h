@@ -41,6 +41,8 @@ class DesignerDialog;
 
 namespace targomat {
 
+class AllegroConnection;
+class AllegroSendDialog;
 class BackgroundJob;
 class PreviewPane;
 
@@ -68,6 +70,10 @@ public:
     void showAllegroDescription();
     // What Allegro and eBay do with the page, in a list; a line's box gets the focus.
     void checkCompliance();
+    // "Wyślij do Allegro...": the send window beside the form, and the account it sends with.
+    void sendToAllegro();
+    void editAllegroAccount();
+    AllegroSendDialog* allegroSendDialog() const { return allegroSendDialog_.get(); }
 
     // The whole form in files of its own ("Plik"); the window title names the current file.
     void newForm();
@@ -119,6 +125,8 @@ protected:
 private:
     void setUpControls();
     void connectCommands();
+    void connectAllegroCommands();
+    AllegroConnection& allegroConnection();
     void applySizes(); // pictures and box sizes that follow the font
     void showWholeAccountNumber();
     void compactLayouts(const std::function<int(int)>& dluX, const std::function<int(int)>& dluY);
@@ -211,6 +219,8 @@ private:
     std::unique_ptr<KeywordsDialog> keywordsDialog_;
     std::unique_ptr<SellerIdDialog> sellerIdDialog_;
     std::unique_ptr<ColorPaletteDialog> colorPaletteDialog_;
+    std::unique_ptr<AllegroConnection> allegroConnection_;
+    std::unique_ptr<AllegroSendDialog> allegroSendDialog_;
 
     ProjectHistory history_;
     QTimer recordTimer_;         // a pause in typing: the typing becomes a step of the history

@@ -10,9 +10,6 @@
 
 namespace targomat {
 
-namespace {
-
-// The row of the dialog's layouts that holds the widget.
 QBoxLayout* rowHolding(QLayout* layout, QWidget* widget) {
     if (layout == nullptr)
         return nullptr;
@@ -23,8 +20,6 @@ QBoxLayout* rowHolding(QLayout* layout, QWidget* widget) {
             return row;
     return nullptr;
 }
-
-} // namespace
 
 void arrangeDialogButtons(QPushButton* confirm, QPushButton* cancel) {
     QWidget* dialog = confirm->parentWidget();

@@ -2,7 +2,10 @@
 
 #pragma once
 
+class QBoxLayout;
+class QLayout;
 class QPushButton;
+class QWidget;
 
 namespace targomat {
 
@@ -10,5 +13,8 @@ namespace targomat {
 // the platform decides their order the same way in every dialog (OK first on Windows and KDE,
 // last on GNOME). The buttons keep their captions, names and default state.
 void arrangeDialogButtons(QPushButton* confirm, QPushButton* cancel);
+
+// The row among `layout` and the layouts nested in it that holds `widget`; null when none does.
+QBoxLayout* rowHolding(QLayout* layout, QWidget* widget);
 
 } // namespace targomat

@@ -70,6 +70,17 @@ bool QtInteraction::askYesNo(QWidget* parent, const QString& text, const QString
     return box.exec() == QMessageBox::Yes;
 }
 
+bool QtInteraction::confirm(QWidget* parent, const QString& text, const QString& title,
+                            const QString& act) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QPushButton* go = box.addButton(act, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == go;
+}
+
 QString QtInteraction::openFileName(QWidget* parent, const QString& filter) {
     return askFileName(parent, filter, QFileDialog::AcceptOpen);
 }

@@ -27,6 +27,10 @@ public:
         static_cast<void>(parent), static_cast<void>(text), static_cast<void>(title);
         return false;
     }
+    // A question before a step that cannot simply be undone: true for `act` (the caption of the
+    // button that goes ahead), false for "Anuluj", which is the default.
+    virtual bool confirm(QWidget* parent, const QString& text, const QString& title,
+                         const QString& act) = 0;
     // File dialogs; an empty result means the user cancelled.
     virtual QString openFileName(QWidget* parent, const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& filter) = 0;
@@ -47,6 +51,8 @@ public:
     void showMessage(QWidget* parent, const QString& text, const QString& title,
                      bool error) override;
     bool askYesNo(QWidget* parent, const QString& text, const QString& title) override;
+    bool confirm(QWidget* parent, const QString& text, const QString& title,
+                 const QString& act) override;
     QString openFileName(QWidget* parent, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& filter) override;
 };

@@ -28,6 +28,10 @@ QByteArray utf8Bytes(std::string_view utf8) {
     return QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+std::string utf8FromQString(const QString& text) {
+    return text.toStdString();
+}
+
 std::filesystem::path pathFromQString(const QString& fileName) {
     return std::filesystem::path(fileName.toStdU16String());
 }

@@ -23,6 +23,7 @@ std::string fromQString(const QString& text);
 // is UTF-8, and the messages about it).
 QString utf8ToQString(std::string_view utf8);
 QByteArray utf8Bytes(std::string_view utf8);
+std::string utf8FromQString(const QString& text);
 
 // A file name from a file dialog, exactly as the system spells it.
 std::filesystem::path pathFromQString(const QString& fileName);

@@ -29,6 +29,16 @@ bool ScriptedInteraction::askYesNo(QWidget*, const QString& text, const QString&
     return answer;
 }
 
+bool ScriptedInteraction::confirm(QWidget*, const QString& text, const QString& title,
+                                  const QString&) {
+    messages.push_back({text, title, false});
+    if (confirmAnswers.empty())
+        return false;
+    const bool answer = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return answer;
+}
+
 QString ScriptedInteraction::openFileName(QWidget*, const QString& filter) {
     filters << filter;
     return nextAnswer(openAnswers);
@@ -42,6 +52,7 @@ QString ScriptedInteraction::saveFileName(QWidget*, const QString& filter) {
 void ScriptedInteraction::clear() {
     openAnswers.clear();
     saveAnswers.clear();
+    confirmAnswers.clear();
     messages.clear();
     filters.clear();
     questions.clear();

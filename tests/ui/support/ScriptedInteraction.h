@@ -22,7 +22,8 @@ public:
     };
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
-    std::vector<Message> messages;
+    std::deque<bool> confirmAnswers; // an empty queue cancels
+    std::vector<Message> messages;   // the questions asked too
     QStringList filters;
     // Questions asked, and their answers from the queue ("Tak" when it is empty).
     QStringList questions;
@@ -31,6 +32,8 @@ public:
     void showMessage(QWidget* parent, const QString& text, const QString& title,
                      bool error) override;
     bool askYesNo(QWidget* parent, const QString& text, const QString& title) override;
+    bool confirm(QWidget* parent, const QString& text, const QString& title,
+                 const QString& act) override;
     QString openFileName(QWidget* parent, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& filter) override;
     // Forgets the messages, the filters asked for and the answers not used.

@@ -1,0 +1,321 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "ui/AllegroSendDialog.h"
+
+#include "ui/AllegroAccountDialog.h"
+#include "ui/AllegroConnection.h"
+#include "ui/Background.h"
+#include "ui/Interaction.h"
+#include "ui/OfferChooser.h"
+#include "ui/QtText.h"
+
+#include "ui_allegrosenddialog.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <utility>
+
+namespace targomat {
+namespace {
+
+using allegroapi::Progress;
+using allegroapi::SendOutcome;
+using allegroapi::SendReport;
+
+// The first line of a send's result, by its outcome.
+struct OutcomeText {
+    SendOutcome outcome;
+    const char16_t* text;
+};
+constexpr OutcomeText OutcomeTexts[] = {
+    {SendOutcome::Sent, u"Wysłano. Opis jest na ofercie:"},
+    {SendOutcome::DryRun, u"Sprawdzono opis; nic nie wysłano."},
+    {SendOutcome::EmptyMainHeader, u"Nie wysłano: nagłówek główny jest pusty."},
+    {SendOutcome::OverLimits, u"Nie wysłano: opis przekracza limity Allegro."},
+    {SendOutcome::Invalid, u"Nie wysłano: opis nie spełnia zasad Allegro."},
+    {SendOutcome::PictureRefused, u"Nie wysłano: Allegro nie przyjęło zdjęcia. Oferta jest bez "
+                                  u"zmian."},
+    {SendOutcome::Refused, u"Allegro odrzuciło zmianę oferty:"},
+    {SendOutcome::SignIn, u"Nie wysłano: zaloguj się do Allegro („Konto Allegro...”)."},
+    {SendOutcome::Network, u"Nie wysłano: brak odpowiedzi Allegro."},
+    {SendOutcome::Cancelled, u"Przerwano."},
+    {SendOutcome::FileFailure, u"Nie wysłano: błąd pliku programu."},
+};
+
+QString outcomeText(SendOutcome outcome) {
+    for (const OutcomeText& entry : OutcomeTexts)
+        if (entry.outcome == outcome)
+            return QString::fromUtf16(entry.text);
+    return {};
+}
+
+QStringList texts(const QListWidget* list) {
+    QStringList all;
+    for (int i = 0; i < list->count(); ++i)
+        all << list->item(i)->text();
+    return all;
+}
+
+} // namespace
+
+AllegroSendDialog::AllegroSendDialog(AllegroConnection& connection, TakeProject takeProject,
+                                     QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::AllegroSendDialog>()), connection_(connection),
+      takeProject_(std::move(takeProject)), task_(new BackgroundTask(this)) {
+    ui_->setupUi(this);
+    // A window beside the form: the form stays usable while a send runs.
+    setModal(false);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    ui_->progressBar->hide();
+    connect(ui_->sendButton, &QPushButton::clicked, this, &AllegroSendDialog::send);
+    connect(ui_->cancelSendButton, &QPushButton::clicked, this, &AllegroSendDialog::cancelSend);
+    connect(ui_->restoreButton, &QPushButton::clicked, this, &AllegroSendDialog::restorePrevious);
+    connect(ui_->chooseOfferButton, &QPushButton::clicked, this, &AllegroSendDialog::chooseOffer);
+    connect(ui_->accountButton, &QPushButton::clicked, this, &AllegroSendDialog::editAccount);
+    connect(ui_->closeButton, &QPushButton::clicked, this, &AllegroSendDialog::reject);
+    connect(ui_->resultLabel, &QLabel::linkActivated, this, &AllegroSendDialog::openLink);
+    connect(ui_->offerEdit, &QLineEdit::textEdited, this, [this] {
+        ui_->offerNameLabel->clear();
+        showRestorable();
+    });
+    // The last offer sent to is the likeliest next one.
+    const std::vector<allegroapi::OfferSummary> recent =
+        allegroapi::recentOffers(connection_.run());
+    if (!recent.empty()) {
+        ui_->offerEdit->setText(utf8ToQString(recent.front().id));
+        ui_->offerNameLabel->setText(utf8ToQString(recent.front().name));
+    }
+}
+
+AllegroSendDialog::~AllegroSendDialog() {
+    // The send's thread uses the connection; it ends (cancelled) before anything goes.
+    task_->stop();
+}
+
+void AllegroSendDialog::present() {
+    refresh();
+    show();
+    raise();
+    activateWindow();
+}
+
+bool AllegroSendDialog::sending() const {
+    return task_->running();
+}
+
+QStringList AllegroSendDialog::steps() const {
+    return texts(ui_->stepsList);
+}
+
+QStringList AllegroSendDialog::lines() const {
+    return texts(ui_->linesList);
+}
+
+QString AllegroSendDialog::resultText() const {
+    return ui_->resultLabel->text();
+}
+
+std::string AllegroSendDialog::typedOffer() const {
+    return utf8FromQString(ui_->offerEdit->text().trimmed());
+}
+
+void AllegroSendDialog::refresh() {
+    const std::string caption = connection_.signedInCaption();
+    ui_->accountLabel->setText(caption.empty() ? QStringLiteral("nie zalogowano")
+                                               : utf8ToQString(caption));
+    showRestorable();
+}
+
+void AllegroSendDialog::showRestorable() {
+    const allegroapi::Sender sender(connection_.run(), nullptr, connection_.environment());
+    ui_->restoreButton->setEnabled(!sending() && sender.hasPrevious(typedOffer()));
+}
+
+void AllegroSendDialog::setSending(bool sending) {
+    ui_->sendButton->setEnabled(!sending);
+    ui_->offerEdit->setReadOnly(sending);
+    ui_->chooseOfferButton->setEnabled(!sending);
+    ui_->accountButton->setEnabled(!sending);
+    ui_->cancelSendButton->setEnabled(sending);
+    ui_->closeButton->setEnabled(true);
+    if (sending)
+        ui_->restoreButton->setEnabled(false);
+    else
+        refresh();
+}
+
+void AllegroSendDialog::openLink(const QString& address) {
+    if (!QDesktopServices::openUrl(QUrl(address)))
+        showInformation(this, QStringLiteral("Nie udało się otworzyć przeglądarki; adres oferty: "
+                                             "%1")
+                                  .arg(address));
+}
+
+void AllegroSendDialog::send() {
+    if (sending())
+        return;
+    if (!allegroapi::isOfferId(typedOffer())) {
+        ui_->resultLabel->setText(QStringLiteral("Wpisz numer oferty (same cyfry) albo wybierz "
+                                                 "ofertę z listy."));
+        ui_->offerEdit->setFocus();
+        return;
+    }
+    std::optional<SendSource> source = takeProject_();
+    if (!source)
+        return;
+    auto shared = std::make_shared<SendSource>(std::move(*source));
+    const std::string offer = typedOffer();
+    BackgroundTask* task = task_;
+    startWork(
+        [shared, offer, task, this](allegroapi::Sender& sender,
+                                    const allegroapi::CancelFlag& cancel) {
+            return sender.send(
+                shared->project, shared->settings, offer, false,
+                [task, this](const Progress& progress) {
+                    task->post([this, progress] { progressed(progress); });
+                },
+                &cancel);
+        },
+        false);
+}
+
+void AllegroSendDialog::restorePrevious() {
+    if (sending())
+        return;
+    const std::string offer = typedOffer();
+    // The offer's description as it is now goes; the form can send it again.
+    if (!interaction().confirm(this,
+                               QStringLiteral("Przywrócić na ofercie %1 opis sprzed pierwszej "
+                                              "zmiany przez program? Obecny opis oferty zostanie "
+                                              "zastąpiony.")
+                                   .arg(utf8ToQString(offer)),
+                               QStringLiteral("Przywróć poprzedni opis"),
+                               QStringLiteral("&Przywróć")))
+        return;
+    startWork(
+        [offer](allegroapi::Sender& sender, const allegroapi::CancelFlag& cancel) {
+            return sender.restorePrevious(offer, &cancel);
+        },
+        true);
+}
+
+void AllegroSendDialog::startWork(
+    std::function<SendReport(allegroapi::Sender&, const allegroapi::CancelFlag&)> work,
+    bool restoring) {
+    ui_->stepsList->clear();
+    ui_->linesList->clear();
+    ui_->resultLabel->clear();
+    ui_->progressBar->hide();
+    offerPage_.clear();
+    std::string failure;
+    std::shared_ptr<AllegroConnection::Calls> calls = connection_.calls(failure);
+    if (!calls) {
+        ui_->resultLabel->setText(utf8ToQString(failure).toHtmlEscaped());
+        return;
+    }
+    ui_->stepsList->addItem(
+        restoring ? QStringLiteral("Przywracanie poprzedniego opisu")
+                  : QStringLiteral("Wysyłanie do oferty %1").arg(utf8ToQString(typedOffer())));
+    lastStep_ = Progress::Step::Reading;
+    // Busy until a step can say how far it is.
+    ui_->progressBar->setRange(0, 0);
+    ui_->progressBar->show();
+    setSending(true);
+    const RunState& run = connection_.run();
+    const allegroapi::Environment environment = connection_.environment();
+    task_->start<SendReport>(
+        [calls, &run, environment, work = std::move(work)](const allegroapi::CancelFlag& cancel) {
+            allegroapi::Sender sender(run, &calls->client, environment);
+            return work(sender, cancel);
+        },
+        [this, restoring](const SendReport& report) { ended(report, restoring); });
+}
+
+void AllegroSendDialog::progressed(const Progress& progress) {
+    const QString text = utf8ToQString(progress.text);
+    // Picture after picture on one line, with the bar; every other step on a line of its own.
+    if (progress.step == Progress::Step::Pictures && progress.total > 0) {
+        ui_->progressBar->setRange(0, static_cast<int>(progress.total));
+        ui_->progressBar->setValue(static_cast<int>(progress.done));
+    } else {
+        ui_->progressBar->setRange(0, 0);
+    }
+    if (progress.step == Progress::Step::Pictures) {
+        if (lastStep_ == Progress::Step::Pictures && ui_->stepsList->count() > 0) {
+            ui_->stepsList->item(ui_->stepsList->count() - 1)->setText(text);
+            return;
+        }
+    }
+    lastStep_ = progress.step;
+    ui_->stepsList->addItem(text);
+    ui_->stepsList->scrollToBottom();
+}
+
+void AllegroSendDialog::ended(const SendReport& report, bool restoring) {
+    setSending(false);
+    ui_->progressBar->hide();
+    for (const std::string& line : report.lines)
+        ui_->linesList->addItem(utf8ToQString(line));
+    // The reason of a failure comes last, after the notes of the conversion: kept in view.
+    if (report.outcome != SendOutcome::Sent)
+        ui_->linesList->scrollToBottom();
+    QString result = outcomeText(report.outcome).toHtmlEscaped();
+    if (report.outcome == SendOutcome::Sent) {
+        // The offer's name as Allegro has it, remembered with the offer by the send.
+        const std::vector<allegroapi::OfferSummary> recent =
+            allegroapi::recentOffers(connection_.run());
+        if (!recent.empty() && recent.front().id == typedOffer())
+            ui_->offerNameLabel->setText(utf8ToQString(recent.front().name));
+        offerPage_ = utf8ToQString(report.offerPage);
+        const QString link =
+            QStringLiteral("<a href=\"%1\">%1</a>").arg(offerPage_.toHtmlEscaped());
+        result = restoring ? QStringLiteral("Przywrócono poprzedni opis oferty: %1").arg(link)
+                           : result + u' ' + link;
+        if (restoring)
+            ui_->stepsList->addItem(QStringLiteral("Gotowe"));
+    }
+    ui_->resultLabel->setText(result);
+    if (closeWhenDone_) {
+        closeWhenDone_ = false;
+        QDialog::reject();
+    }
+}
+
+void AllegroSendDialog::cancelSend() {
+    if (!sending())
+        return;
+    task_->cancel();
+    ui_->stepsList->addItem(QStringLiteral("Przerywanie…"));
+    ui_->cancelSendButton->setEnabled(false);
+}
+
+void AllegroSendDialog::chooseOffer() {
+    OfferChooser chooser(connection_, this);
+    if (const std::optional<allegroapi::OfferSummary> offer =
+            chooser.choose(ui_->offerEdit->text().trimmed())) {
+        ui_->offerEdit->setText(utf8ToQString(offer->id));
+        ui_->offerNameLabel->setText(utf8ToQString(offer->name));
+        showFileError(this, allegroapi::rememberRecentOffer(connection_.run(), *offer));
+    }
+    refresh();
+}
+
+void AllegroSendDialog::editAccount() {
+    AllegroAccountDialog dialog(connection_, this);
+    dialog.run();
+    refresh();
+}
+
+void AllegroSendDialog::reject() {
+    // Closing during a send stops it; the window goes once the send has ended.
+    if (sending()) {
+        closeWhenDone_ = true;
+        cancelSend();
+        return;
+    }
+    QDialog::reject();
+}
+
+} // namespace targomat

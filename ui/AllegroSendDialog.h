@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "allegroapi/Send.h"
+#include "generator/PageGenerator.h"
+#include "model/AuctionProject.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class AllegroSendDialog;
+}
+
+namespace targomat {
+
+class AllegroConnection;
+class BackgroundTask;
+
+// What a send takes from the main form at the moment "Wyślij" is pressed: a copy, so the form
+// stays free to edit while the send runs.
+struct SendSource {
+    AuctionProject project;
+    GeneratorSettings settings;
+};
+// Takes the form's controls; nothing when a box stopped the take (the form has said why).
+using TakeProject = std::function<std::optional<SendSource>()>;
+
+// "Wyślij do Allegro": the offer, the steps of the send as they happen (pictures k of n, the
+// previous description saved, sending, done), the result with a link to the offer and every
+// remark or error on a line of its own. A window of its own beside the form, which stays usable:
+// the send runs on a worker thread and "Przerwij" stops it.
+class AllegroSendDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    AllegroSendDialog(AllegroConnection& connection, TakeProject takeProject,
+                      QWidget* parent = nullptr);
+    ~AllegroSendDialog() override;
+
+    // Shows the window (or brings it to the front) with the account as it is now.
+    void present();
+    // Shows the account and what can be restored as they are now (after "Konto Allegro...").
+    void refresh();
+
+    // Commands, also reachable through the buttons.
+    void send();
+    void cancelSend();
+    void restorePrevious();
+    void chooseOffer();
+    void editAccount();
+
+    bool sending() const;
+    QStringList steps() const;
+    QStringList lines() const;
+    QString resultText() const;
+    // The offer's page after a send or a restore; empty otherwise.
+    QString offerPage() const { return offerPage_; }
+
+    void reject() override;
+
+private:
+    void startWork(
+        std::function<allegroapi::SendReport(allegroapi::Sender&, const allegroapi::CancelFlag&)>
+            work,
+        bool restoring);
+    void progressed(const allegroapi::Progress& progress);
+    void ended(const allegroapi::SendReport& report, bool restoring);
+    void setSending(bool sending);
+    // "Przywróć poprzedni opis" only for an offer whose description was saved before.
+    void showRestorable();
+    std::string typedOffer() const;
+    void openLink(const QString& address);
+
+    std::unique_ptr<Ui::AllegroSendDialog> ui_;
+    AllegroConnection& connection_;
+    TakeProject takeProject_;
+    BackgroundTask* task_ = nullptr;
+    allegroapi::Progress::Step lastStep_ = allegroapi::Progress::Step::Reading;
+    QString offerPage_;
+    bool closeWhenDone_ = false;
+};
+
+} // namespace targomat
