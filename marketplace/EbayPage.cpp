@@ -160,13 +160,16 @@ private:
         return tree_.nodeOffset(node, offset) ? fieldAt(sources_, offset) : parent;
     }
 
+    // One entry per box, kind and text: the same picture again and again is counted, while
+    // different addresses stay apart (a count beside the first would claim they are all it).
     void leave(PageField field, Construct construct, std::string_view utf8What) {
+        std::string what = shortText(utf8What);
         for (LeftOut& left : leftOut_)
-            if (left.field == field && left.construct == construct) {
+            if (left.field == field && left.construct == construct && left.what == what) {
                 ++left.count;
                 return;
             }
-        leftOut_.push_back({field, construct, shortText(utf8What), 1});
+        leftOut_.push_back({field, construct, std::move(what), 1});
     }
 
     // A node still to be written, or (without a node) the end of an element whose children are

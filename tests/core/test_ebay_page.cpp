@@ -184,10 +184,14 @@ TEST(EbayPage, ColoursMoveOntoThePageAndWhatIsLeftOutIsReported) {
     EXPECT_NE(left(PageField::Description, Construct::InsecureLink), ebay.leftOut.end());
     EXPECT_NE(left(PageField::MessengerNumber, Construct::MessengerLink), ebay.leftOut.end());
     EXPECT_NE(left(PageField::UseKeywords, Construct::HiddenText), ebay.leftOut.end());
-    const auto seller = left(PageField::SellerId, Construct::InsecureLink);
-    ASSERT_NE(seller, ebay.leftOut.end());
-    EXPECT_EQ(seller->count, 4u);
-    EXPECT_TRUE(seller->what.starts_with("http://")) << seller->what;
+    // The seller's four links, each address once with its own count.
+    std::size_t sellerLinks = 0;
+    for (const LeftOut& l : ebay.leftOut)
+        if (l.field == PageField::SellerId && l.construct == Construct::InsecureLink) {
+            sellerLinks += l.count;
+            EXPECT_TRUE(l.what.starts_with("http://")) << l.what;
+        }
+    EXPECT_EQ(sellerLinks, 4u);
 
     // The page for eBay knows where its pieces come from, like the generated page.
     EXPECT_EQ(fieldAt(ebay.sources, page.find("Tel. ")), PageField::Phone);
@@ -206,12 +210,11 @@ TEST(EbayPage, ScriptAddressesAreReadAsABrowserReadsThem) {
                  [](char c) { return c != '\t' && c != '\n' && c != '\r'; });
     EXPECT_FALSE(contains(lowerAscii(read), "javascript:"));
     EXPECT_FALSE(contains(read, "x.pl"));
-    const auto script =
-        std::find_if(ebay.leftOut.begin(), ebay.leftOut.end(), [](const LeftOut& l) {
+    const auto scripts =
+        std::count_if(ebay.leftOut.begin(), ebay.leftOut.end(), [](const LeftOut& l) {
             return l.field == PageField::Description && l.construct == Construct::Script;
         });
-    ASSERT_NE(script, ebay.leftOut.end());
-    EXPECT_EQ(script->count, 3u);
+    EXPECT_EQ(scripts, 3); // three different addresses, three entries
 }
 
 // The form's colours go into the page's styles; one that is not a colour goes nowhere.
@@ -227,6 +230,21 @@ TEST(EbayPage, ColoursThatAreNotColoursAreLeftOut) {
     EXPECT_FALSE(contains(lowerAscii(*ebay.page), "behavior")) << ebay.page->substr(0, 200);
     for (const Finding& f : checkPage(*ebay.page, ebay.sources, Site::Ebay))
         EXPECT_NE(f.construct, Construct::ActiveStyle) << cp1250ToUtf8(f.what);
+}
+
+TEST(EbayPage, RepeatedPicturesAreCountedDifferentOnesListedApart) {
+    AuctionProject p = realisticProject(LeftColumnLayout);
+    p.description = "<img src=\"http://x.pl/a.jpg\"><img src=\"http://x.pl/a.jpg\">"
+                    "<img src=\"http://x.pl/b.jpg\">";
+    const EbayPage ebay = generateEbayPage(p, {});
+    ASSERT_TRUE(ebay.page);
+    std::vector<std::pair<std::string, std::size_t>> pictures;
+    for (const LeftOut& l : ebay.leftOut)
+        if (l.field == PageField::Description)
+            pictures.emplace_back(l.what, l.count);
+    const std::vector<std::pair<std::string, std::size_t>> expected = {{"http://x.pl/a.jpg", 2},
+                                                                       {"http://x.pl/b.jpg", 1}};
+    EXPECT_EQ(pictures, expected);
 }
 
 TEST(EbayPage, PictureWideByItsStyleBecomesRelative) {
