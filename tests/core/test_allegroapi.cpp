@@ -24,7 +24,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -107,6 +110,13 @@ std::string jpegBytes() {
 }
 
 TEST(AllegroEnvironment, OverridesAcceptHttpsAndLoopbackHttpOnly) {
+    // The defaults are read here, so the test run's own closed loopback hosts step aside.
+    std::vector<std::pair<const char*, std::string>> saved;
+    for (const char* name : {AuthUrlVariable, ApiUrlVariable, UploadUrlVariable})
+        if (const char* value = std::getenv(name)) {
+            saved.emplace_back(name, value);
+            ::unsetenv(name);
+        }
     const struct {
         const char* url;
         bool accepted;
@@ -137,6 +147,8 @@ TEST(AllegroEnvironment, OverridesAcceptHttpsAndLoopbackHttpOnly) {
     ::unsetenv(ApiUrlVariable);
     std::string error;
     EXPECT_EQ(hostsOf(Environment::Production, error)->auth, "https://allegro.pl");
+    for (const auto& [name, value] : saved)
+        ::setenv(name, value.c_str(), 1);
 }
 
 TEST(AllegroSignIn, DeviceFlowAnswersEachStateInPolish) {

@@ -19,10 +19,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace targomat;
 using namespace targomat::testing;
@@ -33,22 +36,32 @@ namespace {
 const std::string Secret = "test-secret-value";
 
 // Every host of the environment sent to the test server, the secrets kept in the file store.
+// What the variables held before (the test run's closed loopback port) comes back afterwards.
 class ServerEnvironment {
 public:
     explicit ServerEnvironment(const std::string& base) {
+        for (const char* name : Names)
+            if (const char* value = std::getenv(name))
+                saved_.emplace_back(name, value);
         for (const char* name : {"TARGOMAT_ALLEGRO_AUTH_URL", "TARGOMAT_ALLEGRO_API_URL",
                                  "TARGOMAT_ALLEGRO_UPLOAD_URL"})
             ::setenv(name, base.c_str(), 1);
         ::setenv("TARGOMAT_ALLEGRO_SECRET_STORE", "file", 1);
     }
     ~ServerEnvironment() {
-        for (const char* name : {"TARGOMAT_ALLEGRO_AUTH_URL", "TARGOMAT_ALLEGRO_API_URL",
-                                 "TARGOMAT_ALLEGRO_UPLOAD_URL", "TARGOMAT_ALLEGRO_SECRET_STORE",
-                                 "TARGOMAT_ALLEGRO_CLIENT_SECRET"})
+        for (const char* name : Names)
             ::unsetenv(name);
+        for (const auto& [name, value] : saved_)
+            ::setenv(name.c_str(), value.c_str(), 1);
     }
     ServerEnvironment(const ServerEnvironment&) = delete;
     ServerEnvironment& operator=(const ServerEnvironment&) = delete;
+
+private:
+    static constexpr const char* Names[] = {
+        "TARGOMAT_ALLEGRO_AUTH_URL", "TARGOMAT_ALLEGRO_API_URL", "TARGOMAT_ALLEGRO_UPLOAD_URL",
+        "TARGOMAT_ALLEGRO_SECRET_STORE", "TARGOMAT_ALLEGRO_CLIENT_SECRET"};
+    std::vector<std::pair<std::string, std::string>> saved_;
 };
 
 // Starts the tool with its standard input from `input` (empty: /dev/null) and its output in
@@ -191,10 +204,9 @@ TEST(CliAllegroSend, DryRunPrintsTheBodyAndThePicturesWithoutSigningIn) {
     TemporaryDirectory dir;
     writeProject(dir / "schowek.dk", "Opis<img src=\"/srv/zdjęcia/rower.png\">");
     // No server at all: nothing may be asked of the network.
-    ::setenv("TARGOMAT_ALLEGRO_API_URL", "http://127.0.0.1:9", 1);
+    ServerEnvironment closed("http://127.0.0.1:9");
     const CliRun dry =
         runCli({"allegro", "send", "55", "--dry-run", "--app-dir", dir.path().string()});
-    ::unsetenv("TARGOMAT_ALLEGRO_API_URL");
     EXPECT_EQ(dry.exitCode, 0) << dry.err;
     const json body = json::parse(dry.out);
     EXPECT_EQ(body["images"], json::array({"/srv/zdjęcia/rower.png"}));

@@ -35,8 +35,11 @@ AllegroServer::AllegroServer(QJsonObject config) {
         return;
     base_ = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(line.mid(5));
     for (const char* variable :
-         {allegroapi::AuthUrlVariable, allegroapi::ApiUrlVariable, allegroapi::UploadUrlVariable})
+         {allegroapi::AuthUrlVariable, allegroapi::ApiUrlVariable, allegroapi::UploadUrlVariable}) {
+        if (qEnvironmentVariableIsSet(variable))
+            savedHosts_.emplace_back(variable, qgetenv(variable));
         qputenv(variable, base_.toLatin1());
+    }
     qputenv("TARGOMAT_ALLEGRO_SECRET_STORE", "file");
 }
 
@@ -49,9 +52,13 @@ AllegroServer::~AllegroServer() {
         process_.kill();
         process_.waitForFinished(10000);
     }
+    // What the test run set (a closed loopback port) comes back, so nothing later in the
+    // process can reach the real hosts.
     for (const char* variable :
          {allegroapi::AuthUrlVariable, allegroapi::ApiUrlVariable, allegroapi::UploadUrlVariable})
         qunsetenv(variable);
+    for (const auto& [variable, value] : savedHosts_)
+        qputenv(variable, value);
     if (!configFile_.isEmpty())
         QFile::remove(configFile_);
 }

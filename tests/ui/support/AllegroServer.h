@@ -7,6 +7,9 @@
 #include <QProcess>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace targomat::testing {
 
 // The loopback stand-in for Allegro that the core's tests use (tests/support/
@@ -35,6 +38,7 @@ private:
     QString configFile_;
     QProcess process_;
     QString base_;
+    std::vector<std::pair<const char*, QByteArray>> savedHosts_; // the run's own values
 };
 
 } // namespace targomat::testing
