@@ -11,8 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 #ifdef TARGOMAT_HAVE_LIBSECRET
 #include <libsecret/secret.h>
@@ -191,34 +193,41 @@ std::wstring wide(const std::string& utf8) {
     return text;
 }
 
+// Windows keeps at most CRED_MAX_CREDENTIAL_BLOB_SIZE (2,560) bytes in one credential, less than
+// a token pair takes. A longer value is kept in parts: the first under the key itself, its
+// comment naming how many there are, the others under "key#2", "key#3", ... The first part is
+// written last, so a reader finds either the new value whole or the old one.
 class CredentialStore final : public SecretStore {
 public:
     SecretStoreKind kind() const override { return SecretStoreKind::CredentialManager; }
 
     std::optional<std::string> read(const std::string& key, std::string& error) override {
-        PCREDENTIALW credential = nullptr;
-        if (!CredReadW(target(key).c_str(), CRED_TYPE_GENERIC, 0, &credential)) {
-            if (GetLastError() != ERROR_NOT_FOUND)
-                error = "Menedżer poświadczeń systemu Windows odmówił odczytu.";
-            return std::nullopt;
+        std::size_t parts = 1;
+        std::optional<std::string> value = readPart(target(key), &parts, error);
+        for (std::size_t part = 2; value && part <= parts; ++part) {
+            const std::optional<std::string> more = readPart(partTarget(key, part), nullptr, error);
+            if (!more) {
+                if (error.empty())
+                    error = "Menedżer poświadczeń systemu Windows ma tylko część zapisanych danych.";
+                return std::nullopt;
+            }
+            *value += *more;
         }
-        std::string value(reinterpret_cast<const char*>(credential->CredentialBlob),
-                          credential->CredentialBlobSize);
-        CredFree(credential);
         return value;
     }
     bool write(const std::string& key, const std::string& value, std::string& error) override {
-        std::wstring name = target(key);
-        CREDENTIALW credential{};
-        credential.Type = CRED_TYPE_GENERIC;
-        credential.TargetName = name.data();
-        credential.CredentialBlobSize = static_cast<DWORD>(value.size());
-        credential.CredentialBlob = reinterpret_cast<LPBYTE>(const_cast<char*>(value.data()));
-        credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
-        if (!CredWriteW(&credential, 0)) {
-            error = "Menedżer poświadczeń systemu Windows odmówił zapisu.";
-            return false;
+        const std::size_t parts = std::max<std::size_t>(
+            1, (value.size() + CRED_MAX_CREDENTIAL_BLOB_SIZE - 1) / CRED_MAX_CREDENTIAL_BLOB_SIZE);
+        for (std::size_t part = parts; part >= 1; --part) {
+            const std::string_view piece = std::string_view(value).substr(
+                (part - 1) * CRED_MAX_CREDENTIAL_BLOB_SIZE, CRED_MAX_CREDENTIAL_BLOB_SIZE);
+            if (!writePart(part == 1 ? target(key) : partTarget(key, part), piece,
+                           part == 1 ? parts : 0)) {
+                error = "Menedżer poświadczeń systemu Windows odmówił zapisu.";
+                return false;
+            }
         }
+        removeParts(key, parts + 1); // those of a longer value before
         return true;
     }
     bool remove(const std::string& key, std::string& error) override {
@@ -227,11 +236,54 @@ public:
             error = "Menedżer poświadczeń systemu Windows odmówił usunięcia.";
             return false;
         }
+        removeParts(key, 2);
         return true;
     }
 
 private:
     static std::wstring target(const std::string& key) { return wide("Targomat/Allegro/" + key); }
+    static std::wstring partTarget(const std::string& key, std::size_t part) {
+        return target(key) + L"#" + std::to_wstring(part);
+    }
+    static constexpr std::wstring_view PartsComment = L"parts:";
+
+    // One credential's blob; `parts`, when asked for, gets the count its comment names.
+    static std::optional<std::string> readPart(const std::wstring& name, std::size_t* parts,
+                                               std::string& error) {
+        PCREDENTIALW credential = nullptr;
+        if (!CredReadW(name.c_str(), CRED_TYPE_GENERIC, 0, &credential)) {
+            if (GetLastError() != ERROR_NOT_FOUND)
+                error = "Menedżer poświadczeń systemu Windows odmówił odczytu.";
+            return std::nullopt;
+        }
+        std::string value(reinterpret_cast<const char*>(credential->CredentialBlob),
+                          credential->CredentialBlobSize);
+        if (parts != nullptr && credential->Comment != nullptr) {
+            const std::wstring_view comment(credential->Comment);
+            if (comment.starts_with(PartsComment))
+                *parts = std::wcstoul(credential->Comment + PartsComment.size(), nullptr, 10);
+        }
+        CredFree(credential);
+        return value;
+    }
+    static bool writePart(std::wstring name, std::string_view piece, std::size_t parts) {
+        std::wstring comment = std::wstring(PartsComment) + std::to_wstring(parts);
+        CREDENTIALW credential{};
+        credential.Type = CRED_TYPE_GENERIC;
+        credential.TargetName = name.data();
+        // Always set: a credential written over keeps a comment it is not given.
+        credential.Comment = parts > 0 ? comment.data() : nullptr;
+        credential.CredentialBlobSize = static_cast<DWORD>(piece.size());
+        credential.CredentialBlob = reinterpret_cast<LPBYTE>(const_cast<char*>(piece.data()));
+        credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
+        return CredWriteW(&credential, 0) != 0;
+    }
+    // Parts from `first` on, until one is missing.
+    static void removeParts(const std::string& key, std::size_t first) {
+        for (std::size_t part = first; CredDeleteW(partTarget(key, part).c_str(), CRED_TYPE_GENERIC, 0);
+             ++part) {
+        }
+    }
 };
 
 #endif

@@ -290,6 +290,12 @@ std::optional<std::string> readSecret() {
         return value;
 #ifdef _WIN32
     const bool terminal = _isatty(_fileno(stdin)) != 0;
+    // The console echoes what is typed unless its input mode says otherwise.
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD savedMode = 0;
+    const bool console = terminal && GetConsoleMode(input, &savedMode) != 0;
+    if (console)
+        SetConsoleMode(input, savedMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
 #else
     const bool terminal = ::isatty(STDIN_FILENO) != 0;
     termios saved{};
@@ -303,7 +309,12 @@ std::optional<std::string> readSecret() {
         std::fputs("Client Secret: ", stderr);
     std::string line;
     const bool got = static_cast<bool>(std::getline(std::cin, line));
-#ifndef _WIN32
+#ifdef _WIN32
+    if (console) {
+        SetConsoleMode(input, savedMode);
+        std::fputs("\n", stderr);
+    }
+#else
     if (terminal) {
         ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
         std::fputs("\n", stderr);

@@ -13,3 +13,11 @@ function(targomat_add_windows_resource target description)
     configure_file(${CMAKE_SOURCE_DIR}/resources/windows/version.rc.in ${rc} @ONLY)
     target_sources(${target} PRIVATE ${rc})
 endfunction()
+
+# MinGW: the program carries the compiler's runtime (libstdc++, libgcc, winpthreads) inside, so
+# the .exe runs on its own; the Qt programs use the runtime's DLLs, which Qt's own DLLs need.
+function(targomat_link_runtime_statically target)
+    if(MINGW)
+        target_link_options(${target} PRIVATE -static)
+    endif()
+endfunction()

@@ -111,7 +111,7 @@ int errnoFromWin32(DWORD error) {
         return ENOSPC;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-        return EBUSY;
+        return ETXTBSY; // "plik jest otwarty w innym programie" (storage/FileStatus)
     case ERROR_WRITE_PROTECT:
         return EROFS;
     case ERROR_NOT_SAME_DEVICE:
@@ -124,11 +124,35 @@ int errnoFromWin32(DWORD error) {
     }
 }
 
+// The C runtime folds a file that another program holds open into EACCES ("brak uprawnień");
+// its _doserrno keeps Windows' own reason.
+int crtFailure(int error) {
+    if (error == EACCES &&
+        (_doserrno == ERROR_SHARING_VIOLATION || _doserrno == ERROR_LOCK_VIOLATION))
+        return ETXTBSY;
+    return error;
+}
+
+// Windows refuses to replace a file held open without FILE_SHARE_DELETE as "access denied";
+// asking for the one right a replacement needs tells that apart from a real lack of rights.
+int renameFailure(const std::filesystem::path& target, DWORD error) {
+    if (error == ERROR_ACCESS_DENIED) {
+        const HANDLE probe =
+            CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (probe != INVALID_HANDLE_VALUE)
+            CloseHandle(probe);
+        else if (GetLastError() == ERROR_SHARING_VIOLATION)
+            error = ERROR_SHARING_VIOLATION;
+    }
+    return errnoFromWin32(error);
+}
+
 // Creates the file, which must not exist yet, open for writing; 0 or the errno of the failure.
 int openExclusive(const Folder& folder, const std::filesystem::path& name, int& handle) {
-    return _wsopen_s(&handle, (folder.path / name).c_str(),
-                     _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYRW,
-                     _S_IREAD | _S_IWRITE);
+    return crtFailure(_wsopen_s(&handle, (folder.path / name).c_str(),
+                                _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                                _SH_DENYRW, _S_IREAD | _S_IWRITE));
 }
 
 class SystemFileOperations final : public FileOperations {
@@ -158,10 +182,10 @@ public:
         if (MoveFileExW((folder.path / from).c_str(), (folder.path / to).c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return 0;
-        return errnoFromWin32(GetLastError());
+        return renameFailure(folder.path / to, GetLastError());
     }
     int remove(const Folder& folder, const std::filesystem::path& name) override {
-        return _wremove((folder.path / name).c_str()) == 0 ? 0 : errno;
+        return _wremove((folder.path / name).c_str()) == 0 ? 0 : crtFailure(errno);
     }
 };
 
@@ -230,7 +254,7 @@ std::error_code openForReading(const std::filesystem::path& path, FileKind kind,
     const errno_t error = _wsopen_s(&opened.handle, path.c_str(),
                                     _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
     if (error != 0)
-        return {error, std::generic_category()};
+        return {crtFailure(error), std::generic_category()};
     struct _stat64 status {};
     if (_fstat64(opened.handle, &status) != 0) {
         const int statError = errno;
@@ -657,7 +681,7 @@ int FileOperations::openExisting(const Folder& folder, const std::filesystem::pa
                                  int& handle) {
     const errno_t error = _wsopen_s(&handle, (folder.path / name).c_str(),
                                     _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
-    return error;
+    return crtFailure(error);
 }
 
 namespace {

@@ -140,7 +140,12 @@ std::string describeFileErrorReason(const std::error_code& code, std::uintmax_t 
         {EINTR, "operacja przerwana"},
         {EAGAIN, "zasób chwilowo niedostępny"},
         {ELOOP, "za dużo poziomów dowiązań symbolicznych"},
+#ifdef _WIN32
+        // Windows' sharing violation (storage/AtomicFile): another program holds the file open.
+        {ETXTBSY, "plik jest otwarty w innym programie"},
+#else
         {ETXTBSY, "plik jest w użyciu"},
+#endif
         {ENXIO, "nie ma takiego urządzenia lub adresu"},
         {ENODEV, "nie ma takiego urządzenia"},
         {EOVERFLOW, "wartość za duża dla typu danych"},

@@ -104,7 +104,34 @@ TEST(WindowsAtomicWriter, ReadOnlyOrLockedTargetIsRefusedAndKeptWhole) {
     EXPECT_EQ(status.error().operation, FileError::Operation::Rename);
     EXPECT_EQ(readBytes(file), old);
     EXPECT_EQ(directoryContents(dir.path()).size(), 1u);
-    EXPECT_NE(status.message(), "");
+    EXPECT_NE(status.message().find(utf8ToCp1250("plik jest otwarty w innym programie")),
+              std::string::npos)
+        << status.message();
+}
+
+TEST(WindowsAtomicWriter, AFileHeldOpenIsReportedAsOpenElsewhereNotAsNoRights) {
+    TemporaryDirectory dir;
+    const fs::path file = dir / "dane.dk";
+    writeBytes(file, "stare\r\n");
+    // Held open by another program that shares nothing: neither read nor replaced.
+    const HANDLE held =
+        CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::string content;
+    const FileStatus read = readWholeFile(file, content);
+    const FileStatus written = writeFileAtomically(file, "nowe\r\n");
+    CloseHandle(held);
+    const std::string openElsewhere = utf8ToCp1250("plik jest otwarty w innym programie");
+    for (const FileStatus* status : {&read, &written}) {
+        ASSERT_FALSE(status->ok());
+        EXPECT_NE(status->message().find(openElsewhere), std::string::npos) << status->message();
+        EXPECT_EQ(status->message().find(utf8ToCp1250("brak uprawnień")), std::string::npos);
+    }
+    EXPECT_EQ(readBytes(file), "stare\r\n");
+    // A real lack of rights keeps its own words.
+    EXPECT_EQ(describeFileErrorReason({EACCES, std::generic_category()}),
+              utf8ToCp1250("brak uprawnień"));
 }
 
 TEST(WindowsAtomicWriter, FlushReachesTheDiskOrReportsWhy) {
