@@ -19,7 +19,7 @@ AboutDialog::AboutDialog(QWidget* parent)
         QStringLiteral("Targomat %1").arg(QString::fromLatin1(build::Version)));
     ui_->licenceLabel->setText(QString::fromUtf8(build::LicenceNoticeUtf8));
     // Drawn from the SVG at the screen's pixel ratio, so the logo stays sharp when scaled.
-    const QIcon logo(QStringLiteral(":/pictures/logo.svg"));
+    const Picture logo(QStringLiteral(":/pictures/logo.svg"));
     ui_->logoLabel->setPixmap(logo.pixmap(QSize(254, 77), devicePixelRatioF()));
     connect(ui_->okButton, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QPalette>
+#include <QStringList>
 
 #include <optional>
 
@@ -35,7 +36,7 @@ void usePolishFormats() {
 DesignerApp::DesignerApp(QApplication& application) : application_(application) {
     initResources();
     application_.setApplicationName(QStringLiteral("Targomat"));
-    application_.setWindowIcon(QIcon(QStringLiteral(":/icons/targomat.svg")));
+    application_.setWindowIcon(Picture(QStringLiteral(":/icons/targomat.svg")).icon());
     // Set before the palette, since a new style brings its own.
     application_.setStyle(new FormStyle); // the application owns its style
     // Every dialog of the program: white background, black text; labels, check boxes and group
@@ -75,6 +76,11 @@ int DesignerApp::run() {
         return 1;
     }
     DesignerDialog form(*appDirectory.directory);
+    // A form file given on the command line (Windows' "Otwórz" on a .dk file) opens at once;
+    // one that cannot be read says why in a "Błąd" box over the form.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1 && !arguments.at(1).startsWith(QLatin1Char('-')))
+        form.openFormFile(std::filesystem::path(arguments.at(1).toStdU16String()));
     // A shutdown or a closed terminal closes the form as its close box does.
     const CloseOnSignals closer(&form);
     form.exec();

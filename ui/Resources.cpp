@@ -8,8 +8,10 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
-#include <QSvgRenderer>
 #include <QtCore/qglobal.h>
+#ifndef TARGOMAT_PICTURES_FROM_PNG
+#include <QSvgRenderer>
+#endif
 
 #include <optional>
 #include <utility>
@@ -30,15 +32,43 @@ void initResources() {
 struct Picture::Drawing {
     explicit Drawing(QString name) : file(std::move(name)) {}
 
+#ifdef TARGOMAT_PICTURES_FROM_PNG
+    // Built without Qt SVG (Windows), each picture comes as a PNG drawn at PngScale times the
+    // SVG's own size when the program was built (ui/CMakeLists.txt), scaled down smoothly to the
+    // size asked for.
+    static constexpr int PngScale = TARGOMAT_PICTURES_FROM_PNG;
+    const QImage& source() {
+        if (!loaded) {
+            loaded = true;
+            QString png = file;
+            png.replace(png.size() - 4, 4, QStringLiteral(".png"));
+            image.load(png);
+        }
+        return image;
+    }
+    QSize naturalSize() { return source().size() / PngScale; }
+    bool valid() { return !source().isNull(); }
+    void draw(QPainter& painter, QSize pixels) {
+        painter.drawImage(QPoint(), source().scaled(pixels, Qt::IgnoreAspectRatio,
+                                                    Qt::SmoothTransformation));
+    }
+    bool loaded = false;
+    QImage image;
+#else
     QSvgRenderer& renderer() {
         if (!parsed)
             parsed.emplace(file);
         return *parsed;
     }
+    QSize naturalSize() { return renderer().defaultSize(); }
+    bool valid() { return renderer().isValid(); }
+    void draw(QPainter& painter, QSize /*pixels*/) { renderer().render(&painter); }
+    std::optional<QSvgRenderer> parsed;
+#endif
 
     // The largest size within `box` with the picture's proportions, as Qt's own SVG icons have.
     QSize fitted(QSize box) {
-        QSize natural = renderer().defaultSize();
+        QSize natural = naturalSize();
         if (natural.isEmpty())
             return box;
         natural.scale(box, Qt::KeepAspectRatio);
@@ -46,13 +76,13 @@ struct Picture::Drawing {
     }
 
     QImage render(QSize pixels) {
-        if (pixels.isEmpty() || !renderer().isValid())
+        if (pixels.isEmpty() || !valid())
             return QImage();
-        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        renderer().render(&painter);
-        return image;
+        QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        draw(painter, pixels);
+        return drawn;
     }
 
     // An icon's drawing at `pixels` device pixels. Each one made is kept, since a button asks for
@@ -81,7 +111,6 @@ struct Picture::Drawing {
     };
 
     QString file;
-    std::optional<QSvgRenderer> parsed;
     std::vector<Made> drawings;
 };
 
@@ -126,7 +155,7 @@ private:
 Picture::Picture(const QString& file) : drawing_(std::make_shared<Drawing>(file)) {}
 
 QSize Picture::sizeForWidth(int width) const {
-    const QSize natural = drawing_->renderer().defaultSize();
+    const QSize natural = drawing_->naturalSize();
     if (natural.isEmpty())
         return QSize(width, width);
     return QSize(width, width * natural.height() / natural.width());

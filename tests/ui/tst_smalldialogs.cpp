@@ -16,6 +16,7 @@
 #include "ui/RightClickTextDialog.h"
 #include "ui/SellerIdDialog.h"
 
+#include <QDir>
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -425,7 +426,8 @@ private slots:
         QCOMPARE(run.rightClickText(), before);
         QCOMPARE(scripted_.messages.size(), std::size_t{1});
         QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));
-        QVERIFY(scripted_.messages[0].text.contains(QStringLiteral("brak 日本/blokada.dk")));
+        QVERIFY(scripted_.messages[0].text.contains(
+            QDir::toNativeSeparators(QStringLiteral("brak 日本/blokada.dk"))));
     }
 
     // --- object addresses dialog -------------------------------------------------------------
@@ -705,7 +707,9 @@ private slots:
         });
         const QString chosen = real.saveFileName(nullptr, filter);
         QVERIFY(driver.finished());
-        QCOMPARE(chosen, QString::fromStdU16String((appDirectory_ / "dane.txt").u16string()));
+        // Qt's dialogs give '/' on every system; the path's own separator is '\\' on Windows.
+        QCOMPARE(chosen, QDir::fromNativeSeparators(
+                             QString::fromStdU16String((appDirectory_ / "dane.txt").u16string())));
     }
 
     // The real message boxes: the caption, the text, one OK button; an icon only for errors.
