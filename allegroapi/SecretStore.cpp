@@ -208,7 +208,8 @@ public:
             const std::optional<std::string> more = readPart(partTarget(key, part), nullptr, error);
             if (!more) {
                 if (error.empty())
-                    error = "Menedżer poświadczeń systemu Windows ma tylko część zapisanych danych.";
+                    error =
+                        "Menedżer poświadczeń systemu Windows ma tylko część zapisanych danych.";
                 return std::nullopt;
             }
             *value += *more;
@@ -280,8 +281,8 @@ private:
     }
     // Parts from `first` on, until one is missing.
     static void removeParts(const std::string& key, std::size_t first) {
-        for (std::size_t part = first; CredDeleteW(partTarget(key, part).c_str(), CRED_TYPE_GENERIC, 0);
-             ++part) {
+        for (std::size_t part = first;
+             CredDeleteW(partTarget(key, part).c_str(), CRED_TYPE_GENERIC, 0); ++part) {
         }
     }
 };

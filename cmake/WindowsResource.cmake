@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Gives a Windows program the program's icon and its version information (shown by Explorer's
-# file properties), taken from the project's version.
+# file properties), taken from the project's version; with MANIFEST its manifest too.
+
 function(targomat_add_windows_resource target description)
     if(NOT WIN32)
         return()

@@ -191,7 +191,9 @@ std::string checkDataDirectory(const fs::path& directory, bool createMissing) {
 } // namespace
 
 AppDirectoryChoice chooseAppDirectory(const fs::path& executableDirectory, bool createMissing) {
-    if (directoryIsWritable(executableDirectory))
+    std::error_code error;
+    const bool installed = fs::exists(executableDirectory / files::InstalledMarker, error);
+    if (!installed && directoryIsWritable(executableDirectory))
         return {executableDirectory, {}};
     std::optional<fs::path> directory = userDataDirectory();
     if (!directory)

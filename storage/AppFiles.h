@@ -33,13 +33,18 @@ inline constexpr const char* SellerId = "sprzedawca.dk";
 inline constexpr const char* Preview = "podglad.html";
 // How the window was left: the live preview and its splitter (storage/WindowSettings).
 inline constexpr const char* Window = "okno.dk";
-// Every file above: start-up removes what an interrupted save of one of them left behind, and
-// nothing else.
+// Beside an installed program (the Windows installer writes it): the program's folder then holds
+// the program alone and the files above live in the per-user data directory, so uninstalling
+// removes what was installed and leaves the seller's files.
+inline constexpr const char* InstalledMarker = "zainstalowany.txt";
+// Every file above but the marker: start-up removes what an interrupted save of one of them left
+// behind, and nothing else.
 inline constexpr std::array<const char*, 8> All = {
     ObjectAddresses, RightClickText, Keywords, Snapshot, LastClose, SellerId, Preview, Window};
 } // namespace files
 
-// The directory of the running executable when the program may write there, else the per-user
+// The directory of the running executable when the program may write there and was not installed
+// there by the installer (files::InstalledMarker), else the per-user
 // data directory ($XDG_DATA_HOME/targomat or ~/.local/share/targomat; %APPDATA%\Targomat),
 // created (private to the user) when missing. Run as root, the program always takes root's own
 // data directory (from the user database, whatever HOME says), never a folder that others may

@@ -137,9 +137,9 @@ int crtFailure(int error) {
 // asking for the one right a replacement needs tells that apart from a real lack of rights.
 int renameFailure(const std::filesystem::path& target, DWORD error) {
     if (error == ERROR_ACCESS_DENIED) {
-        const HANDLE probe =
-            CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        const HANDLE probe = CreateFileW(
+            target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (probe != INVALID_HANDLE_VALUE)
             CloseHandle(probe);
         else if (GetLastError() == ERROR_SHARING_VIOLATION)

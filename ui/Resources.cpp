@@ -46,11 +46,15 @@ struct Picture::Drawing {
         }
         return image;
     }
-    QSize naturalSize() { return source().size() / PngScale; }
-    bool valid() { return !source().isNull(); }
+    QSize naturalSize() {
+        return source().size() / PngScale;
+    }
+    bool valid() {
+        return !source().isNull();
+    }
     void draw(QPainter& painter, QSize pixels) {
-        painter.drawImage(QPoint(), source().scaled(pixels, Qt::IgnoreAspectRatio,
-                                                    Qt::SmoothTransformation));
+        painter.drawImage(QPoint(),
+                          source().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     bool loaded = false;
     QImage image;
@@ -60,9 +64,15 @@ struct Picture::Drawing {
             parsed.emplace(file);
         return *parsed;
     }
-    QSize naturalSize() { return renderer().defaultSize(); }
-    bool valid() { return renderer().isValid(); }
-    void draw(QPainter& painter, QSize /*pixels*/) { renderer().render(&painter); }
+    QSize naturalSize() {
+        return renderer().defaultSize();
+    }
+    bool valid() {
+        return renderer().isValid();
+    }
+    void draw(QPainter& painter, QSize /*pixels*/) {
+        renderer().render(&painter);
+    }
     std::optional<QSvgRenderer> parsed;
 #endif
 

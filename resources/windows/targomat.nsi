@@ -26,6 +26,10 @@ UninstPage instfiles
 Section "Targomat"
     SetShellVarContext current
     !insertmacro TargomatInstallFiles
+    ; The program keeps the seller's files in %APPDATA%\Targomat, not in its own folder.
+    FileOpen $0 "$INSTDIR\zainstalowany.txt" w
+    FileWrite $0 "Targomat zainstalowany instalatorem: pliki programu w %APPDATA%\Targomat$\r$\n"
+    FileClose $0
     WriteUninstaller "$INSTDIR\odinstaluj.exe"
     CreateShortCut "$SMPROGRAMS\Targomat.lnk" "$INSTDIR\targomat.exe"
     ; .dk form files open in the program (the user's own classes: no administrator needed).
@@ -51,6 +55,7 @@ Section "Uninstall"
     SetShellVarContext current
     ; File by file: anything else in the folder (a form saved there) stays, and so does the folder.
     !insertmacro TargomatRemoveFiles
+    Delete "$INSTDIR\zainstalowany.txt"
     Delete "$INSTDIR\odinstaluj.exe"
     RMDir "$INSTDIR"
     Delete "$SMPROGRAMS\Targomat.lnk"

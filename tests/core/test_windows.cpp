@@ -114,9 +114,8 @@ TEST(WindowsAtomicWriter, AFileHeldOpenIsReportedAsOpenElsewhereNotAsNoRights) {
     const fs::path file = dir / "dane.dk";
     writeBytes(file, "stare\r\n");
     // Held open by another program that shares nothing: neither read nor replaced.
-    const HANDLE held =
-        CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE held = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     std::string content;
     const FileStatus read = readWholeFile(file, content);
@@ -189,6 +188,11 @@ TEST(WindowsAppDirectory, ProgramFolderWhenWritableElseAppData) {
     }
     EXPECT_EQ(resolveAppDirectory(unwritable.back()), appData / "Targomat");
     EXPECT_TRUE(fs::is_directory(appData / "Targomat"));
+
+    // An installed program's own folder, writable as it is, holds the program alone.
+    writeBytes(dir / "zainstalowany.txt", "Targomat\r\n");
+    EXPECT_EQ(resolveAppDirectory(dir.path(), false), appData / "Targomat");
+    fs::remove(dir / "zainstalowany.txt");
 
     // Without %APPDATA% there is no place for the files, and the message says why.
     ScopedEnvironment noAppData(L"APPDATA", std::nullopt);

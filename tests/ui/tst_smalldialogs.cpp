@@ -16,9 +16,9 @@
 #include "ui/RightClickTextDialog.h"
 #include "ui/SellerIdDialog.h"
 
-#include <QDir>
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -539,7 +539,11 @@ private slots:
         // The version line is the project's version as CMake has it.
         QCOMPARE(control<QLabel>(&dialog, "versionLabel")->text(),
                  QStringLiteral("Targomat ") + QStringLiteral(TARGOMAT_PROJECT_VERSION));
-        QVERIFY(control<QLabel>(&dialog, "licenceLabel")->text().contains("GPL-3.0-or-later"));
+        // The copyright, the licence and a link to its text.
+        const QString licence = control<QLabel>(&dialog, "licenceLabel")->text();
+        QVERIFY(licence.contains("GPL-3.0-or-later"));
+        QVERIFY(licence.contains("Copyright (C) "));
+        QVERIFY(licence.contains("<a href=\"https://www.gnu.org/licenses/gpl-3.0.html\">"));
         DialogDriver driver;
         driver.onShown<AboutDialog>([](AboutDialog* d) { click(d, "okButton"); });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
