@@ -553,8 +553,7 @@ TEST(AllegroSend, AllegrosOwnSentenceKeepsOneFullStop) {
             wired.sender->send(projectWith("Opis"), GeneratorSettings(), "404", false);
         ASSERT_FALSE(report.lines.empty());
         const std::string& line = report.lines.back();
-        EXPECT_NE(line.find("Nie znaleziono oferty. (Trace-Id: trace-"), std::string::npos)
-            << line;
+        EXPECT_NE(line.find("Nie znaleziono oferty. (Trace-Id: trace-"), std::string::npos) << line;
         EXPECT_EQ(line.find(".."), std::string::npos) << line;
     }
 }
