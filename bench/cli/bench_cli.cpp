@@ -79,8 +79,8 @@ int main() {
         {"generate", {"generate", "--app-dir", dir}},
         {"allegro", {"allegro", "--app-dir", dir}},
     };
-    std::string command = quoted(TARGOMAT_CLI_RUNNER) + " " + std::to_string(Rounds) + " " +
-                          quoted(dir) + " --";
+    std::string command =
+        quoted(TARGOMAT_CLI_RUNNER) + " " + std::to_string(Rounds) + " " + quoted(dir) + " --";
     auto add = [&command](const std::string& name, const std::string& program,
                           const std::vector<std::string>& arguments) {
         command += " " + quoted(name) + " " + quoted(program);
@@ -117,7 +117,8 @@ int main() {
     std::printf("targomat-cli, each call its own process, %d rounds: median, 95th, median peak "
                 "memory (ru_maxrss)\n",
                 Rounds);
-    std::printf("baseline: %s\n", baseline ? baseline->c_str() : "none (set TARGOMAT_BASELINE_CLI)");
+    std::printf("baseline: %s\n",
+                baseline ? baseline->c_str() : "none (set TARGOMAT_BASELINE_CLI)");
     std::printf("    %-22s %-34s %-34s %s\n", "command", "this build", "baseline", "ratio");
     bool failed = false;
     for (const Case& c : cases) {
