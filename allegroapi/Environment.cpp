@@ -2,7 +2,7 @@
 
 #include "allegroapi/Environment.h"
 
-#include "marketplace/HtmlTree.h"
+#include "model/Text.h"
 #include "storage/AppFiles.h"
 
 #include <curl/curl.h>

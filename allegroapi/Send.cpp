@@ -6,7 +6,7 @@
 
 #include "allegroapi/LocalPicture.h"
 #include "marketplace/AllegroRules.h"
-#include "marketplace/HtmlTree.h"
+#include "model/Text.h"
 #include "storage/AtomicFile.h"
 #include "storage/RunState.h"
 
@@ -28,14 +28,6 @@ using json = nlohmann::json;
 namespace rules = allegro::rules;
 
 constexpr std::size_t MaxRecentOffers = 20;
-
-bool startsWith(std::string_view text, std::string_view start) {
-    return text.substr(0, start.size()) == start;
-}
-
-fs::path utf8Path(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
 
 // The placeholder of the picture `index` still to upload, in round `round` (another round when
 // an address of the description happens to look the same).
@@ -186,12 +178,11 @@ void PictureMap::markUsed(const std::vector<std::string>& allegroAddresses) {
 std::string PictureMap::keyOf(const std::string& original) {
     if (pictureSource(original, Environment::Production) != PictureSource::File)
         return original;
-    const fs::path path = utf8Path(localPicturePath(original));
+    const fs::path path = pathFromUtf8(localPicturePath(original));
     std::error_code code;
     const std::uintmax_t size = fs::file_size(path, code);
     const auto changed = fs::last_write_time(path, code);
-    const std::u8string name = path.lexically_normal().u8string();
-    return "file:" + std::string(name.begin(), name.end()) + "#" + std::to_string(code ? 0 : size) +
+    return "file:" + utf8FromPath(path.lexically_normal()) + "#" + std::to_string(code ? 0 : size) +
            "-" + std::to_string(code ? 0 : changed.time_since_epoch().count());
 }
 
@@ -375,7 +366,8 @@ bool checkLocalPictures(const Prepared& prepared, SendReport& result) {
         if (pictureSource(picture, Environment::Production) != PictureSource::File)
             continue;
         std::string bytes;
-        if (FileStatus read = readWholeFile(utf8Path(localPicturePath(picture)), bytes); !read) {
+        if (FileStatus read = readWholeFile(pathFromUtf8(localPicturePath(picture)), bytes);
+            !read) {
             result.lines.push_back(pictureLine(picture, read.messageUtf8()));
             result.outcome = SendOutcome::FileFailure;
             return false;
@@ -482,7 +474,7 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
             std::string bytes;
             std::string problem;
             std::optional<PictureHeader> header;
-            if (FileStatus read = readWholeFile(utf8Path(localPicturePath(picture)), bytes);
+            if (FileStatus read = readWholeFile(pathFromUtf8(localPicturePath(picture)), bytes);
                 !read) {
                 result.lines.push_back(pictureLine(picture, read.messageUtf8()));
                 pictureFailure = SendOutcome::FileFailure;

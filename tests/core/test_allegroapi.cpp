@@ -308,8 +308,8 @@ TEST(AllegroSend, UploadsEachPictureOncePatchesTheExportWithAllegroAddressesAndK
     writeBytes(jpeg, jpegBytes());
     const std::string linked = "https://sklep.example.invalid/rower.jpg";
     const std::string plain = "http://sklep.example.invalid/rama.jpg";
-    const std::string pngAddress = utf8Path(png);
-    const std::string jpegAddress = "file://" + utf8Path(jpeg);
+    const std::string pngAddress = utf8FromPath(png);
+    const std::string jpegAddress = "file://" + utf8FromPath(jpeg);
     const AuctionProject project =
         projectWith("Stan <b>bardzo dobry</b>." + img(AllegroPicture) + "Rama" + img(linked) +
                     img(plain) + "Koła" + img(pngAddress) + img(jpegAddress) + img(linked));
@@ -433,7 +433,7 @@ TEST(AllegroSend, WhatAllegroWouldRefuseStopsBeforeAnyUploadOrChange) {
         std::string description = c.description;
         if (const auto at = description.find("{file}"); at != std::string::npos) {
             writeBytes(wired.dir / "zdjęcie.jpg", c.file);
-            description.replace(at, 6, utf8Path(wired.dir / "zdjęcie.jpg"));
+            description.replace(at, 6, utf8FromPath(wired.dir / "zdjęcie.jpg"));
         }
         const SendReport report =
             wired.sender->send(projectWith("Opis" + description), GeneratorSettings(), "7", false);

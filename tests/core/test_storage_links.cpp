@@ -128,8 +128,8 @@ void checkScene(const fs::path& root) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(priv / "missing.dk")));
 
     // The command-line tool's --output.
-    const CliRun output = runCli({"generate", "--app-dir", utf8Path(root / "app"), "--output",
-                                  utf8Path(shared / "page.html")});
+    const CliRun output = runCli({"generate", "--app-dir", utf8FromPath(root / "app"), "--output",
+                                  utf8FromPath(shared / "page.html")});
     EXPECT_EQ(output.exitCode, 2);
     EXPECT_NE(output.err.find("dowiązanie symboliczne innego użytkownika"), std::string::npos)
         << output.err;
@@ -138,8 +138,8 @@ void checkScene(const fs::path& root) {
     // The batch's journal, appended offer by offer.
 #ifndef TARGOMAT_WITHOUT_MARKETPLACE
     ::setenv("TARGOMAT_ALLEGRO_SECRET_STORE", "file", 1);
-    const CliRun batch = runCli({"allegro", "send", "--batch", utf8Path(shared / "oferty.txt"),
-                                 "--app-dir", utf8Path(root / "app")});
+    const CliRun batch = runCli({"allegro", "send", "--batch", utf8FromPath(shared / "oferty.txt"),
+                                 "--app-dir", utf8FromPath(root / "app")});
     EXPECT_EQ(batch.exitCode, 2);
     EXPECT_NE(batch.err.find("dowiązanie symboliczne innego użytkownika"), std::string::npos)
         << batch.err;
