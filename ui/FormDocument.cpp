@@ -4,11 +4,6 @@
 
 #include "ui/QtText.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-
-#include <new>
-#include <system_error>
 #include <utility>
 
 namespace targomat {
@@ -21,7 +16,6 @@ FormDocument::FormDocument(RunState& run, QObject* parent)
     recoveryTimer_.setSingleShot(true);
     recoveryTimer_.setInterval(RecoveryDelayMs);
     connect(&recoveryTimer_, &QTimer::timeout, this, &FormDocument::saveRecovery);
-    recoveryWriter_.setMaxThreadCount(1);
     title_ = title();
 }
 
@@ -166,6 +160,10 @@ void FormDocument::refresh() {
 
 void FormDocument::saveRecovery() {
     recoveryTimer_.stop();
+    if (recoveryWriter_.working()) {
+        recoveryAgain_ = true;
+        return;
+    }
     // From a copy of the form as typed, so it runs whatever dialog is open and leaves the
     // project as the command holding it has it.
     AuctionProject form = formAsTyped();
@@ -175,36 +173,41 @@ void FormDocument::saveRecovery() {
     if (!save)
         return;
     // Written off the window's thread: a large form's flush to the disk does not stop typing.
-    recoveryWriter_.start([this, save = std::move(*save)] {
-        FileStatus status;
-        try {
-            status = save.write();
-        } catch (const std::bad_alloc&) {
-            status = FileStatus(FileError{FileError::Operation::Write, save.file,
-                                          std::make_error_code(std::errc::not_enough_memory)});
-        }
-        QMetaObject::invokeMethod(
-            this, [this, status] { recoveryWritten(status); }, Qt::QueuedConnection);
-    });
+    recoveryWriter_.start<FileStatus>(
+        [save = std::move(*save)](const WorkRun&) { return save.write(); },
+        [this](const FileStatus& status) { recoveryWritten(status); },
+        [this](const WorkFailure& failure) { recoveryFailedWith(failure.text()); });
 }
 
 void FormDocument::recoveryWritten(const FileStatus& status) {
-    if (status) {
-        if (recoveryFailed_) {
-            recoveryFailed_ = false;
-            emit recoveryStatus(QString());
-        }
+    if (!status) {
+        recoveryFailedWith(fileErrorText(status));
         return;
     }
+    if (recoveryFailed_) {
+        recoveryFailed_ = false;
+        emit recoveryStatus(QString());
+    }
+    if (std::exchange(recoveryAgain_, false))
+        saveRecovery();
+}
+
+void FormDocument::recoveryFailedWith(const QString& reason) {
+    // The next write writes the form again instead of taking it for kept.
     run_.lastCloseNotWritten();
+    recoveryAgain_ = false;
     recoveryFailed_ = true;
-    emit recoveryStatus(fileErrorText(status));
+    emit recoveryStatus(reason);
 }
 
 void FormDocument::finishRecovery() {
-    recoveryWriter_.waitForDone();
-    // The outcome posted by the write arrives now, not after this object is gone.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (!recoveryWriter_.working())
+        return;
+    // Waited for; its outcome is not awaited, so the form counts as not yet kept and the next
+    // write (the close's) writes and reports it.
+    recoveryWriter_.stop();
+    recoveryAgain_ = false;
+    run_.lastCloseNotWritten();
 }
 
 FileStatus FormDocument::keepNow() {

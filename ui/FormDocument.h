@@ -6,10 +6,10 @@
 #include "model/ProjectHistory.h"
 #include "storage/FileStatus.h"
 #include "storage/RunState.h"
+#include "ui/Worker.h"
 
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <filesystem>
@@ -82,8 +82,9 @@ public:
     void refresh();
 
     // The recovery snapshot: written now (off the window's thread) when the form changed since it
-    // was last written; `finishRecovery` waits for a write under way; `keepNow` writes on this
-    // thread and reports the outcome (the close and the replacing commands).
+    // was last written; `finishRecovery` waits for a write under way (the next write then
+    // writes the form again); `keepNow` writes on this thread and reports the outcome (the close
+    // and the replacing commands).
     void saveRecovery();
     void finishRecovery();
     FileStatus keepNow();
@@ -101,6 +102,7 @@ signals:
 private:
     AuctionProject formAsTyped() const;
     void recoveryWritten(const FileStatus& status);
+    void recoveryFailedWith(const QString& reason);
 
     RunState& run_;
     ProjectHistory history_;
@@ -109,7 +111,10 @@ private:
     std::function<void(AuctionProject&)> recoveryAddition_;
     QTimer typingTimer_;
     QTimer recoveryTimer_;
-    QThreadPool recoveryWriter_; // one thread, so the writes keep their order
+    // One write at a time, so the writes keep their order: a change during a write is written
+    // once that write is done.
+    Worker recoveryWriter_;
+    bool recoveryAgain_ = false;
     bool recoveryFailed_ = false;
     QString title_;
 };

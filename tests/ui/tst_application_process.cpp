@@ -207,7 +207,10 @@ private slots:
         QVERIFY2(!stopped.isEmpty(), child.said.constData());
         child.killHard();
         const std::size_t typed = stopped.mid(8).toULongLong();
-        const std::string kept = keptForm(directory).mainHeader;
+        // Nothing kept yet is an empty header: the typing started on an empty one.
+        const bool written = std::filesystem::exists(
+            std::filesystem::path(directory.path().toStdU16String()) / files::LastClose);
+        const std::string kept = written ? keptForm(directory).mainHeader : std::string();
         const std::size_t lost = typed - std::min(typed, kept.size());
         QVERIFY2(kept == std::string(kept.size(), 'a'), kept.c_str());
         QVERIFY2(lost <= 30, qPrintable(QStringLiteral("%1 of %2 keys lost").arg(lost).arg(typed)));
