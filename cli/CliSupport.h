@@ -7,6 +7,7 @@
 
 #include "generator/PageGenerator.h"
 #include "model/AuctionProject.h"
+#include "model/ExitStatus.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,10 +18,6 @@
 #include <vector>
 
 namespace targomat::cli {
-
-constexpr int ExitDone = 0;
-constexpr int ExitRefused = 1; // the generator refused the project (empty main header)
-constexpr int ExitFailure = 2;
 
 // A message in Windows-1250 on standard error, one line.
 void printCp1250(std::string_view text);
@@ -55,5 +52,9 @@ std::optional<int> takeStartOption(StartOptions& options, std::string_view name,
 
 // Writes the bytes to the file (atomically) or to standard output; reports a failure.
 int writeResult(std::string_view bytes, const std::optional<std::filesystem::path>& output);
+
+// Runs a command; whatever escapes it ends it with a message and ExitFailure, never with the
+// runtime's "terminate called".
+int runReportingErrors(const std::function<int()>& command);
 
 } // namespace targomat::cli

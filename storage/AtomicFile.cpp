@@ -2,6 +2,8 @@
 
 #include "storage/AtomicFile.h"
 
+#include "model/Text.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -44,15 +46,6 @@ std::string uniqueSuffix() {
     for (int i = 0; i < 8; ++i)
         suffix.push_back(digits[pick(generator)]);
     return suffix;
-}
-
-std::filesystem::path fromUtf8(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string toUtf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
 }
 
 // What stands at a name the writer is about to replace.
@@ -582,7 +575,7 @@ int closeHandle(int handle) {
 int createUniqueFile(const Folder& folder, const std::string& namePrefix, int& handle,
                      std::filesystem::path& created) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::filesystem::path candidate = fromUtf8(namePrefix + uniqueSuffix());
+        const std::filesystem::path candidate = pathFromUtf8(namePrefix + uniqueSuffix());
         const int error = openExclusive(folder, candidate, handle);
         if (error == 0)
             created = candidate;
@@ -684,6 +677,13 @@ int FileOperations::openExisting(const Folder& folder, const std::filesystem::pa
     return crtFailure(error);
 }
 
+int FileOperations::openForAppend(const Folder& folder, const std::filesystem::path& name,
+                                  int& handle) {
+    return _wsopen_s(&handle, (folder.path / name).c_str(),
+                     _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT, _SH_DENYWR,
+                     _S_IREAD | _S_IWRITE);
+}
+
 namespace {
 
 // Calls `visit` with the name of every entry of `folder` that is a regular file of this user
@@ -745,6 +745,22 @@ int FileOperations::openExisting(const Folder& folder, const std::filesystem::pa
     return EAGAIN;
 }
 
+int FileOperations::openForAppend(const Folder& folder, const std::filesystem::path& name,
+                                  int& handle) {
+    // O_NOFOLLOW: the name was resolved link by link; a link put there since is not followed.
+    const AtName place = at(folder, name);
+    handle = ::openat(place.directory, place.name.c_str(),
+                      O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    if (handle < 0)
+        return errno;
+    struct stat status {};
+    if (::fstat(handle, &status) == 0 && S_ISREG(status.st_mode))
+        return 0;
+    ::close(handle);
+    handle = -1;
+    return EAGAIN;
+}
+
 namespace {
 
 template <typename Visit>
@@ -789,7 +805,7 @@ void removeStaleTemporaryFilesIn(const Folder& folder,
     for (const std::string& fileName : fileNamesUtf8)
         prefixes.push_back(temporaryNamePrefix(fileName));
     forEachOldOwnFile(folder, minimumAge, [&](const std::filesystem::path& entry) {
-        const std::string name = toUtf8(entry);
+        const std::string name = utf8FromPath(entry);
         for (const std::string& prefix : prefixes) {
             if (name.size() == prefix.size() + SuffixLength && name.starts_with(prefix) &&
                 isSuffix(std::string_view(name).substr(prefix.size()))) {
@@ -858,7 +874,7 @@ FileStatus writeFileAtomically(const std::filesystem::path& path, std::string_vi
     if (existing.exists && existing.readOnly)
         return FileError{Op::Write, path, makeFileProblem(FileProblem::ReadOnly)};
 
-    const std::string fileName = toUtf8(save.name);
+    const std::string fileName = utf8FromPath(save.name);
     removeStaleTemporaryFilesIn(save.folder, {fileName}, std::chrono::seconds(60));
 
     int handle = -1;
@@ -888,6 +904,36 @@ FileStatus writeFileAtomically(const std::filesystem::path& path, std::string_vi
     if (const int error = operations.rename(save.folder, temporary, save.name))
         return abandon(Op::Rename, error, true);
     (void)operations.syncDirectory(save.folder);
+    return {};
+}
+
+FileStatus appendToFile(const std::filesystem::path& path, std::string_view content, FileKind kind,
+                        FileOperations& operations) {
+    using Op = FileError::Operation;
+    SaveTarget save;
+    locateForSave(path, kind, save);
+    if (!save.refused)
+        return save.refused;
+    const Target& existing = save.existing;
+    if (existing.error != 0)
+        return failure(Op::Open, path, existing.error);
+    if (existing.exists && existing.directory)
+        return failure(Op::Write, path, EISDIR);
+    if (existing.exists && !existing.regular)
+        return FileError{Op::Write, path, makeFileProblem(FileProblem::NotRegularFile)};
+    if (existing.exists && existing.readOnly)
+        return FileError{Op::Write, path, makeFileProblem(FileProblem::ReadOnly)};
+    int handle = -1;
+    if (const int error = operations.openForAppend(save.folder, save.name, handle))
+        return failure(Op::Open, path, error);
+    int error = writeAll(operations, handle, content);
+    if (error == 0)
+        error = operations.flush(handle);
+    const int closed = operations.close(handle);
+    if (error != 0)
+        return failure(Op::Write, path, error);
+    if (closed != 0)
+        return failure(Op::Write, path, closed);
     return {};
 }
 

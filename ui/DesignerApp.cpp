@@ -82,7 +82,7 @@ int DesignerApp::run() {
     if (arguments.size() > 1 && !arguments.at(1).startsWith(QLatin1Char('-')))
         form.openFormFile(std::filesystem::path(arguments.at(1).toStdU16String()));
     // A shutdown or a closed terminal closes the form as its close box does.
-    const CloseOnSignals closer(&form);
+    const CloseOnSignals closer(&form, [&form] { form.keepForSystemClose(); });
     form.exec();
     // The form's result is not used: closing it ends the program.
     return 0;

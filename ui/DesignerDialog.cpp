@@ -16,10 +16,11 @@
 #include "ui/AllegroConnection.h"
 #include "ui/AllegroDescriptionDialog.h"
 #include "ui/AllegroSendDialog.h"
-#include "ui/BackgroundJob.h"
 #include "ui/Clipboard.h"
 #include "ui/ColorLabel.h"
+#include "ui/CommandWorker.h"
 #include "ui/ComplianceDialog.h"
+#include "ui/FormDocument.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui/Resources.h"
@@ -38,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -122,7 +124,7 @@ DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidge
     statusLine_->setObjectName(QStringLiteral("statusLine"));
     statusLine_->setSizeGripEnabled(false);
     layout()->addWidget(statusLine_);
-    work_ = new BackgroundJob(statusLine_, this);
+    work_ = new CommandWorker(statusLine_, this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     binder_ = std::make_unique<FormBinder>(this);
@@ -134,12 +136,16 @@ DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidge
     // The start-up sequence runs in the run state; the form shows its outcome once. The errors
     // are reported once the form is on the screen, so the box has a window to stand over.
     startupErrors_ = run_.start(appDirectory);
+    document_ = new FormDocument(run_, this);
+    document_->setFormReader([this](AuctionProject& form) { binder_->takeAll(form); });
+    document_->setFormHeld([this] { return anotherDialogOpen() || commandDepth_ > 0; });
+    document_->setRecoveryAddition([this](AuctionProject& form) { addOpenEditorText(form); });
     showProject();
 
     connectCommands();
     connectAllegroCommands();
     binder_->watch([this](const FieldBinding&) { emit formChanged(); });
-    history_.reset(project_);
+    document_->reset();
     setUpFileMenu();
     setUpEditMenu();
     if (run_.lastCloseDiffersFromStart())
@@ -156,8 +162,9 @@ DesignerDialog::~DesignerDialog() {
         opener->disconnect(this);
         delete opener;
     }
-    // A write still running posts its outcome to this form.
+    // The document works on the run's state, which goes before the form's children do.
     finishRecoverySnapshot();
+    delete std::exchange(document_, nullptr);
 }
 
 QString DesignerDialog::statusText() const {
@@ -406,17 +413,11 @@ void DesignerDialog::connectCommands() {
 }
 
 bool DesignerDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride) {
-        // Ctrl+Z and Ctrl+Shift+Z belong to a text box while it has its own undo or redo to do;
-        // then to the form's.
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool undo = key->matches(QKeySequence::Undo);
-        const bool redo = key->matches(QKeySequence::Redo) ||
-                          key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z);
-        if ((undo || redo) && !boxHasOwnUndo(watched, undo)) {
-            event->ignore();
-            return true;
-        }
+    if (event->type() == QEvent::ShortcutOverride && isUndoKey(static_cast<QKeyEvent*>(event))) {
+        // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y walk the form's one history in every box, as the menu
+        // does: a box's own undo would bring back what the form's history has just taken away.
+        event->ignore();
+        return true;
     }
     if (event->type() == QEvent::KeyPress &&
         (watched == ui_->descriptionEdit || watched == ui_->termsEdit)) {
@@ -460,14 +461,15 @@ void DesignerDialog::reportStartupErrors() {
 bool DesignerDialog::takeProject() {
     const bool taken = binder_->take(project_);
     // What was typed before the command is a step of its own, apart from what the command does.
-    history_.record(project_, ProjectHistory::Change::TypingBeforeCommand);
+    document_->recordBeforeCommand();
     return taken;
 }
 
 void DesignerDialog::showProject() {
     binder_->show(project_);
-    if (!restoring_)
-        recordForm(ProjectHistory::Change::Command);
+    // A command waiting in a dialog of its own records its step once it is done.
+    if (!restoring_ && !anotherDialogOpen())
+        document_->recordCommand();
     // A command may change fields no control shows (the keywords, the right-click text).
     emit formChanged();
 }
@@ -477,6 +479,9 @@ void DesignerDialog::showProject() {
 bool DesignerDialog::command(const std::function<void()>& act) {
     if (!takeProject())
         return false;
+    // Between the take and the show the project, not the controls, holds the form.
+    ++commandDepth_;
+    const auto done = qScopeGuard([this] { --commandDepth_; });
     if (!actGuarded(this, act))
         return false;
     showProject();
@@ -681,14 +686,16 @@ void DesignerDialog::disableGalleryBox() {
 }
 
 void DesignerDialog::galleryClicked() {
-    const bool taken = command([this] {
-        if (appendGalleryMarker(project_))
-            disableGalleryBox();
-    });
+    bool placed = false;
+    const bool taken = command([this, &placed] { placed = appendGalleryMarker(project_); });
     // No marker was placed, so the box must not claim one (the page would then lack its gallery).
     if (!taken)
         ui_->galleryButton->setChecked(project_.insertGallery);
+    // Disabled only once the marker is shown: the box holds the focus, and the focus leaving it
+    // records the form, which must not read the description before the marker is in it.
     focusDescription();
+    if (placed)
+        disableGalleryBox();
 }
 
 void DesignerDialog::addLink() {
@@ -838,21 +845,36 @@ void DesignerDialog::restoreSnapshotFile(SnapshotRestore (RunState::*restore)(),
     if (restored.effects.galleryMarked)
         disableGalleryBox();
     showProject();
+    document_->refresh(); // a kept form brings its file back
 }
 
 void DesignerDialog::reject() {
-    finishRecoverySnapshot();
-    saveLastClose();
+    if (!keptOnClose())
+        return; // the window stays open with the form
     saveWindowSettings();
     QDialog::reject();
 }
 
-void DesignerDialog::saveLastClose() {
-    // The form closes whatever happens here; a file that cannot be written is still reported.
+bool DesignerDialog::keptOnClose() {
+    // Kept already, and nobody to ask.
+    if (closingForSystem_)
+        return true;
     // A box the commands would refuse (an over-long duration) is kept as typed, and so is every
     // control after it.
-    binder_->takeAll(project_);
-    showFileError(this, run_.saveLastClose());
+    const FileStatus status = document_->keepNow();
+    if (status)
+        return true;
+    // Closing now would throw the form away: it can still be saved somewhere else.
+    const int choice = interaction().choose(
+        this,
+        QStringLiteral("Nie udało się zachować formularza przed zamknięciem:\n%1\n\n"
+                       "Zapisz go w innym miejscu, zanim zamkniesz program.")
+            .arg(fileErrorText(status)),
+        QStringLiteral("Błąd"),
+        {QStringLiteral("Zapisz &jako..."), QStringLiteral("Zamknij &bez zapisu")});
+    if (choice == 0)
+        return saveFormAs();
+    return choice == 1;
 }
 
 void DesignerDialog::editObjectAddresses() {
@@ -871,7 +893,13 @@ void DesignerDialog::editSellerId() {
 }
 
 TextEditorDialog& DesignerDialog::textEditorDialog() {
-    return madeOnFirstUse(textEditorDialog_, this);
+    if (!textEditorDialog_) {
+        madeOnFirstUse(textEditorDialog_, this);
+        // What it collects is kept for recovery as the form's own typing is.
+        connect(textEditorDialog_.get(), &TextEditorDialog::collectedChanged, document_,
+                &FormDocument::formChanged);
+    }
+    return *textEditorDialog_;
 }
 
 ImageDialog& DesignerDialog::imageDialog() {

@@ -6,6 +6,8 @@
 #include "ui/DesignerDialog.h"
 
 #include "storage/AppFiles.h"
+#include "tools/InsertCommands.h"
+#include "ui/FormDocument.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 
@@ -26,17 +28,13 @@
 #include <QTextCursor>
 #include <QUrl>
 
+#include <algorithm>
 #include <system_error>
 
 namespace targomat {
 namespace {
 
 const QString FormFileFilter = QStringLiteral("Formularz Targomat (*.dk)");
-
-// A pause in typing this long makes the typing a step of the undo history.
-constexpr int RecordPauseMs = 300;
-// The recovery snapshot follows the last change after this long.
-constexpr int RecoveryPauseMs = 3000;
 
 QString toQPath(const std::filesystem::path& path) {
     return QString::fromStdU16String(path.u16string());
@@ -88,71 +86,64 @@ void DesignerDialog::setUpFileMenu() {
     connect(previous, &QAction::triggered, this,
             [this] { restoreSnapshotFile(&RunState::restorePreviousClose, files::PreviousClose); });
 
-    showFileError(this, run_.readRecentFiles());
+    showFileError(this, document_->readRecentFiles());
     updateRecentMenu();
-    updateFileState();
+    setWindowTitle(document_->title());
+    connect(document_, &FormDocument::titleChanged, this, &QWidget::setWindowTitle);
+    connect(document_, &FormDocument::replaced, this, &DesignerDialog::formReplaced);
+    connect(document_, &FormDocument::recoveryStatus, this, &DesignerDialog::recoveryStatus);
 }
 
 void DesignerDialog::updateRecentMenu() {
     recentMenu_->clear();
     int number = 1;
-    for (const std::filesystem::path& file : run_.recentFiles()) {
+    for (const std::filesystem::path& file : document_->recentFiles()) {
         QAction* entry = recentMenu_->addAction(
             QStringLiteral("&%1 %2").arg(number++).arg(toQPath(file.filename())));
         entry->setToolTip(shownPath(file));
         entry->setStatusTip(shownPath(file));
         connect(entry, &QAction::triggered, this, [this, file] { openFormFile(file); });
     }
-    recentMenu_->setEnabled(!run_.recentFiles().empty());
-}
-
-void DesignerDialog::updateFileState() {
-    const bool unsaved = !history_.isClean();
-    const std::optional<std::filesystem::path>& file = run_.currentFile();
-    const QString mark = unsaved ? QStringLiteral("*") : QString();
-    if (file)
-        setWindowTitle(QStringLiteral("%1%2 – Targomat").arg(toQPath(file->filename()), mark));
-    else
-        setWindowTitle(unsaved ? QStringLiteral("Bez nazwy* – Targomat")
-                               : QStringLiteral("Targomat"));
+    recentMenu_->setEnabled(!document_->recentFiles().empty());
 }
 
 bool DesignerDialog::hasUnsavedChanges() {
-    recordForm(ProjectHistory::Change::Typing);
-    return !history_.isClean();
+    return document_->hasUnsavedChanges();
 }
 
-bool DesignerDialog::keepUnsavedChanges() {
+std::optional<QString> DesignerDialog::keepUnsavedChanges(const QString& replacing) {
     if (!hasUnsavedChanges())
-        return true;
-    finishRecoverySnapshot();
-    FileStatus status = run_.saveLastClose();
-    // Replacing a form whose changes could not be kept would lose them.
-    if (!reported(this, status))
-        return false;
-    return true;
+        return QString();
+    const QString name = document_->currentFile() ? toQPath(document_->currentFile()->filename())
+                                                  : QStringLiteral("Bez nazwy");
+    const int choice = interaction().choose(
+        this, QStringLiteral("Zapisać zmiany formularza „%1” przed %2?").arg(name, replacing),
+        QStringLiteral("Targomat"), {QStringLiteral("&Zapisz"), QStringLiteral("&Nie zapisuj")});
+    if (choice == 0)
+        return saveForm() ? std::optional<QString>(QString()) : std::nullopt;
+    if (choice != 1)
+        return std::nullopt;
+    // Not saved by choice, the form still goes into the recovery snapshot; one that cannot be
+    // kept there is not replaced.
+    if (!reported(this, document_->keepNow()))
+        return std::nullopt;
+    return QStringLiteral(" Niezapisane zmiany są w %1 (Opcje → Przywróć…).")
+        .arg(QString::fromLatin1(files::LastClose));
 }
 
-void DesignerDialog::formReplaced(const QString& status) {
+void DesignerDialog::formReplaced() {
     restoring_ = true;
     showProject();
     restoring_ = false;
     syncGallery();
-    history_.reset(project_);
-    run_.formReplaced();
-    updateFileState();
-    showStatus(status);
 }
 
 void DesignerDialog::newForm() {
-    const bool unsaved = hasUnsavedChanges();
-    if (!keepUnsavedChanges())
+    const std::optional<QString> kept = keepUnsavedChanges(QStringLiteral("utworzeniem nowego"));
+    if (!kept)
         return;
-    run_.newForm();
-    formReplaced(unsaved ? QStringLiteral("Nowy formularz; niezapisane zmiany są w %1 "
-                                          "(Opcje → Przywróć…).")
-                               .arg(QString::fromLatin1(files::LastClose))
-                         : QStringLiteral("Nowy formularz."));
+    document_->newForm();
+    showStatus(QStringLiteral("Nowy formularz.") + *kept);
 }
 
 void DesignerDialog::openForm() {
@@ -162,35 +153,31 @@ void DesignerDialog::openForm() {
 }
 
 void DesignerDialog::openFormFile(const std::filesystem::path& file) {
-    const bool unsaved = hasUnsavedChanges();
-    if (!keepUnsavedChanges())
+    const std::optional<QString> kept = keepUnsavedChanges(QStringLiteral("otwarciem innego"));
+    if (!kept)
         return;
     SnapshotRestore opened;
-    if (!actGuarded(this, [&] { opened = run_.openFormFile(file); }))
+    if (!actGuarded(this, [&] { opened = document_->open(file); }))
         return;
-    if (!opened.status && run_.currentFile() != file) {
+    if (!opened.status && document_->currentFile() != file) {
         showFileError(this, opened.status);
         statusLine_->clearMessage();
         // A file that is gone leaves the recent list.
         if (opened.status.error().code == std::errc::no_such_file_or_directory) {
-            showFileError(this, run_.forgetRecentFile(file));
+            showFileError(this, document_->forgetRecentFile(file));
             updateRecentMenu();
         }
         return;
     }
     showFileError(this, opened.status); // the recent list could not be written
     updateRecentMenu();
-    QString status = QStringLiteral("Otwarto formularz z %1.").arg(shownPath(file));
-    if (unsaved)
-        status += QStringLiteral(" Niezapisane zmiany są w %1 (Opcje → Przywróć…).")
-                      .arg(QString::fromLatin1(files::LastClose));
-    formReplaced(status);
+    showStatus(QStringLiteral("Otwarto formularz z %1.").arg(shownPath(file)) + *kept);
 }
 
 bool DesignerDialog::saveForm() {
-    if (!run_.currentFile())
+    if (!document_->currentFile())
         return saveFormAs();
-    return writeFormFile(*run_.currentFile());
+    return writeFormFile(*document_->currentFile());
 }
 
 bool DesignerDialog::saveFormAs() {
@@ -201,14 +188,12 @@ bool DesignerDialog::saveFormAs() {
 }
 
 bool DesignerDialog::writeFormFile(const std::filesystem::path& file) {
-    recordForm(ProjectHistory::Change::Typing);
-    if (!reported(this, run_.saveFormFile(file))) {
+    if (!reported(this, document_->saveAs(file))) {
         statusLine_->clearMessage();
+        updateRecentMenu();
         return false;
     }
-    history_.markClean();
     updateRecentMenu();
-    updateFileState();
     showStatus(QStringLiteral("Zapisano formularz w %1.").arg(shownPath(file)));
     return true;
 }
@@ -221,7 +206,8 @@ void DesignerDialog::setUpEditMenu() {
     undoAction_->setShortcut(QKeySequence::Undo);
     redoAction_ = editMenu->addAction(QStringLiteral("&Ponów"));
     redoAction_->setObjectName(QStringLiteral("redoAction"));
-    redoAction_->setShortcuts({redoKeys(), QKeySequence(QKeySequence::Redo)});
+    // Ctrl+Y too, the redo of Windows and of many editors, on every system.
+    redoAction_->setShortcuts({redoKeys(), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     connect(undoAction_, &QAction::triggered, this, &DesignerDialog::undoForm);
     connect(redoAction_, &QAction::triggered, this, &DesignerDialog::redoForm);
     addAction(undoAction_);
@@ -230,32 +216,22 @@ void DesignerDialog::setUpEditMenu() {
     const QList<QAction*> menus = ui_->menuBar->actions();
     ui_->menuBar->insertMenu(menus.value(1), editMenu);
 
-    // A text box takes Ctrl+Z for its own undo; when it has none to do, the form's undo runs.
-    for (QWidget* box : findChildren<QWidget*>())
-        if ((qobject_cast<QLineEdit*>(box) || qobject_cast<QPlainTextEdit*>(box)) &&
-            box->window() == this)
+    // The undo keys reach the form's history from every text box (eventFilter); the multi-line
+    // boxes keep no history of their own, which would only hold a second copy of the texts.
+    for (QWidget* box : findChildren<QWidget*>()) {
+        if (box->window() != this)
+            continue;
+        if (qobject_cast<QLineEdit*>(box))
             box->installEventFilter(this);
+        if (auto* text = qobject_cast<QPlainTextEdit*>(box)) {
+            text->setUndoRedoEnabled(false);
+            box->installEventFilter(this);
+        }
+    }
 
-    recordTimer_.setSingleShot(true);
-    recordTimer_.setInterval(RecordPauseMs);
-    connect(&recordTimer_, &QTimer::timeout, this,
-            [this] { recordForm(ProjectHistory::Change::Typing); });
-    recoveryTimer_.setSingleShot(true);
-    recoveryTimer_.setInterval(RecoveryPauseMs);
-    connect(&recoveryTimer_, &QTimer::timeout, this, &DesignerDialog::saveRecoverySnapshot);
-    recoveryWriter_.setMaxThreadCount(1);
-    connect(this, &DesignerDialog::formChanged, this, &DesignerDialog::formChangedHere);
+    connect(this, &DesignerDialog::formChanged, document_, &FormDocument::formChanged);
     // Typing in another box is another step, even without a pause between.
-    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] {
-        if (recordTimer_.isActive())
-            recordForm(ProjectHistory::Change::Typing);
-        history_.endTyping();
-    });
-}
-
-void DesignerDialog::formChangedHere() {
-    recordTimer_.start();
-    recoveryTimer_.start();
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, document_, &FormDocument::endTyping);
 }
 
 bool DesignerDialog::anotherDialogOpen() const {
@@ -263,49 +239,69 @@ bool DesignerDialog::anotherDialogOpen() const {
     return modal != nullptr && modal != this;
 }
 
-void DesignerDialog::recordForm(ProjectHistory::Change kind) {
-    // A command waiting in a dialog of its own holds the project between its take and its show.
-    if (anotherDialogOpen()) {
-        recordTimer_.start();
-        return;
-    }
-    recordTimer_.stop();
-    if (kind == ProjectHistory::Change::Typing)
-        binder_->takeAll(project_);
-    if (history_.record(project_, kind))
-        updateFileState();
+namespace {
+
+QString boxText(const QWidget* box) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(box))
+        return line->text();
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(box))
+        return text->toPlainText();
+    return {};
 }
 
-bool DesignerDialog::boxHasOwnUndo(QObject* box, bool undo) const {
-    if (auto* line = qobject_cast<QLineEdit*>(box))
-        return undo ? line->isUndoAvailable() : line->isRedoAvailable();
-    if (auto* text = qobject_cast<QPlainTextEdit*>(box))
-        return undo ? text->document()->isUndoAvailable() : text->document()->isRedoAvailable();
-    return false;
+// After an undo or a redo the caret of the box with the focus stands where its text changed, as
+// a box's own undo leaves it, so typing goes on there.
+void placeCaretAfterChange(QWidget* box, const QString& before) {
+    const QString after = boxText(box);
+    if (after == before)
+        return;
+    qsizetype same = 0;
+    const qsizetype shorter = std::min(after.size(), before.size());
+    while (same < shorter && after[after.size() - 1 - same] == before[before.size() - 1 - same])
+        ++same;
+    const qsizetype at = after.size() - same;
+    if (auto* line = qobject_cast<QLineEdit*>(box)) {
+        line->setCursorPosition(static_cast<int>(at));
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(box)) {
+        QTextCursor cursor = text->textCursor();
+        cursor.setPosition(static_cast<int>(at));
+        text->setTextCursor(cursor);
+    }
+}
+
+} // namespace
+
+bool isUndoKey(const QKeyEvent* key) {
+    const QKeyCombination keys = key->keyCombination();
+    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+           keys == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
+           keys == QKeyCombination(Qt::CTRL, Qt::Key_Y);
 }
 
 void DesignerDialog::undoForm() {
-    stepHistory(&ProjectHistory::undo, QStringLiteral("Cofnięto zmianę formularza."),
+    stepHistory(&FormDocument::undo, QStringLiteral("Cofnięto zmianę formularza."),
                 QStringLiteral("Nie ma nic do cofnięcia."));
 }
 
 void DesignerDialog::redoForm() {
-    stepHistory(&ProjectHistory::redo, QStringLiteral("Ponowiono zmianę formularza."),
+    stepHistory(&FormDocument::redo, QStringLiteral("Ponowiono zmianę formularza."),
                 QStringLiteral("Nie ma nic do ponowienia."));
 }
 
-void DesignerDialog::stepHistory(bool (ProjectHistory::*step)(AuctionProject&), const QString& done,
+void DesignerDialog::stepHistory(bool (FormDocument::*step)(), const QString& done,
                                  const QString& nothing) {
-    recordForm(ProjectHistory::Change::Typing);
-    if (!(history_.*step)(project_)) {
+    document_->recordTyping();
+    QWidget* box = QApplication::focusWidget();
+    const QString before = boxText(box);
+    if (!(document_->*step)()) {
         showStatus(nothing);
         return;
     }
     restoring_ = true;
     showProject();
     restoring_ = false;
+    placeCaretAfterChange(box, before);
     syncGallery();
-    updateFileState();
     showStatus(done);
 }
 
@@ -322,35 +318,32 @@ void DesignerDialog::focusDescription() {
 }
 
 void DesignerDialog::saveRecoverySnapshot() {
-    if (anotherDialogOpen()) {
-        recoveryTimer_.start();
-        return;
-    }
-    recoveryTimer_.stop();
-    binder_->takeAll(project_);
-    std::optional<LastCloseSave> save = run_.lastCloseSave();
-    if (!save)
-        return;
-    // Written off the window's thread: a large form's flush to the disk does not stop typing.
-    recoveryWriter_.start([this, save = std::move(*save)] {
-        FileStatus status = save.write();
-        QMetaObject::invokeMethod(
-            this, [this, status] { recoveryWritten(status); }, Qt::QueuedConnection);
-    });
+    document_->saveRecovery();
 }
 
-void DesignerDialog::recoveryWritten(const FileStatus& status) {
-    if (status)
+void DesignerDialog::recoveryStatus(const QString& failure) {
+    if (failure.isEmpty())
         return;
-    run_.lastCloseNotWritten();
-    showStatus(QStringLiteral("Nie udało się zapisać formularza na wypadek awarii: %1")
-                   .arg(fileErrorText(status)));
+    showStatus(
+        QStringLiteral("Nie udało się zapisać formularza na wypadek awarii: %1").arg(failure));
 }
 
 void DesignerDialog::finishRecoverySnapshot() {
-    recoveryWriter_.waitForDone();
-    // The outcome posted by the write arrives here, not after the form is gone.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    document_->finishRecovery();
+}
+
+void DesignerDialog::addOpenEditorText(AuctionProject& form) const {
+    if (!textEditorDialog_ || !textEditorDialog_->isVisible())
+        return;
+    const std::string collected = textEditorDialog_->collectedText();
+    if (!collected.empty())
+        appendEditorText(form, collected, textEditorDialog_->galleryInserted());
+}
+
+void DesignerDialog::keepForSystemClose() {
+    closingForSystem_ = true;
+    // Nobody is there to answer: a form that cannot be kept is still closed.
+    static_cast<void>(document_->keepNow());
 }
 
 void DesignerDialog::openPreviewInBrowser(const std::filesystem::path& file) {
