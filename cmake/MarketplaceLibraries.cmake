@@ -47,7 +47,7 @@ if(TARGOMAT_GUMBO_SOURCE_DIR)
     install(FILES ${gumbo_licence} DESTINATION ${licence_folder} RENAME gumbo-parser-LICENSE.txt)
 else()
     # Through pkg-config where there is one (Debian, MSYS2), else by its header and library
-    # (vcpkg on Windows).
+    # (a library installed by hand).
     find_package(PkgConfig QUIET)
     if(PKG_CONFIG_FOUND)
         pkg_check_modules(GUMBO IMPORTED_TARGET gumbo)

@@ -49,7 +49,7 @@ DesignerApp::DesignerApp(QApplication& application) : application_(application) 
     }
     application_.setPalette(palette);
     // The program speaks Polish whatever the system's language, so Qt's own file dialogs do too.
-    // Installed on Windows they lie in "translations" beside the program (windeployqt's layout),
+    // Installed on Windows they lie in "translations" beside the program (cmake/WindowsDeploy),
     // elsewhere in Qt's own folder.
     if (loadQtTexts(qtTexts_,
                     {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
