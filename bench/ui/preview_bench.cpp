@@ -150,7 +150,7 @@ void run(const char* name, const QString& description, PreviewView view) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // as the program does
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache); // as the program does
     QApplication app(argc, argv);
     QString typical;
     while (typical.size() < 3'000)

@@ -317,7 +317,7 @@ private:
 };
 
 int main(int argc, char** argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // as the program does
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache); // as the program does
     QApplication application(argc, argv);
     LivePreviewTest test;
     return QTest::qExec(&test, argc, argv);
