@@ -4,9 +4,12 @@
 // preview is first shown.
 #include "ui/PreviewBrowser.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
@@ -15,6 +18,11 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+
+QT_BEGIN_NAMESPACE
+// Qt's own, exported for Qt WebEngine, which sets the shared context through it.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
 
 namespace targomat {
 namespace {
@@ -180,6 +188,7 @@ private:
 class WebBrowsers : public PreviewBrowsers {
 public:
     WebBrowsers() {
+
         // Without a storage name the profile is off the record: cookies, cache and everything
         // else stay in memory, and nothing is written to the disk.
         profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
@@ -207,9 +216,35 @@ private:
     std::unique_ptr<QWebEngineProfile> profile_ = std::make_unique<QWebEngineProfile>();
 };
 
+void releaseSharedContext() {
+    delete QOpenGLContext::globalShareContext();
+    qt_gl_set_global_share_context(nullptr);
+}
+
+// The engine draws through OpenGL contexts shared with one context of the application's. Qt
+// makes that context at the application's start when asked to, which loads the GL driver at
+// every start, also of a run that never shows the preview; so it is made here instead, the way
+// Qt WebEngine itself makes it when it is initialised, when the pane is first shown.
+void shareOpenGlContexts() {
+    if (QOpenGLContext::globalShareContext() != nullptr)
+        return;
+    // The GL driver most desktops draw with in software (Mesa) keeps compiled shaders in the
+    // user's cache; the preview writes nothing, so that is off for this program and the engine's
+    // processes, unless the user set it. Qt's own shader cache is off from the start (main.cpp).
+    if (!qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE"))
+        qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    auto* context = new QOpenGLContext;
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+    qAddPostRoutine(releaseSharedContext);
+}
+
 } // namespace
 } // namespace targomat
 
 extern "C" Q_DECL_EXPORT targomat::PreviewBrowsers* targomatMakePreviewBrowsers() {
+    targomat::shareOpenGlContexts(); // before the engine's first object
     return new targomat::WebBrowsers();
 }
