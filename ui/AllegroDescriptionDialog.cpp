@@ -91,7 +91,8 @@ AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent, SaveFile sav
 
     connect(ui_->sectionCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
-            ui_->sectionsView->scrollToAnchor(allegroSectionAnchor(static_cast<std::size_t>(index)));
+            ui_->sectionsView->scrollToAnchor(
+                allegroSectionAnchor(static_cast<std::size_t>(index)));
     });
     connect(ui_->sectionsView, &QTextBrowser::cursorPositionChanged, this,
             &AllegroDescriptionDialog::followCursor);

@@ -31,13 +31,12 @@ QString imagePlaceholder(const Item& item) {
 // The TEXT items hold Allegro's own small subset of HTML, safe as it is and drawn by both as
 // Allegro does.
 QString textBrowserSection(const Section& section, std::size_t index, int phoneWidth) {
-    const QString width =
-        phoneWidth > 0 ? QString::number(phoneWidth) : QStringLiteral("100%");
+    const QString width = phoneWidth > 0 ? QString::number(phoneWidth) : QStringLiteral("100%");
     QString html =
         QStringLiteral("<p style=\"color:#777777; font-size:small;\"><a name=\"%1\">%2</a>"
                        "</p><table width=\"%3\" cellpadding=\"6\" cellspacing=\"0\"><tr>")
-            .arg(allegroSectionAnchor(index),
-                 allegroSectionCaption(section, index).toHtmlEscaped(), width);
+            .arg(allegroSectionAnchor(index), allegroSectionCaption(section, index).toHtmlEscaped(),
+                 width);
     const bool sideBySide = phoneWidth == 0 && section.items.size() > 1;
     const int share = sideBySide ? 50 : 100;
     bool first = true;

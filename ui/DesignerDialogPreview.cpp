@@ -29,15 +29,18 @@ void DesignerDialog::setUpLivePreview() {
     form.window = this;
     form.layout = ui_->formLayout;
     form.area = ui_->formScrollArea;
-    form.natural = [this] { return naturalSize(); };
-    form.fitAlone = [this](const QSize& area) { fitInto(area); };
-    livePreview_ = new PreviewController(std::move(form), livePreviewAction_, run_,
-                                         [this] { return formCopy(); }, this);
+    form.natural = [this] {
+        return naturalSize();
+    };
+    form.fitAlone = [this](const QSize& area) {
+        fitInto(area);
+    };
+    livePreview_ = new PreviewController(
+        std::move(form), livePreviewAction_, run_, [this] { return formCopy(); }, this);
     // A file that cannot be read is told once the form is shown; the window starts as by default.
     if (FileStatus status = livePreview_->readSettings(); !status)
         startupErrors_.push_back(status.error());
-    connect(this, &DesignerDialog::formChanged, livePreview_,
-            &PreviewController::scheduleUpdate);
+    connect(this, &DesignerDialog::formChanged, livePreview_, &PreviewController::scheduleUpdate);
 }
 
 std::pair<AuctionProject, GeneratorSettings> DesignerDialog::formCopy() {

@@ -73,11 +73,11 @@ private:
     QAction* action_;
     RunState& run_;
     PreviewPane::Source source_;
-    WindowSettings settings_; // as okno.dk holds it
+    WindowSettings settings_;       // as okno.dk holds it
     QSplitter* splitter_ = nullptr; // made with the pane, around the form's scroll area
     PreviewPane* pane_ = nullptr;
-    bool placed_ = false;   // the window was sized for its screen
-    int formWidth_ = 0;     // the form's whole width with its frame, at the last fitting
+    bool placed_ = false; // the window was sized for its screen
+    int formWidth_ = 0;   // the form's whole width with its frame, at the last fitting
 };
 
 } // namespace targomat

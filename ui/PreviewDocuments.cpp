@@ -69,8 +69,8 @@ QString leftOutLine(const std::vector<LeftOut>& leftOut) {
     for (const LeftOut& left : leftOut) {
         count += left.count;
         if (named.size() < static_cast<qsizetype>(Named))
-            named << utf8ToQString(fieldCaptionUtf8(left.field)) +
-                         QStringLiteral(": ") + toQString(left.what).simplified();
+            named << utf8ToQString(fieldCaptionUtf8(left.field)) + QStringLiteral(": ") +
+                         toQString(left.what).simplified();
     }
     if (count == 0)
         return {};
@@ -127,11 +127,11 @@ PreviewDocument allegroPreview(const PreviewRequest& request) {
     }
     if (request.richText) {
         // The text browser has no style sheet for a phone's width: the sections are drawn at it.
-        document.html = QStringLiteral("<p style=\"color:#777777\">%1</p>%2")
-                            .arg(budget.toHtmlEscaped(),
-                                 allegroSectionsHtml(conversion.description,
-                                                     SectionsMarkup::TextBrowser,
-                                                     request.phoneWidth ? PhoneWidth : 0));
+        document.html =
+            QStringLiteral("<p style=\"color:#777777\">%1</p>%2")
+                .arg(budget.toHtmlEscaped(),
+                     allegroSectionsHtml(conversion.description, SectionsMarkup::TextBrowser,
+                                         request.phoneWidth ? PhoneWidth : 0));
         return document;
     }
     document.html = plainDocument(

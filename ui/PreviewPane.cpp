@@ -4,9 +4,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QScrollBar>
-#include <QHideEvent>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>

@@ -100,7 +100,7 @@ private:
     std::array<View, PreviewViewCount> views_;
     std::unique_ptr<PreviewBrowsers> browsers_; // the engine, loaded on the first showing
     QTimer pause_;
-    QTimer rest_; // from the pane's hiding to the engine's end
+    QTimer rest_;        // from the pane's hiding to the engine's end
     QThreadPool worker_; // one thread: a document at a time
     bool working_ = false;
     bool changedMeanwhile_ = false;

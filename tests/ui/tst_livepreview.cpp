@@ -10,18 +10,18 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QTabBar>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTextTable>
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextTable>
 
 #ifdef TARGOMAT_WITH_WEBENGINE
 #include <QWebEnginePage>
@@ -344,10 +344,10 @@ private slots:
         QWebEngineView* view = webView(pane, PreviewView::Ebay);
         QTRY_VERIFY_WITH_TIMEOUT(documentText(view).contains(QStringLiteral("Pauza")), 20'000);
         updated.clear();
-        typeInto(f.multiLine(QStringLiteral("descriptionEdit")), QStringLiteral("abcdefghijklmnopqrst"),
-                 10);
-        QTRY_VERIFY_WITH_TIMEOUT(documentText(view).contains(QStringLiteral("abcdefghijklmnopqrst")),
-                                 20'000);
+        typeInto(f.multiLine(QStringLiteral("descriptionEdit")),
+                 QStringLiteral("abcdefghijklmnopqrst"), 10);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            documentText(view).contains(QStringLiteral("abcdefghijklmnopqrst")), 20'000);
         QVERIFY2(updated.size() <= 3, qPrintable(QString::number(updated.size())));
     }
 
@@ -368,8 +368,7 @@ private slots:
                 "<iframe srcdoc=\"&lt;img src=%11&gt;\"></iframe><img src=\"wzgledny.png\">"
                 "<img srcset=\"%12 1x\"><img src=\"%13\">")
                 .arg(at("s.css"), at("import.css"), at("font.woff"), at("background.png"),
-                     at("prefetch"), at("preload.png"), at("base/"), at("v.mp4"),
-                     at("poster.png"))
+                     at("prefetch"), at("preload.png"), at("base/"), at("v.mp4"), at("poster.png"))
                 .arg(at("a.mp3"), at("srcdoc.png"), at("srcset.png"), at("picture.png"));
         FormFixture f;
         f.edit(QStringLiteral("mainHeaderEdit"))->setText(QStringLiteral("Zasoby"));
@@ -387,9 +386,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(server.paths.count(QStringLiteral("/picture.png")) >= 1, 20'000);
         server.paths.removeDuplicates();
         server.paths.sort();
-        QCOMPARE(server.paths, QStringList({QStringLiteral("/background.png"),
-                                            QStringLiteral("/picture.png"),
-                                            QStringLiteral("/srcset.png")}));
+        QCOMPARE(server.paths,
+                 QStringList({QStringLiteral("/background.png"), QStringLiteral("/picture.png"),
+                              QStringLiteral("/srcset.png")}));
         // The page for eBay names what eBay would leave out.
         pane->setCurrentView(PreviewView::Ebay);
         QTRY_VERIFY_WITH_TIMEOUT(pane->noteText().startsWith(QStringLiteral("eBay pominie: ")),
@@ -442,8 +441,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(pane->noteText().size() > 40, 20'000);
         auto* scroll = f.at<QScrollArea>(QStringLiteral("formScrollArea"));
         const int whole = scroll->widget()->sizeHint().width();
-        QTRY_VERIFY2(scroll->viewport()->width() >= whole,
-                     qPrintable(QStringLiteral("%1 < %2").arg(scroll->viewport()->width()).arg(whole)));
+        QTRY_VERIFY2(
+            scroll->viewport()->width() >= whole,
+            qPrintable(QStringLiteral("%1 < %2").arg(scroll->viewport()->width()).arg(whole)));
         QVERIFY(!scroll->horizontalScrollBar()->isVisible());
         // An even longer note: the pane takes no width from the form.
         pane->setCurrentView(PreviewView::Ebay);
@@ -548,8 +548,8 @@ private slots:
         QTRY_VERIFY(allegro->toPlainText().contains(QStringLiteral("Bez silnika")));
         // "telefon" narrows the sections to a phone's width, as in the full build.
         const auto tableWidth = [allegro] {
-            const auto* table = qobject_cast<QTextTable*>(
-                allegro->document()->rootFrame()->childFrames().value(0));
+            const auto* table =
+                qobject_cast<QTextTable*>(allegro->document()->rootFrame()->childFrames().value(0));
             return table == nullptr ? QTextLength() : table->format().width();
         };
         QCOMPARE(tableWidth().type(), QTextLength::PercentageLength);

@@ -68,8 +68,8 @@ private slots:
         QVERIFY(view != nullptr);
         // The page's background, drawn on the screen, where the banner does not reach.
         const QColor background(toQString(f.form->project().backgroundColor));
-        QTRY_COMPARE_WITH_TIMEOUT(view->grab().toImage().pixelColor(5, 5).name(),
-                                  background.name(), 20'000);
+        QTRY_COMPARE_WITH_TIMEOUT(view->grab().toImage().pixelColor(5, 5).name(), background.name(),
+                                  20'000);
         QVERIFY(mapsHold("targomat-webpreview"));
         const QStringList written = filesUnder(qEnvironmentVariable("XDG_CACHE_HOME"));
         QVERIFY2(written.isEmpty(), qPrintable(written.join(QLatin1Char(' '))));

@@ -69,8 +69,8 @@ public:
         const QWebEngineUrlRequestInfo::ResourceType type = info.resourceType();
         const bool picture = type == QWebEngineUrlRequestInfo::ResourceTypeImage &&
                              (scheme == u"https" || scheme == u"http");
-        const bool page = type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame &&
-                          scheme == u"data";
+        const bool page =
+            type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame && scheme == u"data";
         info.block(!picture && !page);
     }
 };
