@@ -5,7 +5,7 @@
 #include "allegroapi/Send.h"
 
 #include "marketplace/AllegroRules.h"
-#include "marketplace/HtmlTree.h"
+#include "model/Text.h"
 #include "storage/AtomicFile.h"
 #include "storage/RunState.h"
 
@@ -29,14 +29,6 @@ constexpr std::size_t MaxRecentOffers = 20;
 // Where a picture still to upload stands until Allegro gives its address: the shape and length
 // of Allegro's own addresses, so the checks count the description as it will be.
 constexpr std::string_view PendingPicture = "https://a.allegroimg.com/original/000000/";
-
-bool startsWith(std::string_view text, std::string_view start) {
-    return text.substr(0, start.size()) == start;
-}
-
-fs::path utf8Path(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
 
 std::string pendingAddress(std::size_t index) {
     std::string number = std::to_string(index);
@@ -187,12 +179,11 @@ void PictureMap::markUsed(const std::vector<std::string>& allegroAddresses) {
 std::string PictureMap::keyOf(const std::string& original) {
     if (pictureSource(original) != PictureSource::File)
         return original;
-    const fs::path path = utf8Path(localPicturePath(original));
+    const fs::path path = pathFromUtf8(localPicturePath(original));
     std::error_code code;
     const std::uintmax_t size = fs::file_size(path, code);
     const auto changed = fs::last_write_time(path, code);
-    const std::u8string name = path.lexically_normal().u8string();
-    return "file:" + std::string(name.begin(), name.end()) + "#" + std::to_string(code ? 0 : size) +
+    return "file:" + utf8FromPath(path.lexically_normal()) + "#" + std::to_string(code ? 0 : size) +
            "-" + std::to_string(code ? 0 : changed.time_since_epoch().count());
 }
 
@@ -435,7 +426,7 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
             sent = client_->uploadLink(picture, done, cancel);
         } else {
             std::string bytes;
-            if (FileStatus read = readWholeFile(utf8Path(localPicturePath(picture)), bytes);
+            if (FileStatus read = readWholeFile(pathFromUtf8(localPicturePath(picture)), bytes);
                 !read) {
                 result.lines.push_back("Zdjęcie \"" + picture + "\": " + read.messageUtf8());
                 pictureFailure = SendOutcome::FileFailure;

@@ -9,6 +9,7 @@
 #include "cli/CliStartup.h"
 #include "cli/CliSupport.h"
 #include "model/Cp1250.h"
+#include "model/Text.h"
 #include "storage/AppFiles.h"
 #include "storage/AtomicFile.h"
 
@@ -144,11 +145,6 @@ void catchInterrupt() {
 #endif
 }
 
-std::string pathUtf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
-
 struct Options {
     Environment environment = Environment::Production;
     std::optional<fs::path> appDirectory;
@@ -236,7 +232,7 @@ std::optional<RunState> openRun(const std::optional<fs::path>& appDirectory, con
     }
     std::error_code code;
     if (!fs::is_directory(*resolved, code)) {
-        printUtf8("targomat-cli: nie ma katalogu \"" + pathUtf8(*resolved) + "\".");
+        printUtf8("targomat-cli: nie ma katalogu \"" + utf8FromPath(*resolved) + "\".");
         return std::nullopt;
     }
     RunState run;
@@ -495,7 +491,7 @@ std::optional<std::vector<BatchLine>> readBatch(const fs::path& file) {
         entry.offer = line.substr(0, tab);
         entry.snapshot = tab == std::string::npos ? std::string() : line.substr(tab + 1);
         if (!isOfferId(entry.offer) || entry.snapshot.empty()) {
-            printUtf8("targomat-cli: " + pathUtf8(file) + ", wiersz " + std::to_string(number) +
+            printUtf8("targomat-cli: " + utf8FromPath(file) + ", wiersz " + std::to_string(number) +
                       ": oczekiwano NUMER_OFERTY<TAB>PLIK_DANYCH.");
             good = false;
             continue;
@@ -649,7 +645,7 @@ int sendBatch(const Options& options, const char* argv0) {
                             (ok ? std::string("wysłano")
                                 : "błąd " + std::to_string(exitStatusOf(report.outcome))) +
                             "\n")) {
-            printUtf8("targomat-cli: nie można dopisać do " + pathUtf8(journal.file()) +
+            printUtf8("targomat-cli: nie można dopisać do " + utf8FromPath(journal.file()) +
                       "; przerwano, żeby nie wysłać ofert dwa razy.");
             return ExitFailure;
         }

@@ -295,8 +295,8 @@ TEST(AllegroSend, UploadsEachPictureOncePatchesTheExportWithAllegroAddressesAndK
     writeBytes(jpeg, jpegBytes());
     const std::string linked = "https://sklep.example.invalid/rower.jpg";
     const std::string plain = "http://sklep.example.invalid/rama.jpg";
-    const std::string pngAddress = utf8Path(png);
-    const std::string jpegAddress = "file://" + utf8Path(jpeg);
+    const std::string pngAddress = utf8FromPath(png);
+    const std::string jpegAddress = "file://" + utf8FromPath(jpeg);
     const AuctionProject project =
         projectWith("Stan <b>bardzo dobry</b>." + img(AllegroPicture) + "Rama" + img(linked) +
                     img(plain) + "Koła" + img(pngAddress) + img(jpegAddress) + img(linked));
@@ -410,7 +410,7 @@ TEST(AllegroSend, WhatAllegroWouldRefuseStopsBeforeAnyUploadOrChange) {
         std::string description = c.description;
         if (const auto at = description.find("{text file}"); at != std::string::npos) {
             writeBytes(wired.dir / "notatka.jpg", "to nie jest zdjęcie");
-            description.replace(at, 11, utf8Path(wired.dir / "notatka.jpg"));
+            description.replace(at, 11, utf8FromPath(wired.dir / "notatka.jpg"));
         }
         const SendReport report =
             wired.sender->send(projectWith("Opis" + description), GeneratorSettings(), "7", false);
