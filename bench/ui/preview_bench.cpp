@@ -91,7 +91,11 @@ private:
     qint64 longest_ = 0;
 };
 
+QString only; // a case's name holds this, when given (the benchmark's first argument)
+
 void run(const char* name, const QString& description, PreviewView view, bool closedToo = false) {
+    if (!QString::fromLatin1(name).contains(only))
+        return;
     QTemporaryDir dir;
     DesignerDialog form(std::filesystem::path(dir.path().toStdU16String()));
     form.show();
@@ -175,6 +179,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache); // as the program does
     QApplication app(argc, argv);
+    if (argc > 1)
+        only = QString::fromLocal8Bit(argv[1]);
     QString typical;
     while (typical.size() < 3'000)
         typical +=
