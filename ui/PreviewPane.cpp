@@ -265,7 +265,17 @@ QWidget* PreviewPane::createWebView(PreviewView which) {
 void PreviewPane::scheduleUpdate() {
     for (View& each : views_)
         each.stale = true;
-    if (isVisible())
+    if (!isVisible())
+        return;
+    // A change after a quiet spell is drawn at once (once the events of the change itself are
+    // handled); the changes that follow it within the pause wait until the typing pauses, so a
+    // burst of keys is drawn at its start and at its end, not key by key.
+    const bool quiet = !working_ && !pause_.isActive() &&
+                       (!lastChange_.isValid() || lastChange_.hasExpired(PauseMilliseconds));
+    lastChange_.start();
+    if (quiet)
+        QMetaObject::invokeMethod(this, &PreviewPane::startWork, Qt::QueuedConnection);
+    else
         pause_.start();
 }
 

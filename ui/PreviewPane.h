@@ -6,6 +6,7 @@
 #include "ui/PreviewDocuments.h"
 #include "ui/Worker.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -38,7 +39,8 @@ public:
     explicit PreviewPane(Source source, QWidget* parent = nullptr);
     ~PreviewPane() override;
 
-    // The pause after the last change before the shown view is drawn anew.
+    // The pause after the last change of a burst before the shown view is drawn anew (a change
+    // after a quiet spell is drawn at once).
     static constexpr int PauseMilliseconds = 50;
     // How long the pane stays hidden before the browser engine's views and their processes end;
     // they are made again when it is shown.
@@ -100,6 +102,7 @@ private:
     std::array<View, PreviewViewCount> views_;
     std::unique_ptr<PreviewBrowsers> browsers_; // the engine, loaded on the first showing
     QTimer pause_;
+    QElapsedTimer lastChange_; // the form's last change
     QTimer rest_;   // from the pane's hiding to the engine's end
     Worker worker_; // a document at a time
     bool working_ = false;
