@@ -17,13 +17,13 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextTable>
 
 #ifdef TARGOMAT_WITH_WEBENGINE
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -60,6 +60,7 @@ QString longDescription() {
     return text;
 }
 
+#ifdef TARGOMAT_WITH_WEBENGINE
 // A description pane of the shown window, typed into as a person does: the key goes to the
 // widget that has the focus.
 void typeInto(QWidget* box, const QString& text, int gapMilliseconds) {
@@ -141,7 +142,6 @@ private:
     QTcpServer server_;
 };
 
-#ifdef TARGOMAT_WITH_WEBENGINE
 QWebEngineView* webView(PreviewPane* pane, PreviewView view) {
     return qobject_cast<QWebEngineView*>(pane->viewWidget(view));
 }
@@ -445,11 +445,13 @@ private slots:
             scroll->viewport()->width() >= whole,
             qPrintable(QStringLiteral("%1 < %2").arg(scroll->viewport()->width()).arg(whole)));
         QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+#ifdef TARGOMAT_WITH_WEBENGINE // the page for eBay needs the engine
         // An even longer note: the pane takes no width from the form.
         pane->setCurrentView(PreviewView::Ebay);
         f.multiLine(QStringLiteral("descriptionEdit"))
             ->setPlainText(QStringLiteral("<script>a</script><embed src=\"x\">") + description);
         QTRY_VERIFY_WITH_TIMEOUT(pane->noteText().contains(QStringLiteral("eBay pominie")), 20'000);
+#endif
         QCoreApplication::processEvents();
         QVERIFY(scroll->viewport()->width() >= whole);
         QVERIFY(f.form->width() <= 1366);
