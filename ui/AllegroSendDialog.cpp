@@ -7,10 +7,12 @@
 #include "ui/Interaction.h"
 #include "ui/OfferChooser.h"
 #include "ui/QtText.h"
+#include "ui/ScreenFit.h"
 
 #include "ui_allegrosenddialog.h"
 
 #include <QDesktopServices>
+#include <QScreen>
 #include <QUrl>
 
 #include <utility>
@@ -22,31 +24,9 @@ using allegroapi::Progress;
 using allegroapi::SendOutcome;
 using allegroapi::SendReport;
 
-// The first line of a send's result, by its outcome.
-struct OutcomeText {
-    SendOutcome outcome;
-    const char16_t* text;
-};
-constexpr OutcomeText OutcomeTexts[] = {
-    {SendOutcome::Sent, u"Wysłano. Opis jest na ofercie:"},
-    {SendOutcome::DryRun, u"Sprawdzono opis; nic nie wysłano."},
-    {SendOutcome::EmptyMainHeader, u"Nie wysłano: nagłówek główny jest pusty."},
-    {SendOutcome::OverLimits, u"Nie wysłano: opis przekracza limity Allegro."},
-    {SendOutcome::Invalid, u"Nie wysłano: opis nie spełnia zasad Allegro."},
-    {SendOutcome::PictureRefused, u"Nie wysłano: Allegro nie przyjęło zdjęcia. Oferta jest bez "
-                                  u"zmian."},
-    {SendOutcome::Refused, u"Allegro odrzuciło zmianę oferty:"},
-    {SendOutcome::SignIn, u"Nie wysłano: zaloguj się do Allegro („Konto Allegro...”)."},
-    {SendOutcome::Network, u"Nie wysłano: brak odpowiedzi Allegro."},
-    {SendOutcome::Cancelled, u"Przerwano."},
-    {SendOutcome::FileFailure, u"Nie wysłano: błąd pliku programu."},
-};
-
+// The first line of a send's result, from the outcome table the command-line tool reads too.
 QString outcomeText(SendOutcome outcome) {
-    for (const OutcomeText& entry : OutcomeTexts)
-        if (entry.outcome == outcome)
-            return QString::fromUtf16(entry.text);
-    return {};
+    return utf8ToQString(allegroapi::outcomeInfo(outcome).text);
 }
 
 QStringList texts(const QListWidget* list) {
@@ -95,9 +75,22 @@ AllegroSendDialog::~AllegroSendDialog() {
 
 void AllegroSendDialog::present() {
     refresh();
+    if (!placed_)
+        placeBesideForm();
     show();
     raise();
     activateWindow();
+}
+
+void AllegroSendDialog::placeBesideForm() {
+    QWidget* form = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (form == nullptr || form->screen() == nullptr)
+        return;
+    placed_ = true; // once: where the seller moves it later stays
+    adjustSize();
+    // The window manager's frame is not known before the first showing: two lines of title.
+    const QSize frame = size() + QSize(2, 2 * fontMetrics().height());
+    move(besideWindow(form->frameGeometry(), frame, form->screen()->availableGeometry()));
 }
 
 bool AllegroSendDialog::sending() const {
@@ -231,7 +224,11 @@ void AllegroSendDialog::startWork(
 }
 
 void AllegroSendDialog::progressed(const Progress& progress) {
-    const QString text = utf8ToQString(progress.text);
+    QString text = utf8ToQString(progress.text);
+    // The count of the pictures stays in view once they are all up.
+    if (progress.step == Progress::Step::Pictures && progress.total > 0 &&
+        progress.done == progress.total)
+        text = QStringLiteral("Zdjęcia %1 z %1 gotowe").arg(progress.total);
     // Picture after picture on one line, with the bar; every other step on a line of its own.
     if (progress.step == Progress::Step::Pictures && progress.total > 0) {
         ui_->progressBar->setRange(0, static_cast<int>(progress.total));

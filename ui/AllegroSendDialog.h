@@ -72,6 +72,8 @@ private:
     // The send or restore threw: what happened to the offer is not known.
     void failed(const WorkFailure& failure);
     void setSending(bool sending);
+    // The first showing puts the window beside the form, not over it: both stay in view.
+    void placeBesideForm();
     // "Przywróć poprzedni opis" only for an offer whose description was saved before.
     void showRestorable();
     std::string typedOffer() const;
@@ -83,6 +85,7 @@ private:
     allegroapi::Progress::Step lastStep_ = allegroapi::Progress::Step::Reading;
     QString offerPage_;
     bool closeWhenDone_ = false;
+    bool placed_ = false;
     // Last: the send's thread uses the connection and the window; it ends before they go.
     Worker worker_;
 };
