@@ -103,8 +103,8 @@ private:
     std::unique_ptr<PreviewBrowsers> browsers_; // the engine, loaded on the first showing
     QTimer pause_;
     QElapsedTimer lastChange_; // the form's last change
-    QTimer rest_;   // from the pane's hiding to the engine's end
-    Worker worker_; // a document at a time
+    QTimer rest_;              // from the pane's hiding to the engine's end
+    Worker worker_;            // a document at a time
     bool working_ = false;
     bool changedMeanwhile_ = false;
 };

@@ -53,6 +53,17 @@ double familyMemoryMiB() {
     return kib / 1024.0;
 }
 
+// The same of this process alone.
+double ownMemoryMiB() {
+    QFile status(QStringLiteral("/proc/self/smaps_rollup"));
+    double kib = 0;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Pss:"))
+                kib += line.mid(4).trimmed().split(' ').first().toDouble();
+    return kib / 1024.0;
+}
+
 double percentile(std::vector<double> values, double share) {
     std::sort(values.begin(), values.end());
     return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5)];
@@ -158,8 +169,8 @@ void run(const char* name, const QString& description, PreviewView view, bool cl
                 redraws <= 3 ? "met" : "MISSED");
     const double shown = familyMemoryMiB();
     std::printf("%-34s memory (PSS): form alone %.0f MiB, with the preview shown %.0f MiB "
-                "(program and engine processes; goal <= 200: %s)\n",
-                "", before, shown, shown <= 200 ? "met" : "MISSED");
+                "(program and engine processes; goal <= 200: %s), of it the program %.0f MiB\n",
+                "", before, shown, shown <= 200 ? "met" : "MISSED", ownMemoryMiB());
     if (!closedToo)
         return;
     // Closed for the engine's rest and a little more: its views and processes are let go.
@@ -167,9 +178,10 @@ void run(const char* name, const QString& description, PreviewView view, bool cl
     QTest::qWait(static_cast<int>(PreviewPane::EngineRest.count()) + 2000);
     const double closed = familyMemoryMiB();
     std::printf("%-34s closed for %lld s: %.0f MiB, %+.0f MiB beside the form alone (goal "
-                "within 10: %s)\n",
+                "within 10: %s), of it the program %.0f MiB\n",
                 "", static_cast<long long>(PreviewPane::EngineRest.count() / 1000), closed,
-                closed - before, std::abs(closed - before) <= 10 ? "met" : "MISSED");
+                closed - before, std::abs(closed - before) <= 10 ? "met" : "MISSED",
+                ownMemoryMiB());
 }
 
 } // namespace
