@@ -111,8 +111,12 @@ void AllegroSendDialog::placeBesideForm() {
     placed_ = true; // once: where the seller moves it later stays
     adjustSize();
     // The window manager's frame is not known before the first showing: two lines of title.
-    const QSize frame = size() + QSize(2, 2 * fontMetrics().height());
-    move(besideWindow(form->frameGeometry(), frame, form->screen()->availableGeometry()));
+    const QSize decoration(2, 2 * fontMetrics().height());
+    const QRect placed =
+        besideWindow(form->frameGeometry(), size() + decoration, minimumSizeHint() + decoration,
+                     form->screen()->availableGeometry());
+    move(placed.topLeft());
+    resize(placed.size() - decoration);
 }
 
 bool AllegroSendDialog::sending() const {

@@ -15,6 +15,7 @@
 #include "ui/ScreenFit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -529,35 +530,44 @@ void AllegroDialogsTest::chooserHintsAtSearchWhenNothingWasSentYet() {
     OfferChooser chooser(connection);
     chooser.prepare({});
     chooser.show();
-    QCOMPARE(chooser.findChild<QTreeWidget*>(QStringLiteral("offersTree"))->topLevelItemCount(), 0);
-    QVERIFY2(chooser.statusText().contains(QStringLiteral("„Szukaj”")),
-             qPrintable(chooser.statusText()));
-    QTest::keyClick(chooser.findChild<QLineEdit*>(QStringLiteral("searchEdit")), Qt::Key_Return);
+    auto* tree = chooser.findChild<QTreeWidget*>(QStringLiteral("offersTree"));
+    QCOMPARE(tree->topLevelItemCount(), 0);
+    auto* hint = chooser.findChild<QLabel*>(QStringLiteral("emptyHint"));
+    QTRY_VERIFY(hint->isVisible());
+    QVERIFY(hint->text().contains(QStringLiteral("„Szukaj”")));
+    QCOMPARE(hint->parentWidget(), tree->viewport());
+    // Enter in the empty search box lists all the seller's offers.
+    auto* search = chooser.findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+    QTRY_VERIFY(search->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(!chooser.searching(), Patient);
     QCOMPARE(chooser.statusText(), QStringLiteral("Pokazano 1 z 1."));
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    QVERIFY(!hint->isVisible());
 }
 
 void AllegroDialogsTest::sendWindowGoesBesideTheForm_data() {
     QTest::addColumn<QRect>("form");
-    QTest::addColumn<QPoint>("placed");
-    // A window of 500 x 600 on a screen of 1920 x 1040.
-    QTest::newRow("room on the right") << QRect(100, 50, 900, 700) << QPoint(1008, 50);
-    QTest::newRow("room only on the left") << QRect(1000, 80, 900, 700) << QPoint(492, 80);
-    // No room on either side: against the screen's edge on the side with more room.
-    QTest::newRow("wide form, more room right") << QRect(200, 0, 1500, 900) << QPoint(1420, 0);
-    QTest::newRow("wide form, more room left") << QRect(400, 0, 1500, 900) << QPoint(0, 0);
+    QTest::addColumn<QRect>("placed");
+    // A window of 500 x 600 (at least 300 wide) on a screen of 1920 x 1040.
+    QTest::newRow("room on the right") << QRect(100, 50, 900, 700) << QRect(1008, 50, 500, 600);
+    QTest::newRow("room only on the left") << QRect(1000, 80, 900, 700) << QRect(492, 80, 500, 600);
+    // Not enough room on either side: narrower on the side with more room.
+    QTest::newRow("narrower on the right") << QRect(400, 0, 1100, 900) << QRect(1508, 0, 412, 600);
+    QTest::newRow("narrower on the left") << QRect(420, 0, 1100, 900) << QRect(0, 0, 412, 600);
+    // Not even that: against the screen's edge, over the form's side.
+    QTest::newRow("wide form") << QRect(200, 0, 1500, 900) << QRect(1620, 0, 300, 600);
     // Low on the screen: moved up so its whole height shows.
-    QTest::newRow("form low on the screen") << QRect(0, 800, 900, 200) << QPoint(908, 440);
+    QTest::newRow("form low on the screen") << QRect(0, 800, 900, 200) << QRect(908, 440, 500, 600);
 }
 
 void AllegroDialogsTest::sendWindowGoesBesideTheForm() {
     QFETCH(QRect, form);
-    QFETCH(QPoint, placed);
+    QFETCH(QRect, placed);
     const QRect screen(0, 0, 1920, 1040);
-    const QSize window(500, 600);
-    const QPoint at = besideWindow(form, window, screen);
+    const QRect at = besideWindow(form, QSize(500, 600), QSize(300, 200), screen);
     QCOMPARE(at, placed);
-    QVERIFY(screen.contains(QRect(at, window)));
+    QVERIFY(screen.contains(at));
 }
 
 QTEST_MAIN(AllegroDialogsTest)
