@@ -35,6 +35,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,7 @@ private slots:
     void slowAnswerLeavesFormUsableAndCancelEndsSend();
     void chooserShowsRecentAndFoundOffers();
     void chooserHintsAtSearchWhenNothingWasSentYet();
+    void aWorkerThatThrowsEndsInTheWindowWithItsReason();
     void sendWindowGoesBesideTheForm_data();
     void sendWindowGoesBesideTheForm();
 
@@ -544,6 +546,55 @@ void AllegroDialogsTest::chooserHintsAtSearchWhenNothingWasSentYet() {
     QCOMPARE(chooser.statusText(), QStringLiteral("Pokazano 1 z 1."));
     QCOMPARE(tree->topLevelItemCount(), 1);
     QVERIFY(!hint->isVisible());
+}
+
+// Anything thrown on a window's worker (here by the transport itself) ends that one piece of work
+// with its reason shown in the window; the program and the typing stay.
+void AllegroDialogsTest::aWorkerThatThrowsEndsInTheWindowWithItsReason() {
+    ScriptedAllegro allegro;
+    allegro.answer = [](const allegroapi::HttpRequest&) -> allegroapi::HttpResponse {
+        throw std::runtime_error("zepsuty transport");
+    };
+    const QString reason = QStringLiteral("Nieoczekiwany błąd programu (zepsuty transport)");
+    SendFixture fixture;
+    signInBeforehand(fixture.path());
+    fixture.form->show();
+    QLineEdit* header = fixture.edit(QStringLiteral("mainHeaderEdit"));
+    header->setFocus();
+    QTRY_VERIFY(header->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" XL"));
+
+    AllegroSendDialog* dialog = fixture.openSendWindow();
+    QVERIFY(dialog);
+    click(dialog, "sendButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
+    QVERIFY2(dialog->lines().join(u'\n').contains(reason), qPrintable(dialog->lines().join(u'\n')));
+    QVERIFY2(dialog->resultText().contains(QStringLiteral("błąd programu")),
+             qPrintable(dialog->resultText()));
+    QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("sendButton"))->isEnabled());
+    QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("cancelSendButton"))->isEnabled());
+    QCOMPARE(header->text(), QStringLiteral("Kubek z napisem XL"));
+
+    RunState run;
+    (void)run.start(fixture.path());
+    AllegroConnection connection(run);
+    OfferChooser chooser(connection);
+    chooser.prepare({});
+    chooser.show();
+    click(&chooser, "searchButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!chooser.searching(), Patient);
+    QVERIFY2(chooser.statusText().contains(reason), qPrintable(chooser.statusText()));
+    QVERIFY(chooser.findChild<QPushButton*>(QStringLiteral("searchButton"))->isEnabled());
+
+    AllegroAccountDialog account(connection);
+    account.show();
+    click(&account, "signOutButton");
+    click(&account, "signInButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!account.signingIn(), Patient);
+    QVERIFY2(account.statusText().contains(reason), qPrintable(account.statusText()));
+    QVERIFY(fixture.form->isVisible());
+    QVERIFY(messages_.messages.empty());
 }
 
 void AllegroDialogsTest::sendWindowGoesBesideTheForm_data() {
