@@ -24,31 +24,9 @@ using allegroapi::Progress;
 using allegroapi::SendOutcome;
 using allegroapi::SendReport;
 
-// The first line of a send's result, by its outcome.
-struct OutcomeText {
-    SendOutcome outcome;
-    const char16_t* text;
-};
-constexpr OutcomeText OutcomeTexts[] = {
-    {SendOutcome::Sent, u"Wysłano. Opis jest na ofercie:"},
-    {SendOutcome::DryRun, u"Sprawdzono opis; nic nie wysłano."},
-    {SendOutcome::EmptyMainHeader, u"Nie wysłano: nagłówek główny jest pusty."},
-    {SendOutcome::OverLimits, u"Nie wysłano: opis przekracza limity Allegro."},
-    {SendOutcome::Invalid, u"Nie wysłano: opis nie spełnia zasad Allegro."},
-    {SendOutcome::PictureRefused, u"Nie wysłano: Allegro nie przyjęło zdjęcia. Oferta jest bez "
-                                  u"zmian."},
-    {SendOutcome::Refused, u"Allegro odrzuciło zmianę oferty:"},
-    {SendOutcome::SignIn, u"Nie wysłano: zaloguj się do Allegro („Konto Allegro...”)."},
-    {SendOutcome::Network, u"Nie wysłano: brak odpowiedzi Allegro."},
-    {SendOutcome::Cancelled, u"Przerwano."},
-    {SendOutcome::FileFailure, u"Nie wysłano: błąd pliku programu."},
-};
-
+// The first line of a send's result, from the outcome table the command-line tool reads too.
 QString outcomeText(SendOutcome outcome) {
-    for (const OutcomeText& entry : OutcomeTexts)
-        if (entry.outcome == outcome)
-            return QString::fromUtf16(entry.text);
-    return {};
+    return utf8ToQString(allegroapi::outcomeInfo(outcome).text);
 }
 
 QStringList texts(const QListWidget* list) {
