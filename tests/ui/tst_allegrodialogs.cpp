@@ -176,7 +176,10 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     }
-    void init() { opened_.clear(); }
+    void init() {
+        opened_.clear();
+        messages_.clear();
+    }
 
     void signInFollowsAllegrosAnswers_data();
     void signInFollowsAllegrosAnswers();
