@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -191,6 +192,10 @@ private slots:
     void chooserShowsRecentAndFoundOffers();
     void chooserHintsAtSearchWhenNothingWasSentYet();
     void aWorkerThatThrowsEndsInTheWindowWithItsReason();
+    void after202TheWindowWaitsThenShowsAllegrosChecks_data();
+    void after202TheWindowWaitsThenShowsAllegrosChecks();
+    void aLongProcessingCanBeStopped();
+    void localFilesAreListedAndAskedForOnceBeforeAnyUpload();
     void sendWindowGoesBesideTheForm_data();
     void sendWindowGoesBesideTheForm();
 
@@ -316,6 +321,12 @@ void AllegroDialogsTest::refusedSendNamesSectionAndBox() {
                                                      "przedmiotu): Tekst zawiera niedozwolony "
                                                      "znacznik.")),
              qPrintable(dialog->lines().join(u'\n')));
+    // Allegro's refusal first, the conversion's notes after it.
+    const QStringList lines = dialog->lines();
+    QVERIFY2(lines.size() > 2 &&
+                 lines[0].startsWith(QStringLiteral("Allegro odrzuciło opis oferty 7712345678")) &&
+                 lines[1].startsWith(QStringLiteral("sekcja 3, element 2")),
+             qPrintable(lines.join(u'\n')));
     QVERIFY(dialog->offerPage().isEmpty());
     QCOMPARE(server.state()[QStringLiteral("violations")].toArray(), QJsonArray());
 }
@@ -598,6 +609,124 @@ void AllegroDialogsTest::aWorkerThatThrowsEndsInTheWindowWithItsReason() {
     QVERIFY2(account.statusText().contains(reason), qPrintable(account.statusText()));
     QVERIFY(fixture.form->isVisible());
     QVERIFY(messages_.messages.empty());
+}
+
+void AllegroDialogsTest::after202TheWindowWaitsThenShowsAllegrosChecks_data() {
+    QTest::addColumn<QJsonArray>("validation");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("checks passed") << QJsonArray() << QStringLiteral("Wysłano.");
+    QTest::newRow("checks failed")
+        << QJsonArray{QJsonObject{{"code", "VALIDATION_ERROR"},
+                                  {"path", "description.sections[1].items[0].content"},
+                                  {"userMessage", "Tekst jest za długi."}}}
+        << QStringLiteral("Allegro odrzuciło zmianę oferty:");
+}
+
+// A 202 is followed to its end, minute after minute on one line of "Przebieg"; then the offer's
+// own checks decide: only an offer without errors is "Wysłano".
+void AllegroDialogsTest::after202TheWindowWaitsThenShowsAllegrosChecks() {
+    QFETCH(QJsonArray, validation);
+    QFETCH(QString, result);
+    QJsonObject config = signedInConfig({"202"});
+    QJsonObject offers = config[QStringLiteral("offers")].toObject();
+    QJsonObject offer = offers[QString::fromLatin1(OfferId)].toObject();
+    if (!validation.isEmpty())
+        offer.insert(QStringLiteral("validationAfter202"), validation);
+    offers.insert(QString::fromLatin1(OfferId), offer);
+    config.insert(QStringLiteral("offers"), offers);
+    config.insert(QStringLiteral("operationPolls"), 3);
+    AllegroServer server(config);
+    QVERIFY(server.running());
+    SendFixture fixture;
+    signInBeforehand(fixture.path());
+    AllegroSendDialog* dialog = fixture.openSendWindow();
+    QVERIFY(dialog);
+    click(dialog, "sendButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
+    QVERIFY2(dialog->resultText().startsWith(result), qPrintable(dialog->resultText()));
+    const QStringList steps = dialog->steps();
+    QCOMPARE(steps.filter(QStringLiteral("Allegro jeszcze przetwarza")),
+             QStringList{QStringLiteral("Allegro jeszcze przetwarza zmianę (0 min)")});
+    if (validation.isEmpty()) {
+        QVERIFY(!dialog->offerPage().isEmpty());
+    } else {
+        QVERIFY(dialog->offerPage().isEmpty());
+        const QStringList lines = dialog->lines();
+        QVERIFY2(lines.size() >= 2 &&
+                     lines[0] == QStringLiteral("Allegro nie przyjęło zmiany oferty 7712345678:") &&
+                     lines[1] == QStringLiteral("sekcja 2, element 1 (Opis sprzedawanego "
+                                                "przedmiotu): Tekst jest za długi."),
+                 qPrintable(lines.join(u'\n')));
+    }
+    QCOMPARE(server.state()[QStringLiteral("violations")].toArray(), QJsonArray());
+}
+
+// Allegro may work on a change for up to two hours: "Przerwij" ends the wait at any time.
+void AllegroDialogsTest::aLongProcessingCanBeStopped() {
+    QJsonObject config = signedInConfig({"202"});
+    config.insert(QStringLiteral("operationPolls"), 100000);
+    config.insert(QStringLiteral("operationRetryAfter"), 30);
+    AllegroServer server(config);
+    QVERIFY(server.running());
+    SendFixture fixture;
+    signInBeforehand(fixture.path());
+    AllegroSendDialog* dialog = fixture.openSendWindow();
+    QVERIFY(dialog);
+    click(dialog, "sendButton");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        dialog->steps().contains(QStringLiteral("Allegro jeszcze przetwarza zmianę (0 min)")),
+        Patient);
+    auto* stop = dialog->findChild<QPushButton*>(QStringLiteral("cancelSendButton"));
+    QVERIFY(stop->isEnabled());
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
+    QCOMPARE(dialog->resultText(), QStringLiteral("Przerwano."));
+    QVERIFY(dialog->offerPage().isEmpty());
+}
+
+// A picture from this computer becomes public on Allegro: the window names every such file and
+// asks once, before anything is uploaded.
+void AllegroDialogsTest::localFilesAreListedAndAskedForOnceBeforeAnyUpload() {
+    AllegroServer server(signedInConfig({"ok"}));
+    QVERIFY(server.running());
+    SendFixture fixture;
+    signInBeforehand(fixture.path());
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const QString file = fixture.directory.filePath(QStringLiteral("kubek z boku.png"));
+    QVERIFY(image.save(file, "PNG"));
+    QPlainTextEdit* description = fixture.multiLine(QStringLiteral("descriptionEdit"));
+    // Twice in the description, once in the question.
+    description->setPlainText(description->toPlainText() + QStringLiteral("<img src=\"%1\">"
+                                                                          "<p>Z boku.</p>"
+                                                                          "<img src=\"%1\">")
+                                                               .arg(file));
+    AllegroSendDialog* dialog = fixture.openSendWindow();
+    QVERIFY(dialog);
+
+    // "Anuluj": nothing goes to Allegro.
+    click(dialog, "sendButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending() && !dialog->resultText().isEmpty(), Patient);
+    QCOMPARE(messages_.messages.size(), 1u); // one question, and no other box
+    QCOMPARE(messages_.messages.back().title, QStringLiteral("Opublikować zdjęcia z komputera?"));
+    QVERIFY(messages_.messages.back().text.contains(file));
+    QVERIFY(dialog->steps().contains(QStringLiteral("    ") + file));
+    QCOMPARE(dialog->resultText(), QStringLiteral("Przerwano."));
+    QVERIFY(server.state()[QStringLiteral("uploads")].toArray().isEmpty());
+    QVERIFY(server.state()[QStringLiteral("patchCount")].toObject().isEmpty());
+
+    // "Wyślij": the file goes up once and the offer changes, with no second question.
+    messages_.clear();
+    messages_.confirmAnswers.push_back(true);
+    click(dialog, "sendButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending() && !dialog->resultText().isEmpty(), Patient);
+    QVERIFY2(dialog->resultText().startsWith(QStringLiteral("Wysłano.")),
+             qPrintable(dialog->resultText()));
+    QCOMPARE(messages_.messages.size(), 1u);
+    const QJsonArray uploads = server.state()[QStringLiteral("uploads")].toArray();
+    QCOMPARE(uploads.size(), 1);
+    QCOMPARE(uploads[0].toObject()[QStringLiteral("kind")].toString(), QStringLiteral("bytes"));
+    QCOMPARE(server.state()[QStringLiteral("violations")].toArray(), QJsonArray());
 }
 
 void AllegroDialogsTest::sendWindowGoesBesideTheForm_data() {
