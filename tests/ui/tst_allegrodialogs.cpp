@@ -112,6 +112,15 @@ void click(QWidget* dialog, const char* name) {
     dialog->findChild<QPushButton*>(QString::fromLatin1(name))->click();
 }
 
+// A signed-in seller's send window, its offer typed in and "Wyślij" pressed.
+AllegroSendDialog* startSend(SendFixture& fixture) {
+    signInBeforehand(fixture.path());
+    AllegroSendDialog* dialog = fixture.openSendWindow();
+    if (dialog)
+        click(dialog, "sendButton");
+    return dialog;
+}
+
 QString labelText(QWidget* dialog, const char* name) {
     return dialog->findChild<QLabel*>(QString::fromLatin1(name))->text();
 }
@@ -638,10 +647,8 @@ void AllegroDialogsTest::after202TheWindowWaitsThenShowsAllegrosChecks() {
     AllegroServer server(config);
     QVERIFY(server.running());
     SendFixture fixture;
-    signInBeforehand(fixture.path());
-    AllegroSendDialog* dialog = fixture.openSendWindow();
+    AllegroSendDialog* dialog = startSend(fixture);
     QVERIFY(dialog);
-    click(dialog, "sendButton");
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
     QVERIFY2(dialog->resultText().startsWith(result), qPrintable(dialog->resultText()));
     const QStringList steps = dialog->steps();
@@ -669,10 +676,8 @@ void AllegroDialogsTest::aLongProcessingCanBeStopped() {
     AllegroServer server(config);
     QVERIFY(server.running());
     SendFixture fixture;
-    signInBeforehand(fixture.path());
-    AllegroSendDialog* dialog = fixture.openSendWindow();
+    AllegroSendDialog* dialog = startSend(fixture);
     QVERIFY(dialog);
-    click(dialog, "sendButton");
     QTRY_VERIFY_WITH_TIMEOUT(
         dialog->steps().contains(QStringLiteral("Allegro jeszcze przetwarza zmianę (0 min)")),
         Patient);
