@@ -22,12 +22,13 @@ using targomat::testing::FormFixture;
 
 namespace {
 
-bool mapsHold(const QByteArray& library) {
+// Unused where the build has no engine (the Windows build).
+[[maybe_unused]] bool mapsHold(const QByteArray& library) {
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
 }
 
-QStringList filesUnder(const QString& directory) {
+[[maybe_unused]] QStringList filesUnder(const QString& directory) {
     QStringList files;
     QDirIterator it(directory, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
