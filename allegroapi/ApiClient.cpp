@@ -3,6 +3,7 @@
 #include "allegroapi/ApiClient.h"
 
 #include "allegroapi/Environment.h"
+#include "allegroapi/JsonAnswer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,17 +14,6 @@ namespace targomat::allegroapi {
 namespace {
 
 using json = nlohmann::json;
-
-std::string stringOf(const json& object, const char* name) {
-    const auto found = object.find(name);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-std::string withTrace(std::string text, const std::string& trace) {
-    if (!trace.empty())
-        text += " (Trace-Id: " + trace + ")";
-    return text;
-}
 
 // The {"errors":[…]} list of an object: an answer's, or an offer's "validation".
 std::vector<ApiError> errorsIn(const json& object) {
@@ -105,6 +95,14 @@ ApiResult rejected(const HttpResponse& response) {
 
 } // namespace
 
+std::optional<HttpRequest> thumbnailRequest(std::string_view address, Environment environment) {
+    if (!isOnPictureHost(address, environment))
+        return std::nullopt;
+    HttpRequest request{"GET", std::string(address), {}, {}, std::chrono::seconds(30)};
+    request.maxAnswer = MaxThumbnail;
+    return request;
+}
+
 bool isOfferId(std::string_view text) {
     return !text.empty() && text.size() <= 20 &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -134,7 +132,8 @@ ApiResult ApiClient::call(HttpRequest request, const CancelFlag* cancel) {
         const HttpResult answer = transport_.send(sent, cancel);
         if (answer.failure == TransportFailure::TooLarge) {
             result.kind = ApiResult::Kind::Unreadable;
-            result.message = "Odpowiedź Allegro nie do przyjęcia: " + describeFailure(answer) + ".";
+            result.traceId = answer.response.traceId();
+            result.message = withTrace(describeFailure(answer) + ".", result.traceId);
             return result;
         }
         if (!answer.ok()) {
@@ -234,12 +233,14 @@ ApiResult ApiClient::offer(std::string_view id, Offer& offer, const CancelFlag* 
                              limits_.requestTimeout},
                             cancel);
     offer = Offer{std::string(id), {}, {}, {}, {}};
+    // The change sends the gallery and the old description is kept to be restored: an answer
+    // that is not the offer (a portal's page, a field missing, too long) must stop the send,
+    // since acting on it would empty the gallery or save nothing to restore.
+    const std::string what = "Nie można odczytać oferty " + std::string(id) + ": ";
+    if (result.kind == ApiResult::Kind::Unreadable)
+        result.message = what + result.message;
     if (!result.ok())
         return result;
-    // The change sends the gallery and the old description is kept to be restored: an answer
-    // that is not the offer (a portal's page, a field missing) must stop the send, since acting
-    // on it would empty the gallery or save nothing to restore.
-    const std::string what = "Nie można odczytać oferty " + std::string(id) + ": ";
     if (result.status != 200)
         return unreadable(result, what + "nieoczekiwana odpowiedź (HTTP " +
                                       std::to_string(result.status) + ").");

@@ -391,10 +391,6 @@ void reportErrors(SendReport& result, const std::string& heading,
         result.lines.push_back(std::move(line));
 }
 
-std::string traced(const std::string& trace) {
-    return trace.empty() ? std::string() : " (Trace-Id: " + trace + ")";
-}
-
 } // namespace
 
 SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& settings,
@@ -558,7 +554,8 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
         result.outcome = outcomeOf(patched);
         if (patched.status == 422 && !patched.errors.empty())
             reportErrors(result,
-                         "Allegro odrzuciło opis oferty " + offerId + traced(patched.traceId) + ":",
+                         withTrace("Allegro odrzuciło opis oferty " + offerId, patched.traceId) +
+                             ":",
                          patched.errors, prepared.boxes);
         else
             result.lines.push_back("Oferta " + offerId + ": " + patched.message);

@@ -3,6 +3,8 @@
 
 #include "allegroapi/SignIn.h"
 
+#include "allegroapi/JsonAnswer.h"
+
 #include <nlohmann/json.hpp>
 
 #include <ctime>
@@ -42,11 +44,6 @@ json parsed(const std::string& body) {
     return value.is_object() ? value : json::object();
 }
 
-std::string stringOf(const json& object, const char* name) {
-    const auto found = object.find(name);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 std::int64_t numberOf(const json& object, const char* name, std::int64_t fallback) {
     const auto found = object.find(name);
     return found != object.end() && found->is_number_integer() ? found->get<std::int64_t>()
@@ -54,9 +51,7 @@ std::int64_t numberOf(const json& object, const char* name, std::int64_t fallbac
 }
 
 std::string withTrace(std::string text, const HttpResponse& response) {
-    if (const std::string trace = response.traceId(); !trace.empty())
-        text += " (Trace-Id: " + trace + ")";
-    return text;
+    return allegroapi::withTrace(std::move(text), response.traceId());
 }
 
 // A token answer; false when it holds no pair.
