@@ -31,7 +31,7 @@ std::vector<ApiError> errorsIn(const json& object) {
 }
 
 std::vector<ApiError> errorsOf(const std::string& body) {
-    return errorsIn(json::parse(body, nullptr, false));
+    return errorsIn(parseAnswer(body));
 }
 
 std::vector<ApiError> validationErrorsOf(const json& offer) {
@@ -191,7 +191,7 @@ ApiResult ApiClient::login(std::string& login, const CancelFlag* cancel) {
     HttpRequest request{"GET", session_.hosts().api + "/me", {}, {}, limits_.requestTimeout};
     ApiResult result = call(std::move(request), cancel);
     if (result.ok())
-        login = stringOf(json::parse(result.body, nullptr, false), "login");
+        login = stringOf(parseAnswer(result.body), "login");
     return result;
 }
 
@@ -207,7 +207,7 @@ ApiResult ApiClient::offers(std::string_view name, std::size_t limit, std::size_
     totalCount = 0;
     if (!result.ok())
         return result;
-    const json answer = json::parse(result.body, nullptr, false);
+    const json answer = parseAnswer(result.body);
     if (!answer.is_object())
         return result;
     if (const auto total = answer.find("totalCount"); total != answer.end() && total->is_number())
@@ -244,7 +244,7 @@ ApiResult ApiClient::offer(std::string_view id, Offer& offer, const CancelFlag* 
     if (result.status != 200)
         return unreadable(result, what + "nieoczekiwana odpowiedź (HTTP " +
                                       std::to_string(result.status) + ").");
-    const json answer = json::parse(result.body, nullptr, false);
+    const json answer = parseAnswer(result.body);
     if (!answer.is_object())
         return unreadable(result, what + "odpowiedź Allegro nie jest opisem oferty.");
     const auto description = answer.find("description");
@@ -277,7 +277,7 @@ ApiResult readUpload(ApiResult result, Environment environment, Uploaded& upload
     uploaded = {};
     if (!result.ok())
         return result;
-    const json answer = json::parse(result.body, nullptr, false);
+    const json answer = parseAnswer(result.body);
     const std::string location = answer.is_object() ? stringOf(answer, "location") : std::string();
     if (location.empty())
         return unreadable(result, "Allegro nie podało adresu wgranego zdjęcia.");

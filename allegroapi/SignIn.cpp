@@ -40,7 +40,7 @@ HttpRequest signInRequest(const Hosts& hosts, std::string_view path, const Appli
 }
 
 json parsed(const std::string& body) {
-    json value = json::parse(body, nullptr, false);
+    json value = parseAnswer(body);
     return value.is_object() ? value : json::object();
 }
 

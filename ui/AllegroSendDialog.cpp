@@ -229,15 +229,16 @@ void AllegroSendDialog::progressed(const Progress& progress) {
     if (progress.step == Progress::Step::Pictures && progress.total > 0 &&
         progress.done == progress.total)
         text = QStringLiteral("Zdjęcia %1 z %1 gotowe").arg(progress.total);
-    // Picture after picture on one line, with the bar; every other step on a line of its own.
+    // Picture after picture on one line, with the bar, and Allegro's minutes of processing on
+    // one line; every other step on a line of its own.
     if (progress.step == Progress::Step::Pictures && progress.total > 0) {
         ui_->progressBar->setRange(0, static_cast<int>(progress.total));
         ui_->progressBar->setValue(static_cast<int>(progress.done));
     } else {
         ui_->progressBar->setRange(0, 0);
     }
-    if (progress.step == Progress::Step::Pictures) {
-        if (lastStep_ == Progress::Step::Pictures && ui_->stepsList->count() > 0) {
+    if (progress.step == Progress::Step::Pictures || progress.step == Progress::Step::Processing) {
+        if (lastStep_ == progress.step && ui_->stepsList->count() > 0) {
             ui_->stepsList->item(ui_->stepsList->count() - 1)->setText(text);
             return;
         }

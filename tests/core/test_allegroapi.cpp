@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -618,6 +619,10 @@ TEST(AllegroSend, ErrorPathsOutsideTheDescriptionAreNamedAsAllegroWroteThem) {
                                         "description.sections[99999999999999999999999]: a",
                                         "description.sections[1].items[18446744073709551617]: b",
                                         "description.sections[0].items[7]: c"}));
+    // A path as long as a server likes is read in one pass.
+    const std::string endless = "description.sections[" + std::string(1000000, '9') + "]";
+    EXPECT_EQ(describeErrors({{"E", "", endless, "d"}}, boxes),
+              std::vector<std::string>{endless + ": d"});
 }
 
 // The answer to the offer's GET must be the offer: anything else stops the send before any
@@ -634,6 +639,7 @@ TEST(AllegroSend, AnAnswerThatIsNotTheOfferStopsTheSendBeforeAnything) {
         {"huge", "odpowiedź serwera przekracza 16 MiB; przerwano ją. (Trace-Id: trace-"},
         {"bomb", "odpowiedź serwera przekracza 16 MiB; przerwano ją."},
         {"redirect", "nieoczekiwana odpowiedź (HTTP 302)."},
+        {"deep", "odpowiedź Allegro nie jest opisem oferty."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -730,12 +736,12 @@ TEST(AllegroSend, A202IsFollowedToItsEndAndTheOfferIsCheckedAfterwards) {
         std::string line;
         std::string lastStep;
     } cases[] = {
-        {"done after half an hour", 30, "ok", SendOutcome::Sent, "",
+        {"done after half an hour", 90, "ok", SendOutcome::Sent, "",
          "Allegro jeszcze przetwarza zmianę (30 min)"},
         {"done with validation errors", 3, "validation", SendOutcome::Refused,
          "sekcja 1, element 1 (Nagłówek główny, Nagłówek tabeli z  opisiem, Opis sprzedawanego "
          "przedmiotu): Opis zawiera dane kontaktowe.",
-         "Allegro jeszcze przetwarza zmianę (3 min)"},
+         "Allegro jeszcze przetwarza zmianę (1 min)"},
         {"not done in two hours", 1000, "ok", SendOutcome::Network, "w wyznaczonym czasie",
          "Allegro jeszcze przetwarza zmianę (119 min)"},
     };
@@ -743,7 +749,7 @@ TEST(AllegroSend, A202IsFollowedToItsEndAndTheOfferIsCheckedAfterwards) {
         SCOPED_TRACE(c.name);
         json config = signedInConfig({{"8", {{"patch", {"202"}}, {"get", {"ok", c.afterGet}}}}});
         config["operationPolls"] = c.polls;
-        config["operationRetryAfter"] = 60;
+        config["operationRetryAfter"] = 20; // three polls a minute, one line a minute
         config["validationErrors"] =
             json::array({{{"path", "description.sections[0].items[0].content"},
                           {"userMessage", "Opis zawiera dane kontaktowe."}}});
@@ -759,6 +765,7 @@ TEST(AllegroSend, A202IsFollowedToItsEndAndTheOfferIsCheckedAfterwards) {
         ASSERT_FALSE(steps.empty());
         EXPECT_EQ(steps.front(), "Allegro jeszcze przetwarza zmianę (0 min)");
         EXPECT_EQ(steps.back(), c.lastStep);
+        EXPECT_EQ(std::set<std::string>(steps.begin(), steps.end()).size(), steps.size());
         EXPECT_NE(::testing::PrintToString(report.lines).find(c.line), std::string::npos)
             << ::testing::PrintToString(report.lines);
         EXPECT_EQ(wired.state()["violations"], json::array());

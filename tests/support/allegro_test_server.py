@@ -46,6 +46,7 @@ for offer in OFFERS.values():
     offer.setdefault("patch", [])
     # How GET answers, one entry per request ("ok" once the list is used up): "html" (a portal's
     # page), "noImages", "noDescription", "huge" (17 MiB of JSON), "bomb" (gzip of 64 MiB),
+    # "deep" (a description nested 100,000 levels),
     # "redirect" (302 to a page that is the offer), "validation" (the offer with
     # "validationErrors").
     offer.setdefault("get", [])
@@ -212,6 +213,11 @@ class Handler(BaseHTTPRequestHandler):
         if mode == "html":
             return self.raw_answer(200, b"<html><body>Zaloguj si\xc4\x99 do sieci</body></html>",
                                    "text/html")
+        if mode == "deep":
+            nested = "[" * 100000 + "]" * 100000
+            data = ('{"id":"%s","images":[],"description":{"sections":%s}}'
+                    % (offer_id, nested)).encode()
+            return self.raw_answer(200, data, API_TYPE)
         if mode == "noImages":
             del whole["images"]
         if mode == "noDescription":
