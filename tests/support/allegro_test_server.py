@@ -194,7 +194,15 @@ class Handler(BaseHTTPRequestHandler):
                         return None
                     if offer is None:
                         return self.errors(404, "NOT_FOUND", "Offer not found")
+<<<<<<< HEAD
                     return self.offer_get(parts[2], offer)
+=======
+                    answer = {"id": parts[2], "name": offer.get("name", ""),
+                              "images": offer["images"], "description": offer["description"]}
+                    if "validation" in offer:
+                        answer["validation"] = offer["validation"]
+                    return self.answer(200, answer)
+>>>>>>> main
                 if len(parts) == 3 and self.command == "PATCH":
                     return self.patch(parts[2], offer, raw)
             if path.startswith("/redirected/"):
@@ -357,6 +365,9 @@ class Handler(BaseHTTPRequestHandler):
         offer["description"] = body.get("description", offer["description"])
         offer["images"] = body.get("images", offer["images"])
         if mode == "202":
+            # Allegro's checks of a change it processed show on the offer afterwards.
+            if "validationAfter202" in offer:
+                offer["validation"] = {"errors": offer["validationAfter202"]}
             COUNTERS["operations"] += 1
             op = "op-%d" % COUNTERS["operations"]
             STATE["operations"][op] = CONFIG.get("operationPolls", 2)
