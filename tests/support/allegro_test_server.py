@@ -194,15 +194,7 @@ class Handler(BaseHTTPRequestHandler):
                         return None
                     if offer is None:
                         return self.errors(404, "NOT_FOUND", "Offer not found")
-<<<<<<< HEAD
                     return self.offer_get(parts[2], offer)
-=======
-                    answer = {"id": parts[2], "name": offer.get("name", ""),
-                              "images": offer["images"], "description": offer["description"]}
-                    if "validation" in offer:
-                        answer["validation"] = offer["validation"]
-                    return self.answer(200, answer)
->>>>>>> main
                 if len(parts) == 3 and self.command == "PATCH":
                     return self.patch(parts[2], offer, raw)
             if path.startswith("/redirected/"):
@@ -218,6 +210,8 @@ class Handler(BaseHTTPRequestHandler):
         mode = offer["get"].pop(0) if offer["get"] else "ok"
         whole = {"id": offer_id, "name": offer.get("name", ""), "images": offer["images"],
                  "description": offer["description"]}
+        if "validation" in offer:
+            whole["validation"] = offer["validation"]
         if mode == "html":
             return self.raw_answer(200, b"<html><body>Zaloguj si\xc4\x99 do sieci</body></html>",
                                    "text/html")
