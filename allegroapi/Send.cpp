@@ -65,25 +65,6 @@ SendReport failed(SendReport report, SendOutcome outcome, std::string line) {
     return report;
 }
 
-SendOutcome outcomeOf(const ApiResult& result) {
-    switch (result.kind) {
-    case ApiResult::Kind::Ok:
-        return SendOutcome::Sent;
-    case ApiResult::Kind::Rejected:
-        return SendOutcome::Refused;
-    case ApiResult::Kind::NotSignedIn:
-        return SendOutcome::SignIn;
-    case ApiResult::Kind::Cancelled:
-        return SendOutcome::Cancelled;
-    case ApiResult::Kind::Unreadable:
-        return SendOutcome::Unreadable;
-    case ApiResult::Kind::Network:
-    case ApiResult::Kind::RateLimited:
-        break;
-    }
-    return SendOutcome::Network;
-}
-
 void report(const ProgressCallback& progress, Progress::Step step, std::string text,
             std::size_t done = 0, std::size_t total = 0) {
     if (progress)
@@ -165,6 +146,64 @@ const char* kindKey(TranslationKind kind) {
 }
 
 } // namespace
+
+SendOutcome outcomeOf(const ApiResult& result) {
+    switch (result.kind) {
+    case ApiResult::Kind::Ok:
+        return SendOutcome::Sent;
+    case ApiResult::Kind::Rejected:
+        return SendOutcome::Refused;
+    case ApiResult::Kind::NotSignedIn:
+        return SendOutcome::SignIn;
+    case ApiResult::Kind::Cancelled:
+        return SendOutcome::Cancelled;
+    case ApiResult::Kind::Unreadable:
+        return SendOutcome::Unreadable;
+    case ApiResult::Kind::Network:
+    case ApiResult::Kind::RateLimited:
+        break;
+    }
+    return SendOutcome::Network;
+}
+
+std::string firstWords(const std::string& sectionsJson, std::size_t words) {
+    const json sections = json::parse(sectionsJson, nullptr, false);
+    if (!sections.is_object() || !sections.contains("sections") || !sections["sections"].is_array())
+        return {};
+    std::string text;
+    for (const json& section : sections["sections"]) {
+        if (!section.is_object() || !section.contains("items") || !section["items"].is_array())
+            continue;
+        for (const json& item : section["items"])
+            if (item.is_object() && item.contains("content") && item["content"].is_string()) {
+                bool inTag = false;
+                for (const char c : item["content"].get<std::string>()) {
+                    if (c == '<' || c == '>')
+                        inTag = c == '<';
+                    text += inTag || c == '>' ? ' ' : c;
+                }
+                text += ' ';
+            }
+    }
+    // Allegro's references, as the description may hold them.
+    for (const auto& [reference, character] :
+         {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"},
+          {"&nbsp;", " "}, {"&amp;", "&"}})
+        for (auto at = text.find(reference); at != std::string::npos;
+             at = text.find(reference, at + 1))
+            text.replace(at, std::string_view(reference).size(), character);
+    std::istringstream split(text);
+    std::string first;
+    std::size_t taken = 0;
+    for (std::string word; split >> word;) {
+        if (taken == words) {
+            first += "…";
+            break;
+        }
+        first += (taken++ == 0 ? "" : " ") + word;
+    }
+    return first;
+}
 
 std::string_view translationKindText(TranslationKind kind) {
     switch (kind) {

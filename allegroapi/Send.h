@@ -116,6 +116,12 @@ DescriptionShape shapeOf(const Prepared& prepared);
 
 // "brak", "automatyczne", "własne" (UTF-8): a translation's state as the window and the CLI say it.
 std::string_view translationKindText(TranslationKind kind);
+// The first words of a description's {"sections":[…]} as Allegro sent it (its text without
+// tags), to tell a translation at a glance; empty for anything else.
+std::string firstWords(const std::string& sectionsJson, std::size_t words = 8);
+
+// How a call of the API that failed ends a send.
+SendOutcome outcomeOf(const ApiResult& result);
 
 // {"description":{"translation":{"sections":[…]}}}: a translation's PATCH, only the part set.
 std::string translationBody(const allegro::Description& description);

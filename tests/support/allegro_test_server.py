@@ -378,6 +378,12 @@ class Handler(BaseHTTPRequestHandler):
             violation("translation PATCH: no sections")
         script = offer["translationPatch"].get(language, [])
         mode = script.pop(0) if script else "ok"
+        if mode == "hang":
+            LOCK.release()
+            try:
+                time.sleep(60)
+            finally:
+                LOCK.acquire()
         if mode == "422":
             return self.answer(422, {"errors": CONFIG["errors422"]})
         offer["translations"][language] = {"description": description["translation"],
