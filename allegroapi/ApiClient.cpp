@@ -400,8 +400,7 @@ std::string translationsUrl(const Hosts& hosts, std::string_view id) {
 } // namespace
 
 ApiResult ApiClient::translations(std::string_view id, std::string_view language,
-                                  std::vector<OfferTranslation>& found,
-                                  const CancelFlag* cancel) {
+                                  std::vector<OfferTranslation>& found, const CancelFlag* cancel) {
     std::string url = translationsUrl(session_.hosts(), id);
     if (!language.empty())
         url += "?language=" + urlEncoded(language);
@@ -466,9 +465,9 @@ ApiResult ApiClient::deleteTranslation(std::string_view id, std::string_view lan
                         limits_.requestTimeout};
     ApiResult result = call(std::move(request), cancel);
     if (result.ok() && result.status != 200 && result.status != 204)
-        return unreadable(result, "Nieoczekiwana odpowiedź Allegro na usunięcie tłumaczenia (HTTP " +
-                                      std::to_string(result.status) +
-                                      "); sprawdź ofertę na Allegro.");
+        return unreadable(result,
+                          "Nieoczekiwana odpowiedź Allegro na usunięcie tłumaczenia (HTTP " +
+                              std::to_string(result.status) + "); sprawdź ofertę na Allegro.");
     return result;
 }
 

@@ -72,9 +72,9 @@ enum class TranslationKind {
     Own,       // the seller's own ("MANUAL"), which Allegro no longer overwrites
 };
 struct OfferTranslation {
-    std::string language;             // "cs-CZ"
+    std::string language; // "cs-CZ"
     TranslationKind description = TranslationKind::None;
-    std::string descriptionJson;      // the translated {"sections":[…]} as Allegro sent it
+    std::string descriptionJson; // the translated {"sections":[…]} as Allegro sent it
     TranslationKind title = TranslationKind::None;
     std::string titleText;
 };

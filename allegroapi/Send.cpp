@@ -108,9 +108,9 @@ std::string unknownLanguage(const std::string& language) {
 std::string counted(std::size_t count, const char* one, const char* few, const char* many) {
     const std::size_t units = count % 10;
     const std::size_t tens = count % 100;
-    const char* word = count == 1                                               ? one
+    const char* word = count == 1                                             ? one
                        : units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? few
-                                                                                : many;
+                                                                              : many;
     return std::to_string(count) + " " + word;
 }
 
@@ -186,9 +186,12 @@ std::string firstWords(const std::string& sectionsJson, std::size_t words) {
             }
     }
     // Allegro's references, as the description may hold them.
-    for (const auto& [reference, character] :
-         {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"},
-          {"&nbsp;", " "}, {"&amp;", "&"}})
+    for (const auto& [reference, character] : {std::pair{"&lt;", "<"},
+                                               {"&gt;", ">"},
+                                               {"&quot;", "\""},
+                                               {"&apos;", "'"},
+                                               {"&nbsp;", " "},
+                                               {"&amp;", "&"}})
         for (auto at = text.find(reference); at != std::string::npos;
              at = text.find(reference, at + 1))
             text.replace(at, std::string_view(reference).size(), character);
@@ -520,7 +523,8 @@ SendReport Sender::sendTranslation(const AuctionProject& project, const Generato
                                    const ProgressCallback& progress, const CancelFlag* cancel) {
     if (allegro::rules::foreignSite(language) == nullptr)
         return failed({}, SendOutcome::Invalid, unknownLanguage(language));
-    SendReport result = sendTo(project, settings, offerId, language, dryRun, main, progress, cancel);
+    SendReport result =
+        sendTo(project, settings, offerId, language, dryRun, main, progress, cancel);
     // Every line names the translation, so a run of several reads clearly.
     for (std::string& line : result.lines)
         line.insert(0, "tłumaczenie " + language + ": ");
@@ -678,8 +682,7 @@ SendReport Sender::sendTo(const AuctionProject& project, const GeneratorSettings
                                   " Tłumaczenia nie wysłano.");
         }
         report(progress, Progress::Step::Sending, "Wysyłanie tłumaczenia " + language);
-        const ApiResult patched =
-            client_->patchTranslation(offerId, language, result.body, cancel);
+        const ApiResult patched = client_->patchTranslation(offerId, language, result.body, cancel);
         if (!patched.ok()) {
             result.outcome = outcomeOf(patched);
             if (patched.status == 422 && !patched.errors.empty())
@@ -859,7 +862,8 @@ SendReport Sender::restorePrevious(const std::string& offerId, const CancelFlag*
     for (const std::string& language : savedTranslations(offerId)) {
         SendReport one = restoreTranslation(offerId, language, cancel);
         for (const std::string& line : one.lines)
-            result.lines.push_back("tłumaczenie " + language + ": " + line);
+            result.lines.push_back(
+                std::string("tłumaczenie ").append(language).append(": ").append(line));
         if (severityOf(one.outcome) > severityOf(result.outcome))
             result.outcome = one.outcome;
         if (one.outcome == SendOutcome::Cancelled)

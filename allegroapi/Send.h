@@ -169,8 +169,8 @@ public:
     // `main` (the Polish description), a translation whose sections or pictures differ from it is
     // sent with a note saying so.
     SendReport sendTranslation(const AuctionProject& project, const GeneratorSettings& settings,
-                               const std::string& offerId, const std::string& language,
-                               bool dryRun, const DescriptionShape* main = nullptr,
+                               const std::string& offerId, const std::string& language, bool dryRun,
+                               const DescriptionShape* main = nullptr,
                                const ProgressCallback& progress = {},
                                const CancelFlag* cancel = nullptr);
     // "Przywróć tłumaczenie automatyczne": Allegro's machine translation again (the DELETE).

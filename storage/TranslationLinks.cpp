@@ -48,8 +48,8 @@ FileStatus readTranslationLinks(const fs::path& folder, std::vector<TranslationL
         if (fields.size() != 3 || !plainName(fields[0]) || !plainName(fields[2]) ||
             fields[1].empty())
             continue;
-        links.push_back({folder / pathFromUtf8(fields[0]), fields[1],
-                         folder / pathFromUtf8(fields[2])});
+        links.push_back(
+            {folder / pathFromUtf8(fields[0]), fields[1], folder / pathFromUtf8(fields[2])});
     }
     return {};
 }

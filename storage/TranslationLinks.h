@@ -19,7 +19,7 @@ namespace targomat {
 inline constexpr const char* TranslationLinksFileName = "tlumaczenia.txt";
 
 struct TranslationLink {
-    std::filesystem::path main;        // full paths, in the links' folder
+    std::filesystem::path main; // full paths, in the links' folder
     std::string language;
     std::filesystem::path translation;
 };

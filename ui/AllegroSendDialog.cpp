@@ -15,8 +15,8 @@
 #include "ui_allegrosenddialog.h"
 
 #include <QDesktopServices>
-#include <QTreeWidget>
 #include <QScreen>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <algorithm>
@@ -152,11 +152,11 @@ void AllegroSendDialog::showTranslations() {
         }
     }
     // The same rows keep their ticks and states.
-    const bool same = rows.size() == rows_.size() &&
-                      std::equal(rows.begin(), rows.end(), rows_.begin(),
-                                 [](const Row& a, const Row& b) {
-                                     return a.language == b.language && a.file == b.file;
-                                 });
+    const bool same =
+        rows.size() == rows_.size() &&
+        std::equal(rows.begin(), rows.end(), rows_.begin(), [](const Row& a, const Row& b) {
+            return a.language == b.language && a.file == b.file;
+        });
     for (QWidget* part : {static_cast<QWidget*>(ui_->translationsCaption),
                           static_cast<QWidget*>(ui_->translationsList),
                           static_cast<QWidget*>(ui_->checkTranslationsButton),
@@ -171,9 +171,10 @@ void AllegroSendDialog::showTranslations() {
     for (const Row& row : rows_) {
         const allegro::rules::ForeignSite* site = allegro::rules::foreignSite(row.language);
         auto* item = new QTreeWidgetItem(ui_->translationsList);
-        item->setText(0, site == nullptr ? QStringLiteral("opis polski")
-                                         : QStringLiteral("%1 (%2)").arg(
-                                               utf8ToQString(site->name), utf8ToQString(site->site)));
+        item->setText(0, site == nullptr
+                             ? QStringLiteral("opis polski")
+                             : QStringLiteral("%1 (%2)").arg(utf8ToQString(site->name),
+                                                             utf8ToQString(site->site)));
         item->setText(1, QString::fromStdU16String(row.file.filename().u16string()));
         item->setToolTip(1, QString::fromStdU16String(row.file.u16string()));
         item->setText(2, QStringLiteral("nie sprawdzono"));
@@ -256,8 +257,10 @@ void AllegroSendDialog::send() {
     auto jobs = std::make_shared<std::vector<Job>>();
     bool sendMain = true;
     for (std::size_t row = 0; row < std::max<std::size_t>(rows_.size(), 1); ++row) {
-        const bool ticked = rows_.empty() || ui_->translationsList->topLevelItem(static_cast<int>(
-                                                 row))->checkState(0) == Qt::Checked;
+        const bool ticked =
+            rows_.empty() ||
+            ui_->translationsList->topLevelItem(static_cast<int>(row))->checkState(0) ==
+                Qt::Checked;
         if (row == 0)
             sendMain = ticked;
         else if (!ticked)
@@ -325,17 +328,16 @@ void AllegroSendDialog::send() {
                     };
                     const SendSource& main = jobs->front().source;
                     if (sendMain) {
-                        const SendReport sent =
-                            sender.send(main.project, main.settings, offer, false, progress,
-                                        &each.cancelFlag());
+                        const SendReport sent = sender.send(main.project, main.settings, offer,
+                                                            false, progress, &each.cancelFlag());
                         add(sent);
                         // Never a translation of a description that failed.
                         if (sent.outcome != SendOutcome::Sent)
                             return all;
                     }
-                    const allegroapi::DescriptionShape shape = allegroapi::shapeOf(
-                        allegroapi::prepare(main.project, main.settings, sender.pictures(),
-                                            environment));
+                    const allegroapi::DescriptionShape shape =
+                        allegroapi::shapeOf(allegroapi::prepare(main.project, main.settings,
+                                                                sender.pictures(), environment));
                     for (std::size_t i = 1; i < jobs->size(); ++i) {
                         const Job& job = (*jobs)[i];
                         const SendReport one = sender.sendTranslation(
@@ -400,7 +402,8 @@ void AllegroSendDialog::checkTranslations() {
 void AllegroSendDialog::machineTranslation() {
     if (sending())
         return;
-    const int row = ui_->translationsList->indexOfTopLevelItem(ui_->translationsList->currentItem());
+    const int row =
+        ui_->translationsList->indexOfTopLevelItem(ui_->translationsList->currentItem());
     if (row <= 0 || static_cast<std::size_t>(row) >= rows_.size()) {
         ui_->resultLabel->setText(QStringLiteral("Wybierz na liście tłumaczenie, które Allegro ma "
                                                  "znów tłumaczyć maszynowo."));

@@ -236,7 +236,8 @@ void DesignerDialog::newTranslation() {
     }
     // The form as it stands goes into the new file, so unsaved changes of the offer's file are
     // asked about first: they stay there only if saved.
-    const std::optional<QString> kept = keepUnsavedChanges(QStringLiteral("utworzeniem tłumaczenia"));
+    const std::optional<QString> kept =
+        keepUnsavedChanges(QStringLiteral("utworzeniem tłumaczenia"));
     if (!kept || !writeFormFile(file))
         return;
     if (!reported(this, linkTranslation(main, language, file)))

@@ -254,8 +254,7 @@ std::optional<int> parse(const std::vector<std::string_view>& args, Options& opt
                 if (!knownLanguage(std::string(*value), command))
                     return ExitFailure;
                 options.machineTranslation = std::string(*value);
-            }
-            else if (name == "--rate") {
+            } else if (name == "--rate") {
                 int rate = 0;
                 const auto [end, error] =
                     std::from_chars(value->data(), value->data() + value->size(), rate);
@@ -518,14 +517,19 @@ int sendOne(const Options& options, const char* argv0) {
         for (const std::string& picture : report.uploads)
             printUtf8("Do wgrania: " + picture);
         for (const auto& [language, translated] : *translations) {
-            const SendReport one = sender.sendTranslation(
-                translated.project(), translated.generatorSettings(), options.offer, language, true);
+            const SendReport one =
+                sender.sendTranslation(translated.project(), translated.generatorSettings(),
+                                       options.offer, language, true);
             printReport(one);
             if (one.outcome != SendOutcome::DryRun)
                 return exitStatusOf(one.outcome);
             for (const std::string& picture : one.uploads)
-                printUtf8("Do wgrania (" + language + "): " + picture);
-            out += language + "\t" + one.body + "\n";
+                printUtf8(
+                    std::string("Do wgrania (").append(language).append("): ").append(picture));
+            out += language;
+            out += '\t';
+            out += one.body;
+            out += '\n';
         }
         return writeStdout(out) ? ExitDone : ExitFailure;
     }
@@ -545,10 +549,9 @@ int sendOne(const Options& options, const char* argv0) {
                                                    sender.pictures(), options.environment));
     SendOutcome worst = SendOutcome::Sent;
     for (const auto& [language, translated] : *translations) {
-        const SendReport one =
-            sender.sendTranslation(translated.project(), translated.generatorSettings(),
-                                   options.offer, language, false, &shape, printProgress,
-                                   &interruption());
+        const SendReport one = sender.sendTranslation(
+            translated.project(), translated.generatorSettings(), options.offer, language, false,
+            &shape, printProgress, &interruption());
         printReport(one);
         if (one.outcome == SendOutcome::Sent)
             printUtf8("Wysłano tłumaczenie " + language + ".");
@@ -599,8 +602,8 @@ int listTranslations(const Options& options, const char* argv0) {
                          [&](const OfferTranslation& t) { return t.language == site.language; });
         const bool known = translation != found.end();
         out += std::string(site.language) + "\t" + std::string(site.site) + "\t" +
-               std::string(translationKindText(known ? translation->description
-                                                     : TranslationKind::None)) +
+               std::string(
+                   translationKindText(known ? translation->description : TranslationKind::None)) +
                "\t" + (known ? firstWords(translation->descriptionJson) : std::string()) + "\n";
     }
     return writeStdout(out) ? ExitDone : ExitFailure;
@@ -784,7 +787,7 @@ int sendBatch(const Options& options, const char* argv0) {
         if (report.outcome == SendOutcome::Sent)
             return true;
         for (const std::string& text : report.lines)
-            printUtf8(what + ": " + text);
+            printUtf8(std::string(what).append(": ").append(text));
         if (report.outcome == SendOutcome::SignIn) {
             worst = exitStatusOf(report.outcome);
             signInLost = true;
@@ -858,9 +861,8 @@ int sendBatch(const Options& options, const char* argv0) {
         // The translations follow their description, each journalled on its own.
         bool ok = report.outcome == SendOutcome::Sent;
         if (ok && !pending.empty()) {
-            const DescriptionShape shape = shapeOf(
-                prepare(run.project(), run.generatorSettings(), sender.pictures(),
-                        options.environment));
+            const DescriptionShape shape = shapeOf(prepare(run.project(), run.generatorSettings(),
+                                                           sender.pictures(), options.environment));
             for (const BatchTranslation* translation : pending) {
                 SendReport one;
                 RunState translated = base;
@@ -873,8 +875,7 @@ int sendBatch(const Options& options, const char* argv0) {
                 } else {
                     one = sender.sendTranslation(translated.project(),
                                                  translated.generatorSettings(), line.offer,
-                                                 translation->language, false, &shape, {},
-                                                 &cancel);
+                                                 translation->language, false, &shape, {}, &cancel);
                 }
                 if (one.outcome == SendOutcome::Cancelled)
                     break;
@@ -904,8 +905,8 @@ int sendBatch(const Options& options, const char* argv0) {
     printUtf8("Wysłano: " + std::to_string(sentNow) +
               (translationsSent > 0 ? " (i tłumaczeń: " + std::to_string(translationsSent) + ")"
                                     : std::string()) +
-              ", już wysłane wcześniej: " +
-              std::to_string(skipped) + ", niepowodzenia: " + std::to_string(failures) +
+              ", już wysłane wcześniej: " + std::to_string(skipped) +
+              ", niepowodzenia: " + std::to_string(failures) +
               (interrupted || signInLost ? "; przerwano (ponowne uruchomienie dokończy)." : "."));
     if (interrupted && worst == 0)
         return ExitNoConnection;

@@ -65,9 +65,8 @@ TEST(AllegroTranslations, EachLanguageGoesAfterTheMainDescriptionWithItsLettersA
 
     ASSERT_EQ(wired.sender->send(polish, GeneratorSettings(), "101", false).outcome,
               SendOutcome::Sent);
-    const DescriptionShape shape =
-        shapeOf(prepare(polish, GeneratorSettings(), wired.sender->pictures(),
-                        Environment::Production));
+    const DescriptionShape shape = shapeOf(
+        prepare(polish, GeneratorSettings(), wired.sender->pictures(), Environment::Production));
     const SendReport cs =
         wired.sender->sendTranslation(czech, GeneratorSettings(), "101", "cs-CZ", false, &shape);
     ASSERT_EQ(cs.outcome, SendOutcome::Sent) << joined(cs.lines);
@@ -95,16 +94,15 @@ TEST(AllegroTranslations, EachLanguageGoesAfterTheMainDescriptionWithItsLettersA
     const allegro::Conversion expected = allegro::convertProject(hungarian, GeneratorSettings());
     EXPECT_EQ(hungarianBody["description"]["translation"],
               json::parse(allegro::descriptionJson(expected.description)));
-    EXPECT_NE(hungarianBody.dump().find("ő ű ж."), std::string::npos)
-        << hungarianBody.dump();
+    EXPECT_NE(hungarianBody.dump().find("ő ű ж."), std::string::npos) << hungarianBody.dump();
 
     // The picture only in the Czech form was uploaded once and joined the gallery by a PATCH of
     // the pictures alone; the main description's picture was not uploaded again.
     ASSERT_EQ(state["uploads"].size(), 1U);
     EXPECT_EQ(state["uploads"][0]["url"], extra);
-    EXPECT_EQ(offerPatches[1], json({{"images",
-                                      {GalleryPicture, AllegroPicture,
-                                       state["uploads"][0]["location"]}}}));
+    EXPECT_EQ(
+        offerPatches[1],
+        json({{"images", {GalleryPicture, AllegroPicture, state["uploads"][0]["location"]}}}));
     // Both differ from the Polish description, and are sent with a note saying how.
     EXPECT_NE(joined(cs.lines).find("tłumaczenie cs-CZ: ma 3 sekcje, opis polski 2."),
               std::string::npos)
@@ -114,8 +112,7 @@ TEST(AllegroTranslations, EachLanguageGoesAfterTheMainDescriptionWithItsLettersA
     EXPECT_EQ(joined(hu.lines).find("opis polski"), std::string::npos) << joined(hu.lines);
 
     // What stood before: Czech was Allegro's machine translation, Hungarian had none.
-    EXPECT_EQ(wired.sender->savedTranslations("101"),
-              (std::vector<std::string>{"cs-CZ", "hu-HU"}));
+    EXPECT_EQ(wired.sender->savedTranslations("101"), (std::vector<std::string>{"cs-CZ", "hu-HU"}));
     std::vector<OfferTranslation> now;
     ASSERT_TRUE(wired.client->translations("101", "", now).ok());
     ASSERT_EQ(now.size(), 2U);

@@ -349,9 +349,9 @@ TEST(CliAllegroSend, TranslationsGoAfterTheDescriptionAreListedAndGoBackToTheMac
     json refused = translated;
     refused["translationPatch"] = {{"cs-CZ", {"422"}}};
     json config = signedInDeviceConfig({{"101", translated}, {"102", refused}});
-    config["errors422"] = json::array(
-        {{{"path", "description.translation.sections[0].items[0].content"},
-          {"userMessage", "Nepovolené slovo."}}});
+    config["errors422"] =
+        json::array({{{"path", "description.translation.sections[0].items[0].content"},
+                      {"userMessage", "Nepovolené slovo."}}});
     AllegroTestServer server(config);
     ASSERT_TRUE(server.running());
     ServerEnvironment environment(server.base());
@@ -364,8 +364,8 @@ TEST(CliAllegroSend, TranslationsGoAfterTheDescriptionAreListedAndGoBackToTheMac
     const std::string cs = "cs-CZ=" + (dir / "rower (cs-CZ).dk").string();
     const std::string hu = "hu-HU=" + (dir / "rower (hu-HU).dk").string();
 
-    const CliRun sent = runCli({"allegro", "send", "101", "--translation", cs, "--translation", hu,
-                                "--app-dir", app});
+    const CliRun sent = runCli(
+        {"allegro", "send", "101", "--translation", cs, "--translation", hu, "--app-dir", app});
     EXPECT_EQ(sent.exitCode, 0) << sent.err;
     EXPECT_NE(sent.err.find("Wysłano tłumaczenie hu-HU."), std::string::npos) << sent.err;
     const CliRun listed = runCli({"allegro", "translations", "101", "--app-dir", app});
@@ -385,8 +385,8 @@ TEST(CliAllegroSend, TranslationsGoAfterTheDescriptionAreListedAndGoBackToTheMac
                   .out.find("cs-CZ\tallegro.cz\tautomatyczne\tStrojový překlad\n"),
               std::string::npos);
 
-    const CliRun partly = runCli({"allegro", "send", "102", "--translation", cs, "--translation",
-                                  hu, "--app-dir", app});
+    const CliRun partly = runCli(
+        {"allegro", "send", "102", "--translation", cs, "--translation", hu, "--app-dir", app});
     EXPECT_EQ(partly.exitCode, 5) << partly.err;
     EXPECT_NE(partly.err.find("tłumaczenie cs-CZ: sekcja 1, element 1 (Nagłówek główny, Nagłówek "
                               "tabeli z  opisiem, Opis sprzedawanego przedmiotu): Nepovolené "
@@ -425,12 +425,13 @@ TEST(CliAllegroSend, ABatchWithTranslationsKilledHalfWaySendsEachLanguageOnce) {
         writeProject(work / (std::string(id) + ".dk"), "Oferta " + std::string(id));
         writeProject(work / (std::string(id) + "cz.dk"), "Nabídka " + std::string(id));
         writeProject(work / (std::string(id) + "hu.dk"), "Ajánlat " + std::string(id));
-        lines += std::string(id) + "\t" + id + ".dk\tcs-CZ=" + id + "cz.dk\thu-HU=" + id + "hu.dk\n";
+        lines +=
+            std::string(id) + "\t" + id + ".dk\tcs-CZ=" + id + "cz.dk\thu-HU=" + id + "hu.dk\n";
     }
     writeBytes(work / "oferty.txt", lines);
-    const std::vector<std::string> batch = {"allegro",   "send", "--batch",
-                                            (work / "oferty.txt").string(), "--app-dir",
-                                            dir.path().string()};
+    const std::vector<std::string> batch = {"allegro",   "send",
+                                            "--batch",   (work / "oferty.txt").string(),
+                                            "--app-dir", dir.path().string()};
     const pid_t pid = startCli(batch, {}, work / "out", work / "err");
     while (!server.state()["translationPatches"].contains("2/cs-CZ"))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -770,14 +770,15 @@ void AllegroDialogsTest::translationsAreListedSentAfterTheDescriptionAndGivenBac
     QJsonObject offer = offers[QString::fromLatin1(OfferId)].toObject();
     offer.insert(
         QStringLiteral("translations"),
-        QJsonObject{{"cs-CZ",
-                     QJsonObject{{"type", "AUTO"},
-                                 {"description",
-                                  QJsonObject{{"sections",
-                                               QJsonArray{QJsonObject{
-                                                   {"items", QJsonArray{QJsonObject{
-                                                                 {"type", "TEXT"},
-                                                                 {"content", "<p>Hrnek</p>"}}}}}}}}}}}});
+        QJsonObject{
+            {"cs-CZ",
+             QJsonObject{{"type", "AUTO"},
+                         {"description",
+                          QJsonObject{{"sections",
+                                       QJsonArray{QJsonObject{
+                                           {"items", QJsonArray{QJsonObject{
+                                                         {"type", "TEXT"},
+                                                         {"content", "<p>Hrnek</p>"}}}}}}}}}}}});
     offers.insert(QString::fromLatin1(OfferId), offer);
     config.insert(QStringLiteral("offers"), offers);
     AllegroServer server(config);
@@ -802,11 +803,12 @@ void AllegroDialogsTest::translationsAreListedSentAfterTheDescriptionAndGivenBac
 
     AllegroSendDialog* dialog = fixture.openSendWindow();
     QVERIFY(dialog && QTest::qWaitForWindowExposed(dialog));
-    QCOMPARE(dialog->translationRows(),
-             (QStringList{QStringLiteral("[x] opis polski\tkubek.dk\tnie sprawdzono"),
-                          QStringLiteral("[x] czeski (allegro.cz)\tkubek (cs-CZ).dk\tnie sprawdzono"),
-                          QStringLiteral("[x] węgierski (allegro.hu)\tkubek (hu-HU).dk\t"
-                                         "nie sprawdzono")}));
+    QCOMPARE(
+        dialog->translationRows(),
+        (QStringList{QStringLiteral("[x] opis polski\tkubek.dk\tnie sprawdzono"),
+                     QStringLiteral("[x] czeski (allegro.cz)\tkubek (cs-CZ).dk\tnie sprawdzono"),
+                     QStringLiteral("[x] węgierski (allegro.hu)\tkubek (hu-HU).dk\t"
+                                    "nie sprawdzono")}));
     // The Hungarian one stays out this time: Space on its row takes the tick away.
     auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("translationsList"));
     dialog->activateWindow();
