@@ -297,10 +297,9 @@ void AllegroSendDialog::send() {
             return files;
         },
         [this, jobs, sendMain, offer, calls, environment](const std::vector<std::string>& files) {
-            if (!publishingAgreed(files)) {
-                setSending(false);
-                ui_->progressBar->hide();
-                ui_->resultLabel->setText(outcomeText(SendOutcome::Cancelled).toHtmlEscaped());
+            // "Przerwij" (or closing) while the files were looked for asks nothing.
+            if (stopRequested_ || !publishingAgreed(files)) {
+                endRun(outcomeText(SendOutcome::Cancelled).toHtmlEscaped());
                 return;
             }
             launch(
@@ -377,12 +376,9 @@ void AllegroSendDialog::checkTranslations() {
             return answer;
         },
         [this](const Answer& answer) {
-            setSending(false);
-            ui_->progressBar->hide();
             if (!answer.first.ok()) {
                 ui_->linesList->addItem(utf8ToQString(answer.first.message));
-                ui_->resultLabel->setText(
-                    outcomeText(allegroapi::outcomeOf(answer.first)).toHtmlEscaped());
+                endRun(outcomeText(allegroapi::outcomeOf(answer.first)).toHtmlEscaped());
                 return;
             }
             for (std::size_t row = 0; row < rows_.size(); ++row) {
@@ -395,6 +391,7 @@ void AllegroSendDialog::checkTranslations() {
                                           : utf8ToQString(allegroapi::translationKindText(kind)));
             }
             ui_->stepsList->addItem(QStringLiteral("Odczytano tłumaczenia oferty"));
+            endRun(QString());
         },
         [this](const WorkFailure& thrown) { failed(thrown); });
 }
@@ -495,6 +492,7 @@ std::shared_ptr<AllegroConnection::Calls> AllegroSendDialog::begin(const QString
     }
     ui_->stepsList->addItem(heading);
     lastStep_ = Progress::Step::Reading;
+    stopRequested_ = false;
     // Busy until a step can say how far it is.
     ui_->progressBar->setRange(0, 0);
     ui_->progressBar->show();
@@ -573,10 +571,14 @@ void AllegroSendDialog::ended(const SendReport& report, bool restoring) {
 }
 
 void AllegroSendDialog::failed(const WorkFailure& failure) {
+    ui_->linesList->addItem(failure.text());
+    endRun(outcomeText(SendOutcome::Unexpected).toHtmlEscaped());
+}
+
+void AllegroSendDialog::endRun(const QString& result) {
     setSending(false);
     ui_->progressBar->hide();
-    ui_->linesList->addItem(failure.text());
-    ui_->resultLabel->setText(outcomeText(SendOutcome::Unexpected).toHtmlEscaped());
+    ui_->resultLabel->setText(result);
     if (closeWhenDone_) {
         closeWhenDone_ = false;
         QDialog::reject();
@@ -587,6 +589,7 @@ void AllegroSendDialog::cancelSend() {
     if (!sending())
         return;
     worker_.cancel();
+    stopRequested_ = true;
     ui_->stepsList->addItem(QStringLiteral("Przerywanie…"));
     ui_->cancelSendButton->setEnabled(false);
 }
