@@ -261,6 +261,39 @@ TEST(EbayPage, PictureWideByItsStyleBecomesRelative) {
         EXPECT_NE(f.construct, Construct::WidePicture) << cp1250ToUtf8(f.what);
 }
 
+// The rewrite keeps a declaration only when it reads it whole and finds it safe: a piece it could
+// not read (the fuzzer's "height: n><...;javascript:b()") moved to the front of the style, where
+// the check reads the attribute as a script address.
+TEST(EbayPage, RewrittenStyleKeepsOnlyDeclarationsItRead) {
+    const struct {
+        const char* style;
+        const char* kept; // before "width: 100%..."
+    } cases[] = {
+        {"width: 900px; height: n><x#1;javascript:b()", ""},
+        {"width: 900px; vbscript:x; color: red", "color: red; "},
+        {"width:900px;border:1px solid #000", "border:1px solid #000; "},
+        {"width: 900px; background: url(javascript:a()); margin: 0", ""}, // dropped whole
+        {"width: 900px; font-family: \"x\"; 9x: 1; a b: 1; :1; color:", ""},
+        {"width: 900px; x: a/*b*/c; x: a\\62 c; padding: 2px", "padding: 2px; "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        AuctionProject p = realisticProject(LeftColumnLayout);
+        std::string style = c.style;
+        for (std::size_t at = 0; (at = style.find('"', at)) != std::string::npos; at += 6)
+            style.replace(at, 1, "&quot;");
+        p.description = "<img src=\"https://x.pl/a.jpg\" style=\"" + style + "\">";
+        const EbayPage ebay = generateEbayPage(p, {});
+        ASSERT_TRUE(ebay.page);
+        EXPECT_TRUE(contains(*ebay.page, "<img src=\"https://x.pl/a.jpg\" style=\"" +
+                                             std::string(c.kept) +
+                                             "width: 100%; max-width: 700px; height: auto\">"))
+            << ebay.page->substr(ebay.page->find("<img src=\"https://x.pl/a.jpg"), 160);
+        for (const Finding& f : checkPage(*ebay.page, ebay.sources, Site::Ebay))
+            EXPECT_NE(f.verdict, Verdict::Refuses) << cp1250ToUtf8(f.what);
+    }
+}
+
 TEST(EbayPage, NestingUpToTheBoundIsWrittenDeeperIsRefused) {
     AuctionProject p = realisticProject(LeftColumnLayout);
     std::string nested;
