@@ -916,10 +916,12 @@ bool refusedBox(const AuctionProject& project, Conversion& result) {
         boxes.emplace_back(PageField::ShippingCosts, &cost);
     for (const auto& [field, text] : boxes)
         if (const std::optional<HtmlRefusal> refusal = htmlRefusal(*text)) {
-            const std::string why = refusalText(*refusal) + ".";
+            const std::string why = refusalText(*refusal);
             result.outcome = Outcome::OverLimits;
-            result.refusal = "Opis dla Allegro nie został utworzony: " + why;
-            result.findings.push_back(finding(field, "Nie przekształcono: " + why));
+            result.unread = UnreadBox{field, why};
+            result.refusal = "Opis dla Allegro nie został utworzony: pole \"" +
+                             std::string(fieldCaptionUtf8(field)) + "\": " + why + ".";
+            result.findings.push_back(finding(field, "Nie przekształcono: " + why + "."));
             return true;
         }
     return false;

@@ -67,9 +67,19 @@ enum class Outcome {
     NotADescription, // JSON that is not a description of Allegro's shape
 };
 
+// A box of the form the conversion does not read (too large, nested too deep...; see
+// marketplace/HtmlTree's pre-scan), and why, in Polish.
+struct UnreadBox {
+    PageField field = PageField::WholePage;
+    std::string reason;
+
+    bool operator==(const UnreadBox&) const = default;
+};
+
 struct Conversion {
     Outcome outcome = Outcome::Converted;
-    Description description; // also filled when over the limits, so that it can be shown
+    std::optional<UnreadBox> unread; // then the outcome is OverLimits
+    Description description;         // also filled when over the limits, so that it can be shown
     std::vector<Finding> findings;
     std::vector<OtherTab> otherTabs; // only the tabs that have something
     std::string refusal;             // Polish message when the outcome is not Converted

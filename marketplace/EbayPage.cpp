@@ -440,8 +440,13 @@ EbayPage generateEbayPage(const AuctionProject& project, const GeneratorSettings
     if (!run.page)
         return {std::nullopt, std::move(run.messages), {}, {}};
     if (const std::optional<HtmlRefusal> refusal = htmlRefusal(*run.page)) {
+        // The box where the bound is passed, when it is one.
+        const PageField box = fieldAt(run.sources, refusal->offset);
+        const std::string where = box == PageField::WholePage
+                                      ? ""
+                                      : "pole \"" + std::string(fieldCaptionUtf8(box)) + "\": ";
         run.messages.push_back(
-            {utf8ToCp1250("Nie utworzono wersji dla eBay: " + refusalText(*refusal) + "."),
+            {utf8ToCp1250("Nie utworzono wersji dla eBay: " + where + refusalText(*refusal) + "."),
              templates::informationTitle()});
         return {std::nullopt, std::move(run.messages), {}, {}};
     }

@@ -98,19 +98,32 @@ std::size_t HtmlLexer::tag(std::size_t at, HtmlToken& token) {
     token.kind = closing ? HtmlToken::Kind::EndTag : HtmlToken::Kind::StartTag;
     token.name = lowerAscii(html_.substr(nameStart, i - nameStart));
     const std::size_t attributesStart = i;
-    // Attributes: a quoted value may hold ">".
+    // Attributes, as the tokenizer's attribute states read them: a name (its first character may
+    // be "="), then perhaps "=" and a value; a quoted value may hold ">".
     while (i < n && html_[i] != '>') {
-        if (html_[i] == '=') {
+        if (isAsciiBlank(html_[i]) || html_[i] == '/') {
             ++i;
-            while (i < n && isAsciiBlank(html_[i]))
-                ++i;
-            if (i < n && (html_[i] == '"' || html_[i] == '\'')) {
-                const std::size_t close = html_.find(html_[i], i + 1);
-                i = close == std::string_view::npos ? n : close + 1;
-                continue;
-            }
+            continue;
         }
+        ++token.attributeCount;
         ++i;
+        while (i < n && !isAsciiBlank(html_[i]) && html_[i] != '/' && html_[i] != '>' &&
+               html_[i] != '=')
+            ++i;
+        while (i < n && isAsciiBlank(html_[i]))
+            ++i;
+        if (i >= n || html_[i] != '=')
+            continue;
+        ++i;
+        while (i < n && isAsciiBlank(html_[i]))
+            ++i;
+        if (i < n && (html_[i] == '"' || html_[i] == '\'')) {
+            const std::size_t close = html_.find(html_[i], i + 1);
+            i = close == std::string_view::npos ? n : close + 1;
+        } else {
+            while (i < n && !isAsciiBlank(html_[i]) && html_[i] != '>')
+                ++i;
+        }
     }
     token.attributes = html_.substr(attributesStart, std::min(i, n) - attributesStart);
     token.selfClosing = !token.attributes.empty() && token.attributes.back() == '/';

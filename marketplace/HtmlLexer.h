@@ -20,7 +20,9 @@ struct HtmlToken {
     std::string name;            // tags: lower case
     std::size_t offset = 0;      // where the token starts
     bool selfClosing = false;    // "<x/>"
-    std::string_view attributes; // start tags: the text between the name and ">"
+    std::string_view attributes; // tags: the text between the name and ">"
+    // Tags: the attributes a browser's tokenizer reads in them (end tags have them too, unused).
+    std::size_t attributeCount = 0;
     // Start tags of raw-text elements (<style>, <xmp>, <noscript>...): the text up to the end
     // tag, which the lexer has skipped. For <plaintext>: the rest of the page.
     std::string_view rawText;

@@ -58,6 +58,10 @@ public:
         HtmlLexer lexer(html);
         HtmlToken token;
         while (lexer.next(token)) {
+            using K = HtmlRefusal::Kind;
+            attributes_ += token.attributeCount;
+            if (const std::size_t one = elementAttributes(token); one > MaxAttributesPerElement)
+                return HtmlRefusal{K::ManyAttributes, one, token.offset};
             if (token.kind == HtmlToken::Kind::Text)
                 reopen();
             else if (token.kind == HtmlToken::Kind::StartTag)
@@ -65,9 +69,11 @@ public:
             else if (token.kind == HtmlToken::Kind::EndTag)
                 end(token.name);
             if (stack_.size() > MaxNesting)
-                return HtmlRefusal{HtmlRefusal::Kind::TooDeep, stack_.size()};
+                return HtmlRefusal{K::TooDeep, stack_.size(), token.offset};
             if (reopened_ > MaxReopenedFormatting)
-                return HtmlRefusal{HtmlRefusal::Kind::UnclosedFormatting, reopened_};
+                return HtmlRefusal{K::UnclosedFormatting, reopened_, token.offset};
+            if (attributes_ > MaxAttributes)
+                return HtmlRefusal{K::AttributesInAll, attributes_, token.offset};
         }
         return std::nullopt;
     }
@@ -75,8 +81,19 @@ public:
 private:
     struct Open {
         std::string name;
-        std::string key; // formatting elements: the name and the attributes as written
+        std::string key;            // formatting elements: the name and the attributes as written
+        std::size_t attributes = 0; // formatting elements: copied each time they are reopened
     };
+
+    // The attributes the parser compares the token's with: a later <html> or <body> tag's go onto
+    // the first one's element, one at a time.
+    std::size_t elementAttributes(const HtmlToken& token) {
+        if (token.kind == HtmlToken::Kind::StartTag && token.name == "html")
+            return htmlAttributes_ += token.attributeCount;
+        if (token.kind == HtmlToken::Kind::StartTag && token.name == "body")
+            return bodyAttributes_ += token.attributeCount;
+        return token.attributeCount;
+    }
 
     void start(const HtmlToken& token) {
         const std::string& name = token.name;
@@ -111,8 +128,10 @@ private:
         if (isVoid(name) || isRawTextElement(name))
             return;
         Open open{name, {}};
-        if (isFormatting(name))
+        if (isFormatting(name)) {
             open.key = name + std::string(token.attributes);
+            open.attributes = token.attributeCount;
+        }
         push(std::move(open));
     }
 
@@ -165,8 +184,10 @@ private:
 
     void reopen() {
         reopened_ += offStack_.size();
-        for (Open& open : offStack_)
+        for (Open& open : offStack_) {
+            attributes_ += open.attributes;
             stack_.push_back(std::move(open));
+        }
         offStack_.clear();
     }
 
@@ -201,13 +222,16 @@ private:
     std::vector<Open> offStack_; // outermost first
     std::size_t foreign_ = 0;    // open SVG and MathML elements
     std::size_t reopened_ = 0;
+    std::size_t attributes_ = 0; // in all, with the copies of reopened elements
+    std::size_t htmlAttributes_ = 0;
+    std::size_t bodyAttributes_ = 0;
 };
 
 } // namespace
 
 std::optional<HtmlRefusal> htmlRefusal(std::string_view html) {
     if (html.size() > MaxParsedBytes)
-        return HtmlRefusal{HtmlRefusal::Kind::TooLarge, html.size()};
+        return HtmlRefusal{HtmlRefusal::Kind::TooLarge, html.size(), MaxParsedBytes};
     return ShapeScan().run(html);
 }
 
@@ -225,6 +249,14 @@ std::string refusalText(const HtmlRefusal& refusal) {
         return "niezamknięte znaczniki formatowania (<b>, <i>, <font>…) musiałyby być otwierane "
                "na nowo w kolejnych akapitach ponad " +
                groupedFigure(MaxReopenedFormatting) + " razy; zamknij je";
+    case HtmlRefusal::Kind::ManyAttributes:
+        return "jeden znacznik ma " + groupedFigure(refusal.figure) +
+               " atrybutów, a program czyta najwyżej " + groupedFigure(MaxAttributesPerElement) +
+               " w znaczniku; usuń zbędne atrybuty";
+    case HtmlRefusal::Kind::AttributesInAll:
+        return "znaczniki mają razem ponad " + groupedFigure(MaxAttributes) +
+               " atrybutów (licząc kopie znaczników formatowania otwieranych na nowo), a program "
+               "czyta najwyżej tyle; usuń zbędne atrybuty";
     }
     return {};
 }

@@ -278,8 +278,9 @@ TEST(Converter, NestingPastTheBoundIsRefusedWithoutParsing) {
         html += "<span>";
     c = convertProject(projectWith(html + "x"), {});
     ASSERT_EQ(c.outcome, Outcome::OverLimits);
-    EXPECT_TRUE(c.refusal.starts_with("Opis dla Allegro nie został utworzony: znaczniki są "
-                                      "zagnieżdżone głębiej niż na 512 poziomów"))
+    EXPECT_TRUE(c.refusal.starts_with("Opis dla Allegro nie został utworzony: pole \"Opis "
+                                      "sprzedawanego przedmiotu\": znaczniki są zagnieżdżone "
+                                      "głębiej niż na 512 poziomów"))
         << c.refusal;
     ASSERT_FALSE(c.findings.empty());
     EXPECT_EQ(c.findings.back().field, PageField::Description);
