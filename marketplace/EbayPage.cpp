@@ -261,6 +261,10 @@ private:
             leave(field, Construct::Script, tag);
             return;
         }
+        if (name == "video" || name == "audio") { // with its fallback: eBay shows neither
+            leave(field, Construct::ExternalResource, tag);
+            return;
+        }
         if (isHeadElement(name)) {
             if (name == "style")
                 styleSheet(node, field, tag);
@@ -375,6 +379,10 @@ private:
                     leave(field, Construct::ActiveStyle, *active);
                     continue;
                 }
+            }
+            if (loadsExternalResource(attributeName, value)) {
+                leave(field, Construct::ExternalResource, value);
+                continue;
             }
             // The width goes into the style (relative, capped); a height would stretch it.
             if (widePicture && (attributeName == "height" || attributeName == "width"))

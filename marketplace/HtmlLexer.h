@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace targomat {
 
@@ -42,6 +43,9 @@ private:
     std::string_view html_;
     std::size_t at_ = 0;
 };
+
+// The names of the attributes of a tag (HtmlToken::attributes), in lower case, in their order.
+std::vector<std::string> attributeNames(std::string_view attributes);
 
 // Elements whose content is raw text, not markup, in a browser with scripts on.
 bool isRawTextElement(std::string_view name);

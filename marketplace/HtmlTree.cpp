@@ -68,10 +68,12 @@ public:
                 start(token);
             else if (token.kind == HtmlToken::Kind::EndTag)
                 end(token.name);
+            // Named after the middle of the open elements (the part of the page that opened most
+            // of them holds it) and the element opened again, not the tag that tipped the scale.
             if (stack_.size() > MaxNesting)
-                return HtmlRefusal{K::TooDeep, stack_.size(), token.offset};
+                return HtmlRefusal{K::TooDeep, stack_.size(), stack_[stack_.size() / 2].offset};
             if (reopened_ > MaxReopenedFormatting)
-                return HtmlRefusal{K::UnclosedFormatting, reopened_, token.offset};
+                return HtmlRefusal{K::UnclosedFormatting, reopened_, lastReopened_};
             if (attributes_ > MaxAttributes)
                 return HtmlRefusal{K::AttributesInAll, attributes_, token.offset};
         }
@@ -83,6 +85,7 @@ private:
         std::string name;
         std::string key;            // formatting elements: the name and the attributes as written
         std::size_t attributes = 0; // formatting elements: copied each time they are reopened
+        std::size_t offset = 0;     // of its start tag
     };
 
     // The attributes the parser compares the token's with: a later <html> or <body> tag's go onto
@@ -100,12 +103,12 @@ private:
         if (name == "svg" || name == "math") {
             reopen();
             if (!token.selfClosing)
-                push({name, {}});
+                push({name, {}, 0, token.offset});
             return;
         }
         if (foreign_ > 0) {
             if (!token.selfClosing)
-                push({name, {}});
+                push({name, {}, 0, token.offset});
             return;
         }
         if (closesParagraph(name)) {
@@ -127,7 +130,7 @@ private:
         }
         if (isVoid(name) || isRawTextElement(name))
             return;
-        Open open{name, {}};
+        Open open{name, {}, 0, token.offset};
         if (isFormatting(name)) {
             open.key = name + std::string(token.attributes);
             open.attributes = token.attributeCount;
@@ -186,6 +189,7 @@ private:
         reopened_ += offStack_.size();
         for (Open& open : offStack_) {
             attributes_ += open.attributes;
+            lastReopened_ = open.offset;
             stack_.push_back(std::move(open));
         }
         offStack_.clear();
@@ -222,6 +226,7 @@ private:
     std::vector<Open> offStack_; // outermost first
     std::size_t foreign_ = 0;    // open SVG and MathML elements
     std::size_t reopened_ = 0;
+    std::size_t lastReopened_ = 0;
     std::size_t attributes_ = 0; // in all, with the copies of reopened elements
     std::size_t htmlAttributes_ = 0;
     std::size_t bodyAttributes_ = 0;

@@ -475,6 +475,33 @@ TEST(Compliance, PagesTooLargeOrTooDeepAreReportedUnparsed) {
     }
 }
 
+// Inside <select> libgumbo leaves out the tags Chromium's customisable select keeps (buttons,
+// pictures): their handlers are named from the lexer's view, once, beside what the tree holds.
+TEST(Compliance, HandlersHiddenInsideSelectAreNamed) {
+    const struct {
+        const char* description;
+        std::vector<std::pair<std::string, std::size_t>> expected;
+    } cases[] = {
+        {"<select><img src=x onerror=alert(1)></select>", {{"onerror", 1}}},
+        {"<select><option>a<img src=x onerror=alert(1)></option></select>", {{"onerror", 1}}},
+        {"<select><button><img src=x ONERROR=a()></button></select>", {{"onerror", 1}}},
+        {"<select><option onclick=a()>a</option></select>", {{"onclick", 1}}},
+        {"<select></select><img src=x onerror=a()>", {{"onerror", 1}}},
+        {"<select><textarea><img src=x onerror=a()></textarea></select>", {}},
+    };
+    for (const auto& c : cases) {
+        AuctionProject p = plainProject();
+        p.description = c.description;
+        std::vector<std::pair<std::string, std::size_t>> found;
+        for (const Finding& f : checkProject(p, {}, Site::Ebay).findings)
+            if (f.construct == C::EventAttribute && f.field == F::Description) {
+                EXPECT_EQ(f.verdict, V::Refuses);
+                found.emplace_back(f.what, f.count);
+            }
+        EXPECT_EQ(found, c.expected) << c.description;
+    }
+}
+
 // Each site is measured on what it gets: Allegro on the description box the sections are made of,
 // eBay on the page (a few levels and some 10 kB more than the box); the check says what the
 // conversion and the page for eBay say, with the same words and figure.

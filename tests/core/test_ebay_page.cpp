@@ -294,6 +294,50 @@ TEST(EbayPage, RewrittenStyleKeepsOnlyDeclarationsItRead) {
     }
 }
 
+// SVG resources and media from addresses of their own: named by the check ("narusza zasady" on
+// eBay), left out of the page for eBay; a reference inside the page ("#id") stays.
+TEST(EbayPage, ExternalSvgResourcesAndMediaAreLeftOut) {
+    const struct {
+        const char* description;
+        bool external;
+    } cases[] = {
+        {"<svg><rect clip-path=\"url(https://evil.example/a.svg#c)\"/></svg>", true},
+        {"<svg><rect fill=\"URL( 'https://evil.example/p.svg#p' )\"/></svg>", true},
+        {"<svg><path marker-end=\"url(//evil.example/m.svg#m)\"/></svg>", true},
+        {"<svg><path style=\"stroke: red; filter: url(https://evil.example/#f)\"/></svg>", true},
+        {"<video src=\"https://evil.example/a.mp4\">film</video>", true},
+        {"<audio><source src=\"https://evil.example/a.mp3\"></audio>", true},
+        {"<svg><rect fill=\"url(#gradient)\" filter=\"url( #blur )\"/></svg>", false},
+        {"<svg><rect fill=\"red\" style=\"background: url(https://x.pl/a.jpg)\"/></svg>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        AuctionProject p = realisticProject(LeftColumnLayout);
+        p.description = c.description;
+        const auto resources = [](const std::vector<Finding>& findings) {
+            std::size_t count = 0;
+            for (const Finding& f : findings)
+                if (f.construct == Construct::ExternalResource) {
+                    EXPECT_EQ(f.field, PageField::Description);
+                    EXPECT_EQ(f.verdict,
+                              f.site == Site::Ebay ? Verdict::AgainstRules : Verdict::Removes);
+                    ++count;
+                }
+            return count;
+        };
+        EXPECT_EQ(resources(checkProject(p, {}, {Site::Allegro, Site::Ebay}).findings),
+                  c.external ? 2u : 0u);
+        const EbayPage ebay = generateEbayPage(p, {});
+        ASSERT_TRUE(ebay.page);
+        EXPECT_EQ(std::any_of(
+                      ebay.leftOut.begin(), ebay.leftOut.end(),
+                      [](const LeftOut& l) { return l.construct == Construct::ExternalResource; }),
+                  c.external);
+        EXPECT_EQ(resources(checkPage(*ebay.page, ebay.sources, Site::Ebay)), 0u);
+        EXPECT_FALSE(contains(*ebay.page, "evil.example"));
+    }
+}
+
 TEST(EbayPage, NestingUpToTheBoundIsWrittenDeeperIsRefused) {
     AuctionProject p = realisticProject(LeftColumnLayout);
     std::string nested;
