@@ -36,26 +36,29 @@ constexpr std::size_t MostBytes = MaxParsedBytes + 4096;
 std::string shape(std::string_view program) {
     std::string html;
     std::string last;
-    const auto write = [&](std::string piece) {
-        if (html.size() + piece.size() <= MostBytes)
+    bool full = false; // a piece did not fit: the page is as large as it gets
+    const auto write = [&](const std::string& piece) {
+        if (html.size() + piece.size() > MostBytes)
+            full = true;
+        else
             html += piece;
-        last = std::move(piece);
+        last = piece;
     };
-    for (std::size_t at = 0; at + 1 < program.size() && html.size() < MostBytes; at += 2) {
+    for (std::size_t at = 0; at + 1 < program.size() && !full; at += 2) {
         const auto op = static_cast<unsigned char>(program[at]) % 7;
         const auto arg = static_cast<unsigned char>(program[at + 1]);
-        const std::string_view tag = Tags[arg % Tags.size()];
+        const std::string tag(Tags[arg % Tags.size()]);
         switch (op) {
         case 0:
-            write("<" + std::string(tag) + ">");
+            write("<" + tag + ">");
             break;
         case 1:
-            write("</" + std::string(tag) + ">");
+            write("</" + tag + ">");
             break;
         case 2: {
             const std::size_t count =
                 at + 2 < program.size() ? static_cast<unsigned char>(program[at + 2]) : 1;
-            std::string piece = "<" + std::string(tag);
+            std::string piece = "<" + tag;
             for (std::size_t i = 0; i < count * count && piece.size() < MostBytes; ++i)
                 piece += " a" + std::to_string(i);
             write(piece + ">");
@@ -67,12 +70,12 @@ std::string shape(std::string_view program) {
             break;
         case 4: {
             const std::string piece = last;
-            for (std::size_t i = 0; i < std::size_t{arg} * arg && html.size() < MostBytes; ++i)
+            for (std::size_t i = 0; i < std::size_t{arg} * arg && !full; ++i)
                 write(piece);
             break;
         }
         case 5:
-            write(html);
+            write(std::string(html));
             break;
         default: {
             const std::size_t length = std::min<std::size_t>(arg, program.size() - at - 2);

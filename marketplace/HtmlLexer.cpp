@@ -90,7 +90,9 @@ bool HtmlLexer::next(HtmlToken& token) {
         const std::size_t open = html_.find('<', at_);
         const std::size_t textEnd = open == std::string_view::npos ? html_.size() : open;
         const std::string_view text = html_.substr(at_, textEnd - at_);
-        if (std::any_of(text.begin(), text.end(), [](char c) { return !isAsciiBlank(c); })) {
+        if (!text.empty() &&
+            (blanks_ == Blanks::Tokens ||
+             std::any_of(text.begin(), text.end(), [](char c) { return !isAsciiBlank(c); }))) {
             token = {};
             token.kind = HtmlToken::Kind::Text;
             token.offset = at_;

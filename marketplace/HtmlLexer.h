@@ -14,7 +14,7 @@ struct HtmlToken {
     enum class Kind {
         StartTag,
         EndTag,
-        Text,  // text up to the next tag, not only blanks
+        Text,  // text up to the next tag (not only blanks, unless the lexer is told)
         Cdata, // "<![CDATA[": markup in one parser, a comment in another
     };
     Kind kind = Kind::Text;
@@ -34,13 +34,17 @@ struct HtmlToken {
 // finds costs a constant per byte, whatever the page holds.
 class HtmlLexer {
 public:
-    explicit HtmlLexer(std::string_view html) : html_(html) {}
+    // Whether text of blanks only is a token (the pre-scan's view) or passed over.
+    enum class Blanks { Skipped, Tokens };
+    explicit HtmlLexer(std::string_view html, Blanks blanks = Blanks::Skipped)
+        : html_(html), blanks_(blanks) {}
     // False at the end of the page.
     bool next(HtmlToken& token);
 
 private:
     std::size_t tag(std::size_t at, HtmlToken& token);
     std::string_view html_;
+    Blanks blanks_;
     std::size_t at_ = 0;
 };
 
