@@ -183,6 +183,10 @@ ComplianceReport checkProject(const AuctionProject& project, const GeneratorSett
     // Each site is measured on what it gets: eBay on the page (the page for eBay is made of it),
     // Allegro on the boxes the sections description is made of, each read on its own. A page
     // that is not parsed leaves Allegro its refusal of the free HTML and its own measures.
+    // Allegro's conversion first, so that its tree is freed before the page's is made.
+    std::vector<Occurrence> allegro;
+    if (std::find(sites.begin(), sites.end(), Site::Allegro) != sites.end())
+        allegro = allegroMeasures(project, settings);
     const std::optional<HtmlRefusal> refusal = htmlRefusal(page);
     std::optional<HtmlTree> tree;
     std::vector<Occurrence> scanned;
@@ -202,8 +206,7 @@ ComplianceReport checkProject(const AuctionProject& project, const GeneratorSett
                 pageCharacters(ebayPageOf(*tree, run.sources, project).page->size()));
         } else {
             occurrences = refusal ? std::vector{wholePage(Construct::FreeHtml, "HTML")} : scanned;
-            for (Occurrence& measure : allegroMeasures(project, settings))
-                occurrences.push_back(std::move(measure));
+            occurrences.insert(occurrences.end(), allegro.begin(), allegro.end());
         }
         std::vector<Finding> forSite = matchOccurrences(occurrences, site);
         findings.insert(findings.end(), std::make_move_iterator(forSite.begin()),
