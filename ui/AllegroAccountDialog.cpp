@@ -3,7 +3,6 @@
 #include "ui/AllegroAccountDialog.h"
 
 #include "ui/AllegroConnection.h"
-#include "ui/Background.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 
@@ -21,9 +20,10 @@ namespace {
 using allegroapi::DeviceSignIn;
 using allegroapi::Environment;
 
+// An address is never broken over two lines: the seller copies it or clicks it whole.
 QString link(std::string_view address) {
     const QString text = utf8ToQString(address).toHtmlEscaped();
-    return QStringLiteral("<a href=\"%1\">%1</a>").arg(text);
+    return QStringLiteral("<a href=\"%1\" style=\"white-space:nowrap\">%1</a>").arg(text);
 }
 
 std::string typed(const QLineEdit* edit) {
@@ -49,7 +49,7 @@ struct AllegroAccountDialog::Flow {
 
 AllegroAccountDialog::AllegroAccountDialog(AllegroConnection& connection, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::AllegroAccountDialog>()), connection_(connection),
-      task_(new BackgroundTask(this)) {
+      worker_(this) {
     ui_->setupUi(this);
     for (const allegroapi::EnvironmentInfo& info : allegroapi::Environments)
         ui_->environmentCombo->addItem(utf8ToQString(info.caption),
@@ -78,7 +78,7 @@ AllegroAccountDialog::AllegroAccountDialog(AllegroConnection& connection, QWidge
 
 AllegroAccountDialog::~AllegroAccountDialog() {
     // The flow's transport must outlive its request.
-    task_->stop();
+    worker_.stop();
 }
 
 void AllegroAccountDialog::reload() {
@@ -119,9 +119,9 @@ void AllegroAccountDialog::showHelp() {
     const allegroapi::EnvironmentInfo& info =
         allegroapi::environmentInfo(connection_.environment());
     ui_->helpLabel->setText(
-        QStringLiteral("1. Zarejestruj aplikację typu „device” na stronie %1 (zaloguj się tam "
-                       "kontem sprzedawcy).<br>2. Przepisz tu jej Client ID i Client Secret "
-                       "i kliknij „Zaloguj”.")
+        QStringLiteral("1. Zaloguj się kontem sprzedawcy i zarejestruj aplikację typu "
+                       "„device” na stronie:<br>%1<br>2. Przepisz tu jej Client ID i Client "
+                       "Secret i kliknij „Zaloguj”.")
             .arg(link(info.appsPage)));
 }
 
@@ -149,6 +149,8 @@ void AllegroAccountDialog::showStored() {
         caption.empty() ? QStringLiteral("Nie zalogowano.")
                         : QStringLiteral("Zalogowano jako: %1").arg(utf8ToQString(caption)));
     ui_->signOutButton->setEnabled(!caption.empty());
+    // Signed in, another sign-in would only replace the account: "Wyloguj" comes first.
+    ui_->signInButton->setEnabled(caption.empty() && !signingIn());
     if (!problems.isEmpty())
         showStatus(problems.join(QStringLiteral("<br>")));
 }
@@ -200,9 +202,9 @@ void AllegroAccountDialog::signIn() {
     setSigningIn(true);
     showStatus(QStringLiteral("Łączenie z Allegro…"));
     Flow* flow = flow_.get();
-    task_->start<DeviceSignIn::Started>(
-        [flow](const allegroapi::CancelFlag& cancel) { return flow->signIn.start(&cancel); },
-        [this](const DeviceSignIn::Started& result) { started(result); });
+    worker_.start<DeviceSignIn::Started>(
+        [flow](const WorkRun& run) { return flow->signIn.start(&run.cancelFlag()); },
+        [this](const DeviceSignIn::Started& result) { started(result); }, flowFailed());
 }
 
 void AllegroAccountDialog::started(const DeviceSignIn::Started& result) {
@@ -214,11 +216,11 @@ void AllegroAccountDialog::started(const DeviceSignIn::Started& result) {
     ui_->userCodeLabel->show();
     const QString address = utf8ToQString(result.verificationUriComplete);
     QString text = QStringLiteral("Potwierdź kod na stronie Allegro, którą program otworzył w "
-                                  "przeglądarce (%1). Czekam na potwierdzenie…")
+                                  "przeglądarce:<br>%1<br>Czekam na potwierdzenie…")
                        .arg(link(result.verificationUriComplete));
     if (!QDesktopServices::openUrl(QUrl(address)))
-        text = QStringLiteral("Nie udało się otworzyć przeglądarki. Otwórz stronę %1 i potwierdź "
-                              "kod. Czekam na potwierdzenie…")
+        text = QStringLiteral("Nie udało się otworzyć przeglądarki. Otwórz tę stronę i potwierdź "
+                              "kod:<br>%1<br>Czekam na potwierdzenie…")
                    .arg(link(result.verificationUriComplete));
     showStatus(text);
     pollTimer_.start(milliseconds(flow_->signIn.interval()));
@@ -228,9 +230,9 @@ void AllegroAccountDialog::poll() {
     if (!flow_)
         return;
     Flow* flow = flow_.get();
-    task_->start<DeviceSignIn::Poll>(
-        [flow](const allegroapi::CancelFlag& cancel) { return flow->signIn.poll(&cancel); },
-        [this](const DeviceSignIn::Poll& result) { polled(result); });
+    worker_.start<DeviceSignIn::Poll>(
+        [flow](const WorkRun& run) { return flow->signIn.poll(&run.cancelFlag()); },
+        [this](const DeviceSignIn::Poll& result) { polled(result); }, flowFailed());
 }
 
 void AllegroAccountDialog::polled(const DeviceSignIn::Poll& result) {
@@ -264,18 +266,18 @@ void AllegroAccountDialog::polled(const DeviceSignIn::Poll& result) {
     };
     AllegroConnection* connection = &connection_;
     Flow* flow = flow_.get();
-    task_->start<Who>(
-        [connection, flow](const allegroapi::CancelFlag& cancel) {
+    worker_.start<Who>(
+        [connection, flow](const WorkRun& run) {
             Who who;
             allegroapi::Account signedIn = connection->account();
             allegroapi::Session session(*flow->transport, flow->hosts, signedIn);
             allegroapi::ApiClient client(*flow->transport, session);
-            const allegroapi::ApiResult answer = client.login(who.login, &cancel);
+            const allegroapi::ApiResult answer = client.login(who.login, &run.cancelFlag());
             if (!answer.ok())
                 who.failure = answer.message;
             return who;
         },
-        [this](const Who& who) { signedIn(who.login, who.failure); });
+        [this](const Who& who) { signedIn(who.login, who.failure); }, flowFailed());
 }
 
 void AllegroAccountDialog::signedIn(const std::string& login, std::string failure) {
@@ -288,9 +290,15 @@ void AllegroAccountDialog::signedIn(const std::string& login, std::string failur
                       .arg(utf8ToQString(failure).toHtmlEscaped()));
 }
 
+Worker::Failed AllegroAccountDialog::flowFailed() {
+    return [this](const WorkFailure& failure) {
+        endFlow(failure.text().toHtmlEscaped());
+    };
+}
+
 void AllegroAccountDialog::endFlow(const QString& text) {
     pollTimer_.stop();
-    task_->stop();
+    worker_.stop();
     flow_.reset();
     setSigningIn(false);
     showStored();

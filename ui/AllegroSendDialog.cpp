@@ -4,14 +4,15 @@
 
 #include "ui/AllegroAccountDialog.h"
 #include "ui/AllegroConnection.h"
-#include "ui/Background.h"
 #include "ui/Interaction.h"
 #include "ui/OfferChooser.h"
 #include "ui/QtText.h"
+#include "ui/ScreenFit.h"
 
 #include "ui_allegrosenddialog.h"
 
 #include <QDesktopServices>
+#include <QScreen>
 #include <QUrl>
 
 #include <utility>
@@ -23,31 +24,9 @@ using allegroapi::Progress;
 using allegroapi::SendOutcome;
 using allegroapi::SendReport;
 
-// The first line of a send's result, by its outcome.
-struct OutcomeText {
-    SendOutcome outcome;
-    const char16_t* text;
-};
-constexpr OutcomeText OutcomeTexts[] = {
-    {SendOutcome::Sent, u"Wysłano. Opis jest na ofercie:"},
-    {SendOutcome::DryRun, u"Sprawdzono opis; nic nie wysłano."},
-    {SendOutcome::EmptyMainHeader, u"Nie wysłano: nagłówek główny jest pusty."},
-    {SendOutcome::OverLimits, u"Nie wysłano: opis przekracza limity Allegro."},
-    {SendOutcome::Invalid, u"Nie wysłano: opis nie spełnia zasad Allegro."},
-    {SendOutcome::PictureRefused, u"Nie wysłano: Allegro nie przyjęło zdjęcia. Oferta jest bez "
-                                  u"zmian."},
-    {SendOutcome::Refused, u"Allegro odrzuciło zmianę oferty:"},
-    {SendOutcome::SignIn, u"Nie wysłano: zaloguj się do Allegro („Konto Allegro...”)."},
-    {SendOutcome::Network, u"Nie wysłano: brak odpowiedzi Allegro."},
-    {SendOutcome::Cancelled, u"Przerwano."},
-    {SendOutcome::FileFailure, u"Nie wysłano: błąd pliku programu."},
-};
-
+// The first line of a send's result, from the outcome table the command-line tool reads too.
 QString outcomeText(SendOutcome outcome) {
-    for (const OutcomeText& entry : OutcomeTexts)
-        if (entry.outcome == outcome)
-            return QString::fromUtf16(entry.text);
-    return {};
+    return utf8ToQString(allegroapi::outcomeInfo(outcome).text);
 }
 
 QStringList texts(const QListWidget* list) {
@@ -62,7 +41,7 @@ QStringList texts(const QListWidget* list) {
 AllegroSendDialog::AllegroSendDialog(AllegroConnection& connection, TakeProject takeProject,
                                      QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::AllegroSendDialog>()), connection_(connection),
-      takeProject_(std::move(takeProject)), task_(new BackgroundTask(this)) {
+      takeProject_(std::move(takeProject)), worker_(this) {
     ui_->setupUi(this);
     // A window beside the form: the form stays usable while a send runs.
     setModal(false);
@@ -91,18 +70,31 @@ AllegroSendDialog::AllegroSendDialog(AllegroConnection& connection, TakeProject 
 
 AllegroSendDialog::~AllegroSendDialog() {
     // The send's thread uses the connection; it ends (cancelled) before anything goes.
-    task_->stop();
+    worker_.stop();
 }
 
 void AllegroSendDialog::present() {
     refresh();
+    if (!placed_)
+        placeBesideForm();
     show();
     raise();
     activateWindow();
 }
 
+void AllegroSendDialog::placeBesideForm() {
+    QWidget* form = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (form == nullptr || form->screen() == nullptr)
+        return;
+    placed_ = true; // once: where the seller moves it later stays
+    adjustSize();
+    // The window manager's frame is not known before the first showing: two lines of title.
+    const QSize frame = size() + QSize(2, 2 * fontMetrics().height());
+    move(besideWindow(form->frameGeometry(), frame, form->screen()->availableGeometry()));
+}
+
 bool AllegroSendDialog::sending() const {
-    return task_->running();
+    return worker_.busy();
 }
 
 QStringList AllegroSendDialog::steps() const {
@@ -167,16 +159,14 @@ void AllegroSendDialog::send() {
         return;
     auto shared = std::make_shared<SendSource>(std::move(*source));
     const std::string offer = typedOffer();
-    BackgroundTask* task = task_;
     startWork(
-        [shared, offer, task, this](allegroapi::Sender& sender,
-                                    const allegroapi::CancelFlag& cancel) {
+        [shared, offer, this](allegroapi::Sender& sender, const WorkRun& run) {
             return sender.send(
                 shared->project, shared->settings, offer, false,
-                [task, this](const Progress& progress) {
-                    task->post([this, progress] { progressed(progress); });
+                [&run, this](const Progress& progress) {
+                    run.post([this, progress] { progressed(progress); });
                 },
-                &cancel);
+                &run.cancelFlag());
         },
         false);
 }
@@ -195,15 +185,14 @@ void AllegroSendDialog::restorePrevious() {
                                QStringLiteral("&Przywróć")))
         return;
     startWork(
-        [offer](allegroapi::Sender& sender, const allegroapi::CancelFlag& cancel) {
-            return sender.restorePrevious(offer, &cancel);
+        [offer](allegroapi::Sender& sender, const WorkRun& run) {
+            return sender.restorePrevious(offer, &run.cancelFlag());
         },
         true);
 }
 
 void AllegroSendDialog::startWork(
-    std::function<SendReport(allegroapi::Sender&, const allegroapi::CancelFlag&)> work,
-    bool restoring) {
+    std::function<SendReport(allegroapi::Sender&, const WorkRun&)> work, bool restoring) {
     ui_->stepsList->clear();
     ui_->linesList->clear();
     ui_->resultLabel->clear();
@@ -225,16 +214,21 @@ void AllegroSendDialog::startWork(
     setSending(true);
     const RunState& run = connection_.run();
     const allegroapi::Environment environment = connection_.environment();
-    task_->start<SendReport>(
-        [calls, &run, environment, work = std::move(work)](const allegroapi::CancelFlag& cancel) {
+    worker_.start<SendReport>(
+        [calls, &run, environment, work = std::move(work)](const WorkRun& each) {
             allegroapi::Sender sender(run, &calls->client, environment);
-            return work(sender, cancel);
+            return work(sender, each);
         },
-        [this, restoring](const SendReport& report) { ended(report, restoring); });
+        [this, restoring](const SendReport& report) { ended(report, restoring); },
+        [this](const WorkFailure& thrown) { failed(thrown); });
 }
 
 void AllegroSendDialog::progressed(const Progress& progress) {
-    const QString text = utf8ToQString(progress.text);
+    QString text = utf8ToQString(progress.text);
+    // The count of the pictures stays in view once they are all up.
+    if (progress.step == Progress::Step::Pictures && progress.total > 0 &&
+        progress.done == progress.total)
+        text = QStringLiteral("Zdjęcia %1 z %1 gotowe").arg(progress.total);
     // Picture after picture on one line, with the bar; every other step on a line of its own.
     if (progress.step == Progress::Step::Pictures && progress.total > 0) {
         ui_->progressBar->setRange(0, static_cast<int>(progress.total));
@@ -283,10 +277,24 @@ void AllegroSendDialog::ended(const SendReport& report, bool restoring) {
     }
 }
 
+void AllegroSendDialog::failed(const WorkFailure& failure) {
+    setSending(false);
+    ui_->progressBar->hide();
+    ui_->linesList->addItem(failure.text());
+    ui_->linesList->scrollToBottom();
+    ui_->resultLabel->setText(QStringLiteral("Wysyłanie przerwał błąd programu. Sprawdź ofertę na "
+                                             "Allegro, zanim wyślesz ją jeszcze raz.")
+                                  .toHtmlEscaped());
+    if (closeWhenDone_) {
+        closeWhenDone_ = false;
+        QDialog::reject();
+    }
+}
+
 void AllegroSendDialog::cancelSend() {
     if (!sending())
         return;
-    task_->cancel();
+    worker_.cancel();
     ui_->stepsList->addItem(QStringLiteral("Przerywanie…"));
     ui_->cancelSendButton->setEnabled(false);
 }

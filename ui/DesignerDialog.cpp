@@ -16,9 +16,9 @@
 #include "ui/AllegroConnection.h"
 #include "ui/AllegroDescriptionDialog.h"
 #include "ui/AllegroSendDialog.h"
-#include "ui/BackgroundJob.h"
 #include "ui/Clipboard.h"
 #include "ui/ColorLabel.h"
+#include "ui/CommandWorker.h"
 #include "ui/ComplianceDialog.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
@@ -123,7 +123,7 @@ DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidge
     statusLine_->setObjectName(QStringLiteral("statusLine"));
     statusLine_->setSizeGripEnabled(false);
     layout()->addWidget(statusLine_);
-    work_ = new BackgroundJob(statusLine_, this);
+    work_ = new CommandWorker(statusLine_, this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     binder_ = std::make_unique<FormBinder>(this);

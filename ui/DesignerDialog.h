@@ -47,7 +47,7 @@ bool isUndoKey(const QKeyEvent* key);
 
 class AllegroConnection;
 class AllegroSendDialog;
-class BackgroundJob;
+class CommandWorker;
 class PreviewPane;
 
 // The main form "Targomat". It holds the run's state (the project, the application directory, the
@@ -238,7 +238,7 @@ private:
 
     std::vector<FileError> startupErrors_; // shown once the form is on the screen
     QStatusBar* statusLine_ = nullptr;
-    BackgroundJob* work_ = nullptr; // the Allegro conversion and the check, off this thread
+    CommandWorker* work_ = nullptr; // the Allegro conversion and the check, off this thread
     bool fitted_ = false;           // sized for its screen at the first showing
 
     QAction* livePreviewAction_ = nullptr;

@@ -101,12 +101,25 @@ std::string img(const std::string& address) {
     return "<img src=\"" + address + "\">";
 }
 
-// Minimal files of the three types Allegro takes, told apart by their first bytes.
-std::string pngBytes() {
-    return std::string("\x89PNG\r\n\x1A\n", 8) + std::string(64, 'p');
+std::string bigEndian(unsigned value, int bytes) {
+    std::string out;
+    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> static_cast<unsigned>(shift)) & 0xFFU);
+    return out;
 }
-std::string jpegBytes() {
-    return std::string("\xFF\xD8\xFF\xE0", 4) + std::string(64, 'j');
+
+// Small but whole files of the types Allegro takes: the header with the size, some data, the end
+// the format puts there. No real picture data: only the headers and ends are read before upload.
+std::string pngBytes(unsigned width = 600, unsigned height = 400) {
+    return std::string("\x89PNG\r\n\x1A\n", 8) + bigEndian(13, 4) + "IHDR" + bigEndian(width, 4) +
+           bigEndian(height, 4) + std::string("\x08\x02\0\0\0", 5) + "crc!" + bigEndian(8, 4) +
+           "IDAT" + std::string(8, 'p') + "crc!" + std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+}
+std::string jpegBytes(unsigned width = 800, unsigned height = 600) {
+    return std::string("\xFF\xD8\xFF\xE0", 4) + bigEndian(16, 2) + std::string("JFIF\0", 5) +
+           std::string(9, '\1') + "\xFF\xC0" + bigEndian(17, 2) + "\x08" + bigEndian(height, 2) +
+           bigEndian(width, 2) + "\x03" + std::string(9, '\1') + "\xFF\xDA" + bigEndian(12, 2) +
+           std::string(10, '\1') + std::string(64, 'j') + "\xFF\xD9";
 }
 
 TEST(AllegroEnvironment, OverridesAcceptHttpsAndLoopbackHttpOnly) {
@@ -388,6 +401,7 @@ TEST(AllegroSend, WhatAllegroWouldRefuseStopsBeforeAnyUploadOrChange) {
         SendOutcome outcome;
         std::string line;
         std::size_t uploads;
+        std::string file = {}; // the bytes of the local picture "{file}"
     } cases[] = {
         {"gallery and description over 16",
          img("https://sklep.example.invalid/a.jpg") + img("https://sklep.example.invalid/b.jpg") +
@@ -400,17 +414,26 @@ TEST(AllegroSend, WhatAllegroWouldRefuseStopsBeforeAnyUploadOrChange) {
          img("https://sklep.example.invalid/ok.jpg") +
              img("https://sklep.example.invalid/odrzuc.jpg"),
          SendOutcome::PictureRefused, "Zdjęcie jest za małe", 1},
-        {"a local file that is no picture", img("{text file}"), SendOutcome::PictureRefused,
-         "JPEG, PNG i WebP", 0},
+        // Local pictures are read before anything is uploaded, the link before them included.
+        {"a local file that is no picture", img("{file}"), SendOutcome::BadPicture,
+         "JPEG, PNG i WebP", 0, "to nie jest zdjęcie"},
+        {"JPEG's first bytes and text", img("https://sklep.example.invalid/ok.jpg") + img("{file}"),
+         SendOutcome::BadPicture, "ucięty", 0, "\xFF\xD8\xFF\nlinia 1\nlinia 2\n"},
+        {"a PNG cut short", img("{file}"), SendOutcome::BadPicture, "ucięty", 0,
+         pngBytes().substr(0, 45)},
+        {"a WebP shorter than its RIFF length", img("{file}"), SendOutcome::BadPicture, "ucięty", 0,
+         std::string("RIFF\x40\0\0\0WEBPVP8L", 16) + std::string(20, '\0')},
+        {"a picture too small for Allegro", img("{file}"), SendOutcome::BadPicture,
+         "400 × 300 px, a Allegro chce co najmniej 500 px", 0, pngBytes(400, 300)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Wired wired(signedInConfig({{"7", {{"images", fourteen}}}}));
         wired.signIn();
         std::string description = c.description;
-        if (const auto at = description.find("{text file}"); at != std::string::npos) {
-            writeBytes(wired.dir / "notatka.jpg", "to nie jest zdjęcie");
-            description.replace(at, 11, utf8FromPath(wired.dir / "notatka.jpg"));
+        if (const auto at = description.find("{file}"); at != std::string::npos) {
+            writeBytes(wired.dir / "zdjęcie.jpg", c.file);
+            description.replace(at, 6, utf8FromPath(wired.dir / "zdjęcie.jpg"));
         }
         const SendReport report =
             wired.sender->send(projectWith("Opis" + description), GeneratorSettings(), "7", false);
@@ -541,6 +564,23 @@ TEST(AllegroSend, ErrorPathsOutsideTheDescriptionAreNamedAsAllegroWroteThem) {
                                         "oferta: Oferta zablokowana"}));
 }
 
+// Allegro's sentence ends with its own full stop, which the program does not double; a text
+// without one gets one.
+TEST(AllegroSend, AllegrosOwnSentenceKeepsOneFullStop) {
+    for (const char* said : {"Nie znaleziono oferty.", "Nie znaleziono oferty"}) {
+        json config = signedInConfig({{"9", json::object()}});
+        config["userMessages"] = {{"NOT_FOUND", said}};
+        Wired wired(config);
+        wired.signIn();
+        const SendReport report =
+            wired.sender->send(projectWith("Opis"), GeneratorSettings(), "404", false);
+        ASSERT_FALSE(report.lines.empty());
+        const std::string& line = report.lines.back();
+        EXPECT_NE(line.find("Nie znaleziono oferty. (Trace-Id: trace-"), std::string::npos) << line;
+        EXPECT_EQ(line.find(".."), std::string::npos) << line;
+    }
+}
+
 TEST(AllegroOffers, TheSellersOffersAreFoundByNameAPageAtATime) {
     Wired wired(signedInConfig({{"11", {{"name", "Rower górski"}, {"images", {GalleryPicture}}}},
                                 {"12", {{"name", "Rower miejski"}}},
@@ -580,16 +620,34 @@ TEST(AllegroHttp, RetryAfterInSecondsOrAsADate) {
     EXPECT_LE(wait->count(), 120);
 }
 
-TEST(AllegroPictures, SourcesAndLocalPaths) {
-    EXPECT_EQ(pictureSource(AllegroPicture), PictureSource::Allegro);
-    EXPECT_EQ(pictureSource("HTTPS://A.ALLEGROIMG.COM/x.jpg"), PictureSource::Allegro);
-    EXPECT_EQ(pictureSource("https://example.invalid/x.jpg?.allegroimg.com/"), PictureSource::Link);
-    EXPECT_EQ(pictureSource("http://a.allegroimg.com/x.jpg"), PictureSource::Link);
-    EXPECT_EQ(pictureSource("/home/sprzedawca/x.jpg"), PictureSource::File);
-    EXPECT_EQ(pictureSource("file:///home/x.jpg"), PictureSource::File);
-    EXPECT_EQ(pictureSource("C:\\Zdjęcia\\x.jpg"), PictureSource::File);
-    EXPECT_EQ(pictureSource("x.jpg"), PictureSource::Unusable);
-    EXPECT_EQ(pictureSource("data:image/png;base64,AAAA"), PictureSource::Unusable);
+TEST(AllegroPictures, SourcesPerEnvironmentAndLocalPaths) {
+    constexpr Environment P = Environment::Production;
+    constexpr Environment S = Environment::Sandbox;
+    const struct {
+        std::string address;
+        Environment environment;
+        PictureSource source;
+    } cases[] = {
+        {AllegroPicture, P, PictureSource::Allegro},
+        {"HTTPS://A.ALLEGROIMG.COM./x.jpg", P, PictureSource::Allegro},
+        // The picture host is the host, not a text somewhere in the address.
+        {"https://example.invalid/x.jpg?.allegroimg.com/", P, PictureSource::Link},
+        {"https://a.allegroimg.com@example.invalid/x.jpg", P, PictureSource::Link},
+        {"https://a.allegroimg.com:8443/x.jpg", P, PictureSource::Link},
+        {"https://a.allegroimg.com.example.invalid/x.jpg", P, PictureSource::Link},
+        {"http://a.allegroimg.com/x.jpg", P, PictureSource::Link},
+        // Each environment has its own: the sandbox's pictures are not production's.
+        {"https://a.allegroimg.allegrosandbox.pl/original/1/x.jpg", S, PictureSource::Allegro},
+        {"https://a.allegroimg.allegrosandbox.pl/original/1/x.jpg", P, PictureSource::Link},
+        {AllegroPicture, S, PictureSource::Link},
+        {"/home/sprzedawca/x.jpg", P, PictureSource::File},
+        {"file:///home/x.jpg", S, PictureSource::File},
+        {"C:\\Zdjęcia\\x.jpg", P, PictureSource::File},
+        {"x.jpg", P, PictureSource::Unusable},
+        {"data:image/png;base64,AAAA", P, PictureSource::Unusable},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pictureSource(c.address, c.environment), c.source) << c.address;
     EXPECT_EQ(localPicturePath("file:///home/moje%20zdj%C4%99cia/x.jpg"),
               "/home/moje zdjęcia/x.jpg");
     EXPECT_EQ(localPicturePath("file://localhost/tmp/x.jpg"), "/tmp/x.jpg");

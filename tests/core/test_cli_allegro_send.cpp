@@ -243,7 +243,7 @@ TEST(CliAllegroSend, ABatchKilledHalfWaySendsOnlyWhatIsLeftWhenRunAgain) {
     writeBytes(work / "oferty.txt", lines);
     const std::vector<std::string> batch = {
         "allegro",           "send",   "--batch", (work / "oferty.txt").string(), "--app-dir",
-        dir.path().string(), "--rate", "6000"};
+        dir.path().string(), "--rate", "2490"};
 
     const pid_t pid = startCli(batch, {}, work / "out", work / "err");
     // Killed while the fifth offer's change is on its way.
