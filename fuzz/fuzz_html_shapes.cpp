@@ -92,6 +92,7 @@ std::string shape(std::string_view program) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string html = shape(asText(data, size));
+    noteInputSize(html.size()); // the page it makes, not its program
     const std::optional<HtmlRefusal> refusal = htmlRefusal(html);
 
     const std::vector<Finding> findings = checkPage(html, {}, {Site::Allegro, Site::Ebay});

@@ -6,6 +6,7 @@
 // validator of Allegro's rules, and the JSON form Allegro takes. Every text here is UTF-8, as the
 // JSON is; the project's Windows-1250 texts are converted on the way in.
 
+#include "generator/PageSource.h"
 #include "model/AuctionProject.h"
 #include "model/ProjectField.h"
 
@@ -15,6 +16,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace targomat {
+class HtmlTree;
+}
 
 namespace targomat::allegro {
 
@@ -94,9 +99,14 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
 // under the address the function returns for the seller's one (trimmed, as written); no finding
 // is made about its address. `boxes`, when set, receives the caption of the form's box each item
 // came from, section by section.
+// `pageTree`, when set, is the generated page of the project parsed, `pageSources` its ranges:
+// the description is read from it instead of being parsed again (the check has parsed the page)
+// where the page reads it as the description alone is read, so the result is the same.
 struct ConversionOptions {
     std::function<std::string(const std::string& address)> pictureAddress;
     std::vector<std::vector<std::string>>* boxes = nullptr;
+    const HtmlTree* pageTree = nullptr;
+    const PageSources* pageSources = nullptr;
 };
 Conversion convertProject(const AuctionProject& project, const GeneratorSettings& settings,
                           const ConversionOptions& options);

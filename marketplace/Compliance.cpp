@@ -130,8 +130,12 @@ std::vector<Finding> matchAll(const std::vector<Occurrence>& occurrences,
 // Allegro's measures, on the sections description as the conversion makes it of the boxes: its
 // size and pictures, or the box the conversion does not read and why, in its own words.
 std::vector<Occurrence> allegroMeasures(const AuctionProject& project,
-                                        const GeneratorSettings& settings) {
-    const allegro::Conversion conversion = allegro::convertProject(project, settings);
+                                        const GeneratorSettings& settings, const HtmlTree* tree,
+                                        const PageSources& sources) {
+    allegro::ConversionOptions options;
+    options.pageTree = tree; // the page parsed once for both sites and the conversion
+    options.pageSources = &sources;
+    const allegro::Conversion conversion = allegro::convertProject(project, settings, options);
     if (conversion.unread)
         return {{Construct::Unparsed,
                  conversion.unread->field,
@@ -183,10 +187,6 @@ ComplianceReport checkProject(const AuctionProject& project, const GeneratorSett
     // Each site is measured on what it gets: eBay on the page (the page for eBay is made of it),
     // Allegro on the boxes the sections description is made of, each read on its own. A page
     // that is not parsed leaves Allegro its refusal of the free HTML and its own measures.
-    // Allegro's conversion first, so that its tree is freed before the page's is made.
-    std::vector<Occurrence> allegro;
-    if (std::find(sites.begin(), sites.end(), Site::Allegro) != sites.end())
-        allegro = allegroMeasures(project, settings);
     const std::optional<HtmlRefusal> refusal = htmlRefusal(page);
     std::optional<HtmlTree> tree;
     std::vector<Occurrence> scanned;
@@ -194,6 +194,9 @@ ComplianceReport checkProject(const AuctionProject& project, const GeneratorSett
         tree.emplace(page);
         scanned = scanPage(page, *tree, run.sources);
     }
+    std::vector<Occurrence> allegro;
+    if (std::find(sites.begin(), sites.end(), Site::Allegro) != sites.end())
+        allegro = allegroMeasures(project, settings, tree ? &*tree : nullptr, run.sources);
     std::vector<Finding> findings;
     for (Site site : sites) {
         std::vector<Occurrence> occurrences;

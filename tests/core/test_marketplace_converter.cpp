@@ -2,6 +2,7 @@
 // The converter from the form to Allegro's sections description: one fixture per rule, a
 // realistic project, and the properties that hold for any input.
 
+#include "generator/PageGenerator.h"
 #include "marketplace/AllegroDescription.h"
 #include "marketplace/HtmlTree.h"
 
@@ -264,6 +265,55 @@ TEST(Converter, HeadersBecomeTextHeadingsAndABlankMainHeaderIsRefused) {
         EXPECT_EQ(c.refusal, "Pole \"Nagłówek główny\" nie może być puste!");
         EXPECT_TRUE(c.description.sections.empty());
     }
+}
+
+// The description is read from the page's own tree when the page reads it as the description
+// alone is read, and parsed on its own otherwise: either way the result is the same, also where
+// the page's markup around the box (a cell, a font, no doctype) would read it otherwise.
+TEST(Converter, ReadFromThePageAsFromTheDescriptionAlone) {
+    const char* descriptions[] = {
+        "<p>Rower <b>miejski</b></p>\r\n<ul><li>rama<li>koła</ul>",
+        "<p>akapit bez końca",
+        "<b>pogrubione bez końca",
+        "<div>blok bez końca",
+        "<p>a<table><tr><td>b</td></tr></table>c",
+        "<p><b>a<p>b",
+        "x</font>y<b>z",
+        "x</td></tr></table>y",
+        "<tr><td>komórka</td></tr>",
+        "<table><tr><td>a<td>b</table>po tabeli",
+        "tekst <!-- komentarz bez końca",
+        "<img src=\"https://a.allegroimg.com/a.jpg",
+        "<font color=red>kolor</font> <i>i</i> <GALERIA>",
+        "<style>p{}</style><script>x()</script>zwykły \xB9\xEA",
+        "<select><option>a</select><textarea>b",
+    };
+    const auto withPage = [](const GeneratedPage& page, const HtmlTree& tree) {
+        ConversionOptions options;
+        options.pageTree = &tree;
+        options.pageSources = &page.sources;
+        return options;
+    };
+    for (const char* description : descriptions) {
+        SCOPED_TRACE(description);
+        const AuctionProject p = projectWith(description);
+        const GeneratedPage page = generatePage(p, {});
+        ASSERT_TRUE(page.page);
+        const HtmlTree tree(*page.page);
+        const Conversion fromPage = convertProject(p, {}, withPage(page, tree));
+        const Conversion onItsOwn = convertProject(p, {});
+        EXPECT_EQ(fromPage.outcome, onItsOwn.outcome);
+        EXPECT_EQ(fromPage.description, onItsOwn.description) << toJson(fromPage.description);
+        EXPECT_EQ(fromPage.findings, onItsOwn.findings);
+    }
+
+    // A plain description is taken from the page's tree, not parsed again: given the tree of a
+    // page whose description differs (in the same bytes), the conversion shows the tree's.
+    const AuctionProject typed = projectWith("<p>aaaa</p>");
+    const GeneratedPage other = generatePage(projectWith("<p>bbbb</p>"), {});
+    const HtmlTree otherTree(*other.page);
+    EXPECT_EQ(shape(convertProject(typed, {}, withPage(other, otherTree)).description),
+              shape(convertProject(projectWith("<p>bbbb</p>"), {}).description));
 }
 
 TEST(Converter, NestingPastTheBoundIsRefusedWithoutParsing) {
