@@ -6,6 +6,8 @@
 
 #include <vips/vips.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -47,6 +49,11 @@ bool started() {
     static std::once_flag once;
     static bool ok = false;
     std::call_once(once, [] {
+#ifdef M_ARENA_MAX
+        // libvips' worker threads would each get a malloc arena of their own and keep its pages:
+        // one arena holds a batch of 16 phone photos at 84 MiB instead of 144 (bench/README.md).
+        mallopt(M_ARENA_MAX, 1);
+#endif
         ok = VIPS_INIT("targomat") == 0;
         if (!ok)
             return;
