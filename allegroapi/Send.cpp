@@ -4,6 +4,7 @@
 
 #include "allegroapi/Send.h"
 
+#include "allegroapi/ContentDigest.h"
 #include "marketplace/AllegroRules.h"
 #include "marketplace/HtmlTree.h"
 #include "storage/AtomicFile.h"
@@ -74,6 +75,80 @@ std::string pictureType(std::string_view bytes) {
     if (bytes.size() >= 12 && startsWith(bytes, "RIFF") && bytes.substr(8, 4) == "WEBP")
         return "image/webp";
     return {};
+}
+
+struct ReadyPicture {
+    std::string bytes;
+    std::string type;
+};
+
+std::string fileName(const std::string& path) {
+    const std::u8string name = utf8Path(path).filename().u8string();
+    return {name.begin(), name.end()};
+}
+
+// Every local picture to upload, read and made ready before anything is uploaded: a picture the
+// site would refuse, or one that is not a whole picture, stops the send naming each of them.
+// False when the send stops (the report says why).
+bool preparePictures(const std::vector<std::string>& toUpload, SendReport& result,
+                     std::map<std::string, ReadyPicture>& ready) {
+    std::vector<std::string> refusals;
+    bool unchangedNoted = false;
+    for (const std::string& picture : toUpload) {
+        if (pictureSource(picture) != PictureSource::File)
+            continue;
+        const std::string path = localPicturePath(picture);
+        std::string bytes;
+        if (FileStatus read = readWholeFile(utf8Path(path), bytes); !read) {
+            result.outcome = SendOutcome::FileFailure;
+            result.lines.push_back("Zdjęcie \"" + picture + "\": " + read.messageUtf8() +
+                                   " Nic nie wysłano.");
+            return false;
+        }
+        pictures::Prepared prepared = pictures::preparePicture(bytes, allegroPictureLimits());
+        switch (prepared.problem) {
+        case pictures::Problem::None:
+            result.pictures.push_back(pictures::summaryLine(fileName(path), prepared));
+            ready[picture] = {std::move(prepared.bytes), std::move(prepared.contentType)};
+            break;
+        case pictures::Problem::Unavailable: {
+            // A build without the picture step sends the file as it is, its first bytes read.
+            std::string type = pictureType(bytes);
+            if (type.empty()) {
+                refusals.push_back("Zdjęcie \"" + picture +
+                                   "\": to nie jest zdjęcie JPEG, PNG ani WebP.");
+                break;
+            }
+            if (!unchangedNoted)
+                result.lines.push_back(
+                    "Zdjęcia z dysku idą bez zmian: ta wersja programu nie obraca ich, nie "
+                    "zmniejsza i nie usuwa z nich lokalizacji (GPS) ani innych danych.");
+            unchangedNoted = true;
+            result.pictures.push_back(fileName(path) + " " + pictures::sizeText(bytes.size()) +
+                                      ", bez zmian");
+            ready[picture] = {std::move(bytes), std::move(type)};
+            break;
+        }
+        case pictures::Problem::Failed:
+            result.outcome = SendOutcome::FileFailure;
+            result.lines.push_back("Zdjęcie \"" + picture + "\": " + prepared.reason +
+                                   ". Nic nie wysłano.");
+            return false;
+        case pictures::Problem::NotAPicture:
+        case pictures::Problem::Broken:
+        case pictures::Problem::TooSmall:
+        case pictures::Problem::TooLarge:
+            refusals.push_back("Zdjęcie \"" + picture + "\": " + prepared.reason + ".");
+            break;
+        }
+    }
+    if (refusals.empty())
+        return true;
+    result.outcome = SendOutcome::Invalid;
+    for (std::string& line : refusals)
+        result.lines.push_back(std::move(line));
+    result.lines.push_back("Nic nie wysłano.");
+    return false;
 }
 
 std::string previousFile(Environment environment, const std::string& offerId) {
@@ -184,16 +259,76 @@ void PictureMap::markUsed(const std::vector<std::string>& allegroAddresses) {
         }
 }
 
-std::string PictureMap::keyOf(const std::string& original) {
+void PictureMap::setAiPictures(const std::set<std::string>& pictures) {
+    ai_.clear();
+    for (const std::string& picture : pictures)
+        ai_.insert(pictureSource(picture) == PictureSource::File
+                       ? normalPicturePath(localPicturePath(picture))
+                       : picture);
+}
+
+bool PictureMap::isAi(const std::string& original) const {
+    if (pictureSource(original) == PictureSource::File)
+        return ai_.contains(normalPicturePath(localPicturePath(original)));
+    return ai_.contains(original);
+}
+
+std::string PictureMap::keyOf(const std::string& original) const {
+    const std::string mark = isAi(original) ? "+ai" : "";
     if (pictureSource(original) != PictureSource::File)
-        return original;
+        return original + mark;
     const fs::path path = utf8Path(localPicturePath(original));
     std::error_code code;
     const std::uintmax_t size = fs::file_size(path, code);
     const auto changed = fs::last_write_time(path, code);
     const std::u8string name = path.lexically_normal().u8string();
-    return "file:" + std::string(name.begin(), name.end()) + "#" + std::to_string(code ? 0 : size) +
-           "-" + std::to_string(code ? 0 : changed.time_since_epoch().count());
+    const std::string stamp = "file:" + std::string(name.begin(), name.end()) + "#" +
+                              std::to_string(code ? 0 : size) + "-" +
+                              std::to_string(code ? 0 : changed.time_since_epoch().count());
+    if (code)
+        return stamp + mark;
+    auto known = digests_.find(stamp);
+    if (known == digests_.end()) {
+        std::string bytes;
+        std::string digest;
+        if (readWholeFile(path, bytes))
+            digest = sha256Hex(bytes);
+        known = digests_.emplace(stamp, digest.empty() ? stamp : "sha256:" + digest).first;
+    }
+    return known->second + mark;
+}
+
+std::string normalPicturePath(const std::string& path) {
+    std::error_code ignored;
+    const fs::path absolute = fs::absolute(utf8Path(path), ignored).lexically_normal();
+    const std::u8string text = absolute.u8string();
+    return {text.begin(), text.end()};
+}
+
+std::set<std::string> aiPictures(const RunState& run) {
+    std::set<std::string> pictures;
+    std::string content;
+    if (!run.readAllegroFile(files::AiPictures, content))
+        return pictures;
+    std::istringstream lines(content);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            pictures.insert(line);
+    return pictures;
+}
+
+FileStatus saveAiPictures(const RunState& run, const std::set<std::string>& pictures) {
+    std::string content;
+    for (const std::string& picture : pictures)
+        if (!picture.empty() && picture.find_first_of("\r\n") == std::string::npos)
+            content += picture + "\n";
+    return run.saveAllegroFile(files::AiPictures, content);
+}
+
+pictures::Limits allegroPictureLimits() {
+    return {static_cast<int>(rules::PictureLongestSide),
+            static_cast<int>(rules::PictureMinimumLongerSide), rules::PictureMaxPixels,
+            static_cast<int>(rules::PictureJpegQuality)};
 }
 
 // --- pictures ----------------------------------------------------------------------------------
@@ -396,6 +531,11 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
         return result;
     }
 
+    // The local pictures are read and made ready before anything is uploaded or sent.
+    std::map<std::string, ReadyPicture> ready;
+    if (!preparePictures(prepared.toUpload, result, ready))
+        return result;
+
     if (dryRun) {
         allegro::Description shown = conversion.description;
         substitute(shown, prepared.toUpload, [](const std::string& original) { return original; });
@@ -431,24 +571,12 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
                i, prepared.toUpload.size());
         Uploaded done;
         ApiResult sent;
+        const bool ai = pictures_.isAi(picture);
         if (pictureSource(picture) == PictureSource::Link) {
-            sent = client_->uploadLink(picture, done, cancel);
+            sent = client_->uploadLink(picture, done, cancel, ai);
         } else {
-            std::string bytes;
-            if (FileStatus read = readWholeFile(utf8Path(localPicturePath(picture)), bytes);
-                !read) {
-                result.lines.push_back("Zdjęcie \"" + picture + "\": " + read.messageUtf8());
-                pictureFailure = SendOutcome::FileFailure;
-                break;
-            }
-            const std::string type = pictureType(bytes);
-            if (type.empty()) {
-                result.lines.push_back("Zdjęcie \"" + picture +
-                                       "\": Allegro przyjmuje tylko pliki JPEG, PNG i WebP.");
-                pictureFailure = SendOutcome::PictureRefused;
-                break;
-            }
-            sent = client_->uploadBytes(bytes, type, done, cancel);
+            const ReadyPicture& bytes = ready.at(picture);
+            sent = client_->uploadBytes(bytes.bytes, bytes.type, done, cancel, ai);
         }
         if (!sent.ok()) {
             pictureFailure = sent.kind == ApiResult::Kind::Rejected ? SendOutcome::PictureRefused
