@@ -2,17 +2,13 @@
 
 #include "allegroapi/Environment.h"
 
-#include "marketplace/HtmlTree.h"
+#include "model/Text.h"
 #include "storage/AppFiles.h"
 
 #include <cstdlib>
 
 namespace targomat::allegroapi {
 namespace {
-
-bool startsWith(std::string_view text, std::string_view start) {
-    return text.substr(0, start.size()) == start;
-}
 
 // The override of one host: scheme://host[:port], a final slash dropped.
 std::optional<std::string> overrideOf(const char* variable, std::string& error) {

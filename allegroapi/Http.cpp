@@ -5,6 +5,7 @@
 #include "allegroapi/Http.h"
 
 #include "allegroapi/Environment.h"
+#include "model/Text.h"
 
 #include <curl/curl.h>
 
@@ -17,20 +18,6 @@
 
 namespace targomat::allegroapi {
 namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first));
-}
 
 struct Exchange {
     const std::string* body = nullptr;
@@ -51,8 +38,8 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     if (line.substr(0, 5) == "HTTP/") {
         exchange->response->headers.clear(); // a new answer (after 100 Continue)
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-        exchange->response->headers.emplace_back(trimmed(line.substr(0, colon)),
-                                                 trimmed(line.substr(colon + 1)));
+        exchange->response->headers.emplace_back(trimAscii(line.substr(0, colon)),
+                                                 trimAscii(line.substr(colon + 1)));
     }
     return size * count;
 }
@@ -219,7 +206,7 @@ std::optional<long long> httpDate(const std::string& text) {
 
 std::optional<std::string> HttpResponse::header(std::string_view name) const {
     for (const auto& [key, value] : headers)
-        if (sameName(key, name))
+        if (equalsNoCase(key, name))
             return value;
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 
 #include "allegroapi/Send.h"
 #include "model/Cp1250.h"
+#include "model/Text.h"
 #include "storage/AppFiles.h"
 #include "storage/RunState.h"
 
@@ -27,11 +28,6 @@ namespace targomat::allegroapi {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string pathText(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
 
 // The owner-only file: one JSON object of key -> value, rewritten whole by the atomic writer.
 class FileSecretStore final : public SecretStore {
@@ -79,8 +75,8 @@ private:
         all = content.empty() ? nlohmann::json::object()
                               : nlohmann::json::parse(content, nullptr, false);
         if (!all.is_object()) {
-            error =
-                "Plik " + pathText(file()) + " jest uszkodzony; usuń go i zaloguj się ponownie.";
+            error = "Plik " + utf8FromPath(file()) +
+                    " jest uszkodzony; usuń go i zaloguj się ponownie.";
             return false;
         }
         return true;
@@ -247,8 +243,8 @@ std::string describeStore(SecretStoreKind kind, const fs::path& file) {
     case SecretStoreKind::OwnerOnlyFile:
         break;
     }
-    return "Bezpieczny schowek systemu nie działa: dane logowania są w pliku " + pathText(file) +
-           ", dostępnym tylko dla jego właściciela.";
+    return "Bezpieczny schowek systemu nie działa: dane logowania są w pliku " +
+           utf8FromPath(file) + ", dostępnym tylko dla jego właściciela.";
 }
 
 std::unique_ptr<SecretStore> openFileSecretStore(const RunState& run) {

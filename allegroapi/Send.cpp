@@ -6,7 +6,7 @@
 
 #include "allegroapi/ContentDigest.h"
 #include "marketplace/AllegroRules.h"
-#include "marketplace/HtmlTree.h"
+#include "model/Text.h"
 #include "storage/AtomicFile.h"
 #include "storage/RunState.h"
 
@@ -30,14 +30,6 @@ constexpr std::size_t MaxRecentOffers = 20;
 // Where a picture still to upload stands until Allegro gives its address: the shape and length
 // of Allegro's own addresses, so the checks count the description as it will be.
 constexpr std::string_view PendingPicture = "https://a.allegroimg.com/original/000000/";
-
-bool startsWith(std::string_view text, std::string_view start) {
-    return text.substr(0, start.size()) == start;
-}
-
-fs::path utf8Path(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
 
 std::string pendingAddress(std::size_t index) {
     std::string number = std::to_string(index);
@@ -83,8 +75,7 @@ struct ReadyPicture {
 };
 
 std::string fileName(const std::string& path) {
-    const std::u8string name = utf8Path(path).filename().u8string();
-    return {name.begin(), name.end()};
+    return utf8FromPath(pathFromUtf8(path).filename());
 }
 
 // Every local picture to upload, read and made ready before anything is uploaded: a picture the
@@ -99,7 +90,7 @@ bool preparePictures(const std::vector<std::string>& toUpload, SendReport& resul
             continue;
         const std::string path = localPicturePath(picture);
         std::string bytes;
-        if (FileStatus read = readWholeFile(utf8Path(path), bytes); !read) {
+        if (FileStatus read = readWholeFile(pathFromUtf8(path), bytes); !read) {
             result.outcome = SendOutcome::FileFailure;
             result.lines.push_back("Zdjęcie \"" + picture + "\": " + read.messageUtf8() +
                                    " Nic nie wysłano.");
@@ -277,12 +268,11 @@ std::string PictureMap::keyOf(const std::string& original) const {
     const std::string mark = isAi(original) ? "+ai" : "";
     if (pictureSource(original) != PictureSource::File)
         return original + mark;
-    const fs::path path = utf8Path(localPicturePath(original));
+    const fs::path path = pathFromUtf8(localPicturePath(original));
     std::error_code code;
     const std::uintmax_t size = fs::file_size(path, code);
     const auto changed = fs::last_write_time(path, code);
-    const std::u8string name = path.lexically_normal().u8string();
-    const std::string stamp = "file:" + std::string(name.begin(), name.end()) + "#" +
+    const std::string stamp = "file:" + utf8FromPath(path.lexically_normal()) + "#" +
                               std::to_string(code ? 0 : size) + "-" +
                               std::to_string(code ? 0 : changed.time_since_epoch().count());
     if (code)
@@ -300,9 +290,7 @@ std::string PictureMap::keyOf(const std::string& original) const {
 
 std::string normalPicturePath(const std::string& path) {
     std::error_code ignored;
-    const fs::path absolute = fs::absolute(utf8Path(path), ignored).lexically_normal();
-    const std::u8string text = absolute.u8string();
-    return {text.begin(), text.end()};
+    return utf8FromPath(fs::absolute(pathFromUtf8(path), ignored).lexically_normal());
 }
 
 std::set<std::string> aiPictures(const RunState& run) {

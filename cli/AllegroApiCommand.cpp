@@ -9,6 +9,7 @@
 #include "cli/CliStartup.h"
 #include "cli/CliSupport.h"
 #include "model/Cp1250.h"
+#include "model/Text.h"
 #include "storage/AppFiles.h"
 #include "storage/AtomicFile.h"
 
@@ -156,11 +157,6 @@ void catchInterrupt() {
 #endif
 }
 
-std::string pathUtf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
-
 struct Options {
     Environment environment = Environment::Production;
     std::optional<fs::path> appDirectory;
@@ -192,7 +188,7 @@ std::optional<int> parse(const std::vector<std::string_view>& args, Options& opt
             }
             std::size_t end = i + 1;
             while (end < rest.size() && !rest[end].starts_with("--"))
-                options.aiPictures.insert(normalPicturePath(pathUtf8(pathArgument(rest[end++]))));
+                options.aiPictures.insert(normalPicturePath(utf8FromPath(pathArgument(rest[end++]))));
             if (end == i + 1)
                 return argumentError("brak wartości opcji --ai-pictures", command);
             rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i),
@@ -265,7 +261,7 @@ std::optional<RunState> openRun(const std::optional<fs::path>& appDirectory, con
     }
     std::error_code code;
     if (!fs::is_directory(*resolved, code)) {
-        printUtf8("targomat-cli: nie ma katalogu \"" + pathUtf8(*resolved) + "\".");
+        printUtf8("targomat-cli: nie ma katalogu \"" + utf8FromPath(*resolved) + "\".");
         return std::nullopt;
     }
     RunState run;
@@ -528,7 +524,7 @@ std::optional<std::vector<BatchLine>> readBatch(const fs::path& file) {
         entry.offer = line.substr(0, tab);
         entry.snapshot = tab == std::string::npos ? std::string() : line.substr(tab + 1);
         if (!isOfferId(entry.offer) || entry.snapshot.empty()) {
-            printUtf8("targomat-cli: " + pathUtf8(file) + ", wiersz " + std::to_string(number) +
+            printUtf8("targomat-cli: " + utf8FromPath(file) + ", wiersz " + std::to_string(number) +
                       ": oczekiwano NUMER_OFERTY<TAB>PLIK_DANYCH.");
             good = false;
             continue;
@@ -683,7 +679,7 @@ int sendBatch(const Options& options, const char* argv0) {
                             (ok ? std::string("wysłano")
                                 : "błąd " + std::to_string(exitStatusOf(report.outcome))) +
                             "\n")) {
-            printUtf8("targomat-cli: nie można dopisać do " + pathUtf8(journal.file()) +
+            printUtf8("targomat-cli: nie można dopisać do " + utf8FromPath(journal.file()) +
                       "; przerwano, żeby nie wysłać ofert dwa razy.");
             return ExitFailure;
         }

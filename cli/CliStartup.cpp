@@ -3,6 +3,7 @@
 #include "cli/CliStartup.h"
 
 #include "model/Cp1250.h"
+#include "model/Text.h"
 #include "storage/AppFiles.h"
 #include "storage/FileStatus.h"
 
@@ -24,7 +25,7 @@ void printFileError(const FileStatus& status) {
 }
 
 fs::path pathArgument(std::string_view text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
+    return pathFromUtf8(text);
 }
 
 namespace {
@@ -64,9 +65,7 @@ std::optional<RunState> loadStartupProject(const std::optional<fs::path>& appDir
     }
     const fs::path& appDirectory = *resolved.directory;
     if (const int reason = directoryProblem(appDirectory); reason != 0) {
-        const auto name = appDirectory.u8string();
-        printSystemError("Nie można otworzyć katalogu \"" + std::string(name.begin(), name.end()) +
-                             "\"",
+        printSystemError("Nie można otworzyć katalogu \"" + utf8FromPath(appDirectory) + "\"",
                          reason);
         return std::nullopt;
     }

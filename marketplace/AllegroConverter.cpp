@@ -12,6 +12,7 @@
 #include "generator/Templates.h"
 #include "model/Cp1250.h"
 #include "model/Enumerations.h"
+#include "model/Text.h"
 
 #include <gumbo.h>
 

@@ -7,6 +7,7 @@
 #include "marketplace/Figures.h"
 #include "marketplace/HtmlTree.h"
 #include "model/Cp1250.h"
+#include "model/Text.h"
 
 #include <algorithm>
 #include <set>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "generator/PageSource.h"
-#include "marketplace/Compliance.h"
+#include "marketplace/ComplianceTerms.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "marketplace/EbayMobileSummary.h"
 
 #include "marketplace/HtmlTree.h"
+#include "model/Text.h"
 
 #include <vector>
 

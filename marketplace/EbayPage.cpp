@@ -8,6 +8,7 @@
 #include "marketplace/HtmlTree.h"
 #include "marketplace/PageScan.h"
 #include "model/Cp1250.h"
+#include "model/Text.h"
 
 #include <algorithm>
 #include <array>

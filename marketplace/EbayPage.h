@@ -4,7 +4,7 @@
 
 #include "generator/PageGenerator.h"
 #include "generator/PageSource.h"
-#include "marketplace/Compliance.h"
+#include "marketplace/ComplianceTerms.h"
 #include "marketplace/HtmlTree.h"
 #include "model/AuctionProject.h"
 

@@ -2,7 +2,7 @@
 
 #include "marketplace/HtmlLexer.h"
 
-#include "marketplace/HtmlTree.h"
+#include "model/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -16,8 +16,7 @@ bool isLetter(char c) {
 }
 
 bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view prefix) {
-    return text.size() - std::min(at, text.size()) >= prefix.size() &&
-           lowerAscii(text.substr(at, prefix.size())) == prefix;
+    return at <= text.size() && targomat::startsWithNoCase(text.substr(at), prefix);
 }
 
 // Where the raw text of `name` ends: at "</name" followed by a blank, "/" or ">".

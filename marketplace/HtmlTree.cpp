@@ -5,6 +5,7 @@
 #include "marketplace/Figures.h"
 #include "marketplace/HtmlLexer.h"
 #include "model/Cp1250.h"
+#include "model/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -421,22 +422,6 @@ std::string textContent(const GumboNode* node) {
 }
 
 // ---- Text ----
-
-std::string lowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
-std::string_view trimAscii(std::string_view text) {
-    while (!text.empty() && isAsciiBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isAsciiBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 std::optional<std::string_view> cssDeclaration(std::string_view style, std::string_view property) {
     const std::string lower = lowerAscii(style);

@@ -94,13 +94,6 @@ std::string textContent(const GumboNode* node);
 
 // ---- Text ----
 
-// The blanks of HTML and CSS: space, tab, line feed, carriage return, form feed.
-constexpr bool isAsciiBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-// ASCII lower case, for comparing names and addresses.
-std::string lowerAscii(std::string_view text);
-std::string_view trimAscii(std::string_view text);
 // The value of a declaration in an inline style, e.g. "1pt" for "font-size" in "font-size: 1pt";
 // the last one wins, as in a browser.
 std::optional<std::string_view> cssDeclaration(std::string_view style, std::string_view property);

@@ -5,6 +5,7 @@
 #include "marketplace/AllegroRules.h"
 #include "marketplace/HtmlLexer.h"
 #include "model/Cp1250.h"
+#include "model/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -30,10 +31,6 @@ std::string shortText(std::string_view utf8) {
 }
 
 namespace {
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return lowerAscii(text.substr(0, prefix.size())) == prefix;
-}
 
 // An address as a browser reads it: control characters and spaces before it dropped, tabs and
 // line breaks inside it too, so "java&#9;script:" is a script. `enough`: the first characters

@@ -3,6 +3,7 @@
 #include "storage/AppFiles.h"
 
 #include "model/Cp1250.h"
+#include "model/Text.h"
 #include "storage/AtomicFile.h"
 #include "storage/ProjectFiles.h"
 #include "storage/TextLines.h"
@@ -119,8 +120,7 @@ std::optional<std::string> environmentUtf8(const char* name) {
         environmentVariable(std::wstring(ascii.begin(), ascii.end()).c_str());
     if (!value)
         return std::nullopt;
-    const std::u8string utf8 = fs::path(*value).u8string();
-    return std::string(utf8.begin(), utf8.end());
+    return utf8FromPath(fs::path(*value));
 #else
     const char* value = std::getenv(name);
     return value == nullptr ? std::nullopt : std::optional<std::string>(value);
@@ -141,11 +141,6 @@ void createDataDirectory(const fs::path& directory) {
 #endif
 }
 
-std::string utf8Name(const fs::path& path) {
-    const std::u8string name = path.u8string();
-    return std::string(name.begin(), name.end());
-}
-
 // Why the data directory may not be used, as a Windows-1250 sentence; empty when it may. Missing,
 // it is made (with createMissing); anything that cannot be looked at is left to the first file
 // there to report.
@@ -156,7 +151,8 @@ std::string checkDataDirectory(const fs::path& directory, bool createMissing) {
     return {};
 #else
     const auto problem = [&](const std::string& utf8) {
-        return utf8ToCp1250("Katalog na pliki programu \"" + utf8Name(directory) + "\" " + utf8);
+        return utf8ToCp1250("Katalog na pliki programu \"" + utf8FromPath(directory) + "\" " +
+                            utf8);
     };
     struct stat link {};
     if (::lstat(directory.c_str(), &link) != 0) {
@@ -208,7 +204,7 @@ std::optional<fs::path> resolveAppDirectory(const fs::path& executableDirectory,
 
 std::string appDirectoryUnavailableMessage(const fs::path& executableDirectory) {
     return utf8ToCp1250("Nie można ustalić katalogu na pliki programu: w katalogu programu \"" +
-                        utf8Name(executableDirectory) +
+                        utf8FromPath(executableDirectory) +
 #ifdef _WIN32
                         "\" nie można zapisywać, a zmienna APPDATA nie jest ustawiona.");
 #else

@@ -2,6 +2,8 @@
 
 #include "storage/AtomicFile.h"
 
+#include "model/Text.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -44,15 +46,6 @@ std::string uniqueSuffix() {
     for (int i = 0; i < 8; ++i)
         suffix.push_back(digits[pick(generator)]);
     return suffix;
-}
-
-std::filesystem::path fromUtf8(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string toUtf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
 }
 
 // What stands at a name the writer is about to replace.
@@ -558,7 +551,7 @@ int closeHandle(int handle) {
 int createUniqueFile(const Folder& folder, const std::string& namePrefix, int& handle,
                      std::filesystem::path& created) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::filesystem::path candidate = fromUtf8(namePrefix + uniqueSuffix());
+        const std::filesystem::path candidate = pathFromUtf8(namePrefix + uniqueSuffix());
         const int error = openExclusive(folder, candidate, handle);
         if (error == 0)
             created = candidate;
@@ -765,7 +758,7 @@ void removeStaleTemporaryFilesIn(const Folder& folder,
     for (const std::string& fileName : fileNamesUtf8)
         prefixes.push_back(temporaryNamePrefix(fileName));
     forEachOldOwnFile(folder, minimumAge, [&](const std::filesystem::path& entry) {
-        const std::string name = toUtf8(entry);
+        const std::string name = utf8FromPath(entry);
         for (const std::string& prefix : prefixes) {
             if (name.size() == prefix.size() + SuffixLength && name.starts_with(prefix) &&
                 isSuffix(std::string_view(name).substr(prefix.size()))) {
@@ -834,7 +827,7 @@ FileStatus writeFileAtomically(const std::filesystem::path& path, std::string_vi
     if (existing.exists && existing.readOnly)
         return FileError{Op::Write, path, makeFileProblem(FileProblem::ReadOnly)};
 
-    const std::string fileName = toUtf8(save.name);
+    const std::string fileName = utf8FromPath(save.name);
     removeStaleTemporaryFilesIn(save.folder, {fileName}, std::chrono::seconds(60));
 
     int handle = -1;

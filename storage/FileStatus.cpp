@@ -3,6 +3,7 @@
 #include "storage/FileStatus.h"
 
 #include "model/Cp1250.h"
+#include "model/Text.h"
 #include "storage/AppFiles.h"
 #include "storage/AtomicFile.h"
 
@@ -188,24 +189,19 @@ std::string sentence(std::string_view operation, std::string_view name, std::str
     return text;
 }
 
-std::string pathUtf8(const std::filesystem::path& path) {
-    const auto name = path.u8string();
-    return std::string(reinterpret_cast<const char*>(name.data()), name.size());
-}
-
 } // namespace
 
 std::string FileStatus::message() const {
     if (ok())
         return {};
-    return sentence(operationText(error_.operation), utf8ToCp1250(pathUtf8(error_.path)),
+    return sentence(operationText(error_.operation), utf8ToCp1250(utf8FromPath(error_.path)),
                     describeFileErrorReason(error_.code, error_.size));
 }
 
 std::string FileStatus::messageUtf8() const {
     if (ok())
         return {};
-    return sentence(cp1250ToUtf8(operationText(error_.operation)), pathUtf8(error_.path),
+    return sentence(cp1250ToUtf8(operationText(error_.operation)), utf8FromPath(error_.path),
                     cp1250ToUtf8(describeFileErrorReason(error_.code, error_.size)));
 }
 

@@ -3,6 +3,7 @@
 #include "storage/RunState.h"
 
 #include "model/ColorScheme.h"
+#include "model/Text.h"
 #include "storage/AtomicFile.h"
 #include "storage/TextLines.h"
 
@@ -182,8 +183,7 @@ FileStatus RunState::readRecentFiles() {
         return status;
     for (std::string_view line : splitLines(content, MaxRecentFiles))
         if (!line.empty())
-            recentFiles_.emplace_back(
-                std::u8string(reinterpret_cast<const char8_t*>(line.data()), line.size()));
+            recentFiles_.push_back(pathFromUtf8(line));
     return {};
 }
 
@@ -208,8 +208,7 @@ FileStatus RunState::forgetRecentFile(const std::filesystem::path& file) {
 FileStatus RunState::saveRecentFiles() const {
     std::string content;
     for (const std::filesystem::path& file : recentFiles_) {
-        const std::u8string name = file.u8string();
-        content.append(reinterpret_cast<const char*>(name.data()), name.size());
+        content += utf8FromPath(file);
         content += "\r\n";
     }
     return writeFileAtomically(appDirectory_ / files::RecentFiles, content);

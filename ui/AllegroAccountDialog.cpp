@@ -3,7 +3,6 @@
 #include "ui/AllegroAccountDialog.h"
 
 #include "ui/AllegroConnection.h"
-#include "ui/Background.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 
@@ -49,7 +48,7 @@ struct AllegroAccountDialog::Flow {
 
 AllegroAccountDialog::AllegroAccountDialog(AllegroConnection& connection, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::AllegroAccountDialog>()), connection_(connection),
-      task_(new BackgroundTask(this)) {
+      worker_(this) {
     ui_->setupUi(this);
     for (const allegroapi::EnvironmentInfo& info : allegroapi::Environments)
         ui_->environmentCombo->addItem(utf8ToQString(info.caption),
@@ -78,7 +77,7 @@ AllegroAccountDialog::AllegroAccountDialog(AllegroConnection& connection, QWidge
 
 AllegroAccountDialog::~AllegroAccountDialog() {
     // The flow's transport must outlive its request.
-    task_->stop();
+    worker_.stop();
 }
 
 void AllegroAccountDialog::reload() {
@@ -200,9 +199,9 @@ void AllegroAccountDialog::signIn() {
     setSigningIn(true);
     showStatus(QStringLiteral("Łączenie z Allegro…"));
     Flow* flow = flow_.get();
-    task_->start<DeviceSignIn::Started>(
-        [flow](const allegroapi::CancelFlag& cancel) { return flow->signIn.start(&cancel); },
-        [this](const DeviceSignIn::Started& result) { started(result); });
+    worker_.start<DeviceSignIn::Started>(
+        [flow](const WorkRun& run) { return flow->signIn.start(&run.cancelFlag()); },
+        [this](const DeviceSignIn::Started& result) { started(result); }, flowFailed());
 }
 
 void AllegroAccountDialog::started(const DeviceSignIn::Started& result) {
@@ -228,9 +227,9 @@ void AllegroAccountDialog::poll() {
     if (!flow_)
         return;
     Flow* flow = flow_.get();
-    task_->start<DeviceSignIn::Poll>(
-        [flow](const allegroapi::CancelFlag& cancel) { return flow->signIn.poll(&cancel); },
-        [this](const DeviceSignIn::Poll& result) { polled(result); });
+    worker_.start<DeviceSignIn::Poll>(
+        [flow](const WorkRun& run) { return flow->signIn.poll(&run.cancelFlag()); },
+        [this](const DeviceSignIn::Poll& result) { polled(result); }, flowFailed());
 }
 
 void AllegroAccountDialog::polled(const DeviceSignIn::Poll& result) {
@@ -264,18 +263,18 @@ void AllegroAccountDialog::polled(const DeviceSignIn::Poll& result) {
     };
     AllegroConnection* connection = &connection_;
     Flow* flow = flow_.get();
-    task_->start<Who>(
-        [connection, flow](const allegroapi::CancelFlag& cancel) {
+    worker_.start<Who>(
+        [connection, flow](const WorkRun& run) {
             Who who;
             allegroapi::Account signedIn = connection->account();
             allegroapi::Session session(*flow->transport, flow->hosts, signedIn);
             allegroapi::ApiClient client(*flow->transport, session);
-            const allegroapi::ApiResult answer = client.login(who.login, &cancel);
+            const allegroapi::ApiResult answer = client.login(who.login, &run.cancelFlag());
             if (!answer.ok())
                 who.failure = answer.message;
             return who;
         },
-        [this](const Who& who) { signedIn(who.login, who.failure); });
+        [this](const Who& who) { signedIn(who.login, who.failure); }, flowFailed());
 }
 
 void AllegroAccountDialog::signedIn(const std::string& login, std::string failure) {
@@ -288,9 +287,15 @@ void AllegroAccountDialog::signedIn(const std::string& login, std::string failur
                       .arg(utf8ToQString(failure).toHtmlEscaped()));
 }
 
+Worker::Failed AllegroAccountDialog::flowFailed() {
+    return [this](const WorkFailure& failure) {
+        endFlow(failure.text().toHtmlEscaped());
+    };
+}
+
 void AllegroAccountDialog::endFlow(const QString& text) {
     pollTimer_.stop();
-    task_->stop();
+    worker_.stop();
     flow_.reset();
     setSigningIn(false);
     showStored();

@@ -4,6 +4,7 @@
 
 #include "allegroapi/Environment.h"
 #include "allegroapi/SignIn.h"
+#include "ui/Worker.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -17,7 +18,6 @@ class AllegroAccountDialog;
 namespace targomat {
 
 class AllegroConnection;
-class BackgroundTask;
 
 // "Konto Allegro": the seller's registered application (client ID and secret) for one of the two
 // environments, and the sign-in with the device flow. "Zaloguj" asks Allegro for a code, shows it,
@@ -60,16 +60,19 @@ private:
     void polled(const allegroapi::DeviceSignIn::Poll& poll);
     void signedIn(const std::string& login, std::string failure);
     void endFlow(const QString& text);
+    // A step that threw ends the sign-in with the reason in the window.
+    Worker::Failed flowFailed();
     void openLink(const QString& link);
     // "Wyloguj" and "Usuń aplikację": what the account forgets, and the line that says so.
     void forget(bool (allegroapi::Account::*forgetting)(std::string&), const QString& done);
 
     std::unique_ptr<Ui::AllegroAccountDialog> ui_;
     AllegroConnection& connection_;
-    BackgroundTask* task_ = nullptr;
     std::unique_ptr<Flow> flow_;
     QTimer pollTimer_;
     bool secretStored_ = false;
+    // Last: its thread uses the flow, so it ends before the flow goes.
+    Worker worker_;
 };
 
 } // namespace targomat

@@ -4,7 +4,6 @@
 
 #include "ui/AllegroAccountDialog.h"
 #include "ui/AllegroConnection.h"
-#include "ui/Background.h"
 #include "ui/Interaction.h"
 #include "ui/OfferChooser.h"
 #include "ui/QtText.h"
@@ -62,7 +61,7 @@ QStringList texts(const QListWidget* list) {
 AllegroSendDialog::AllegroSendDialog(AllegroConnection& connection, TakeProject takeProject,
                                      QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::AllegroSendDialog>()), connection_(connection),
-      takeProject_(std::move(takeProject)), task_(new BackgroundTask(this)) {
+      takeProject_(std::move(takeProject)), worker_(this) {
     ui_->setupUi(this);
     // A window beside the form: the form stays usable while a send runs.
     setModal(false);
@@ -91,7 +90,7 @@ AllegroSendDialog::AllegroSendDialog(AllegroConnection& connection, TakeProject 
 
 AllegroSendDialog::~AllegroSendDialog() {
     // The send's thread uses the connection; it ends (cancelled) before anything goes.
-    task_->stop();
+    worker_.stop();
 }
 
 void AllegroSendDialog::present() {
@@ -102,7 +101,7 @@ void AllegroSendDialog::present() {
 }
 
 bool AllegroSendDialog::sending() const {
-    return task_->running();
+    return worker_.busy();
 }
 
 QStringList AllegroSendDialog::steps() const {
@@ -167,16 +166,14 @@ void AllegroSendDialog::send() {
         return;
     auto shared = std::make_shared<SendSource>(std::move(*source));
     const std::string offer = typedOffer();
-    BackgroundTask* task = task_;
     startWork(
-        [shared, offer, task, this](allegroapi::Sender& sender,
-                                    const allegroapi::CancelFlag& cancel) {
+        [shared, offer, this](allegroapi::Sender& sender, const WorkRun& run) {
             return sender.send(
                 shared->project, shared->settings, offer, false,
-                [task, this](const Progress& progress) {
-                    task->post([this, progress] { progressed(progress); });
+                [&run, this](const Progress& progress) {
+                    run.post([this, progress] { progressed(progress); });
                 },
-                &cancel);
+                &run.cancelFlag());
         },
         false);
 }
@@ -195,15 +192,14 @@ void AllegroSendDialog::restorePrevious() {
                                QStringLiteral("&Przywróć")))
         return;
     startWork(
-        [offer](allegroapi::Sender& sender, const allegroapi::CancelFlag& cancel) {
-            return sender.restorePrevious(offer, &cancel);
+        [offer](allegroapi::Sender& sender, const WorkRun& run) {
+            return sender.restorePrevious(offer, &run.cancelFlag());
         },
         true);
 }
 
 void AllegroSendDialog::startWork(
-    std::function<SendReport(allegroapi::Sender&, const allegroapi::CancelFlag&)> work,
-    bool restoring) {
+    std::function<SendReport(allegroapi::Sender&, const WorkRun&)> work, bool restoring) {
     ui_->stepsList->clear();
     ui_->linesList->clear();
     ui_->resultLabel->clear();
@@ -225,12 +221,13 @@ void AllegroSendDialog::startWork(
     setSending(true);
     const RunState& run = connection_.run();
     const allegroapi::Environment environment = connection_.environment();
-    task_->start<SendReport>(
-        [calls, &run, environment, work = std::move(work)](const allegroapi::CancelFlag& cancel) {
+    worker_.start<SendReport>(
+        [calls, &run, environment, work = std::move(work)](const WorkRun& each) {
             allegroapi::Sender sender(run, &calls->client, environment);
-            return work(sender, cancel);
+            return work(sender, each);
         },
-        [this, restoring](const SendReport& report) { ended(report, restoring); });
+        [this, restoring](const SendReport& report) { ended(report, restoring); },
+        [this](const WorkFailure& thrown) { failed(thrown); });
 }
 
 void AllegroSendDialog::progressed(const Progress& progress) {
@@ -283,10 +280,24 @@ void AllegroSendDialog::ended(const SendReport& report, bool restoring) {
     }
 }
 
+void AllegroSendDialog::failed(const WorkFailure& failure) {
+    setSending(false);
+    ui_->progressBar->hide();
+    ui_->linesList->addItem(failure.text());
+    ui_->linesList->scrollToBottom();
+    ui_->resultLabel->setText(QStringLiteral("Wysyłanie przerwał błąd programu. Sprawdź ofertę na "
+                                             "Allegro, zanim wyślesz ją jeszcze raz.")
+                                  .toHtmlEscaped());
+    if (closeWhenDone_) {
+        closeWhenDone_ = false;
+        QDialog::reject();
+    }
+}
+
 void AllegroSendDialog::cancelSend() {
     if (!sending())
         return;
-    task_->cancel();
+    worker_.cancel();
     ui_->stepsList->addItem(QStringLiteral("Przerywanie…"));
     ui_->cancelSendButton->setEnabled(false);
 }

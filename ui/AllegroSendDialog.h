@@ -5,6 +5,7 @@
 #include "allegroapi/Send.h"
 #include "generator/PageGenerator.h"
 #include "model/AuctionProject.h"
+#include "ui/Worker.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -20,7 +21,6 @@ class AllegroSendDialog;
 namespace targomat {
 
 class AllegroConnection;
-class BackgroundTask;
 
 // What a send takes from the main form at the moment "Wyślij" is pressed: a copy, so the form
 // stays free to edit while the send runs.
@@ -65,12 +65,12 @@ public:
     void reject() override;
 
 private:
-    void startWork(
-        std::function<allegroapi::SendReport(allegroapi::Sender&, const allegroapi::CancelFlag&)>
-            work,
-        bool restoring);
+    void startWork(std::function<allegroapi::SendReport(allegroapi::Sender&, const WorkRun&)> work,
+                   bool restoring);
     void progressed(const allegroapi::Progress& progress);
     void ended(const allegroapi::SendReport& report, bool restoring);
+    // The send or restore threw: what happened to the offer is not known.
+    void failed(const WorkFailure& failure);
     void setSending(bool sending);
     // "Przywróć poprzedni opis" only for an offer whose description was saved before.
     void showRestorable();
@@ -80,10 +80,11 @@ private:
     std::unique_ptr<Ui::AllegroSendDialog> ui_;
     AllegroConnection& connection_;
     TakeProject takeProject_;
-    BackgroundTask* task_ = nullptr;
     allegroapi::Progress::Step lastStep_ = allegroapi::Progress::Step::Reading;
     QString offerPage_;
     bool closeWhenDone_ = false;
+    // Last: the send's thread uses the connection and the window; it ends before they go.
+    Worker worker_;
 };
 
 } // namespace targomat

@@ -16,9 +16,9 @@
 #include "ui/AllegroConnection.h"
 #include "ui/AllegroDescriptionDialog.h"
 #include "ui/AllegroSendDialog.h"
-#include "ui/BackgroundJob.h"
 #include "ui/Clipboard.h"
 #include "ui/ColorLabel.h"
+#include "ui/CommandWorker.h"
 #include "ui/ComplianceDialog.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
@@ -38,6 +38,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -122,7 +123,7 @@ DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidge
     statusLine_->setObjectName(QStringLiteral("statusLine"));
     statusLine_->setSizeGripEnabled(false);
     layout()->addWidget(statusLine_);
-    work_ = new BackgroundJob(statusLine_, this);
+    work_ = new CommandWorker(statusLine_, this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     binder_ = std::make_unique<FormBinder>(this);
@@ -406,17 +407,11 @@ void DesignerDialog::connectCommands() {
 }
 
 bool DesignerDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride) {
-        // Ctrl+Z and Ctrl+Shift+Z belong to a text box while it has its own undo or redo to do;
-        // then to the form's.
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool undo = key->matches(QKeySequence::Undo);
-        const bool redo = key->matches(QKeySequence::Redo) ||
-                          key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z);
-        if ((undo || redo) && !boxHasOwnUndo(watched, undo)) {
-            event->ignore();
-            return true;
-        }
+    if (event->type() == QEvent::ShortcutOverride && isUndoKey(static_cast<QKeyEvent*>(event))) {
+        // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y walk the form's one history in every box, as the menu
+        // does: a box's own undo would bring back what the form's history has just taken away.
+        event->ignore();
+        return true;
     }
     if (event->type() == QEvent::KeyPress &&
         (watched == ui_->descriptionEdit || watched == ui_->termsEdit)) {
@@ -477,6 +472,9 @@ void DesignerDialog::showProject() {
 bool DesignerDialog::command(const std::function<void()>& act) {
     if (!takeProject())
         return false;
+    // Between the take and the show the project, not the controls, holds the form.
+    ++commandDepth_;
+    const auto done = qScopeGuard([this] { --commandDepth_; });
     if (!actGuarded(this, act))
         return false;
     showProject();
@@ -681,14 +679,16 @@ void DesignerDialog::disableGalleryBox() {
 }
 
 void DesignerDialog::galleryClicked() {
-    const bool taken = command([this] {
-        if (appendGalleryMarker(project_))
-            disableGalleryBox();
-    });
+    bool placed = false;
+    const bool taken = command([this, &placed] { placed = appendGalleryMarker(project_); });
     // No marker was placed, so the box must not claim one (the page would then lack its gallery).
     if (!taken)
         ui_->galleryButton->setChecked(project_.insertGallery);
+    // Disabled only once the marker is shown: the box holds the focus, and the focus leaving it
+    // records the form, which must not read the description before the marker is in it.
     focusDescription();
+    if (placed)
+        disableGalleryBox();
 }
 
 void DesignerDialog::addLink() {

@@ -30,6 +30,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QComboBox;
 class QMenu;
 class QSplitter;
@@ -41,9 +42,12 @@ class DesignerDialog;
 
 namespace targomat {
 
+// Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y: the keys of the form's undo and redo.
+bool isUndoKey(const QKeyEvent* key);
+
 class AllegroConnection;
 class AllegroSendDialog;
-class BackgroundJob;
+class CommandWorker;
 class PreviewPane;
 
 // The main form "Targomat". It holds the run's state (the project, the application directory, the
@@ -167,7 +171,6 @@ private:
     // just showed (a step of its own).
     void recordForm(ProjectHistory::Change kind);
     void formChangedHere();
-    bool boxHasOwnUndo(QObject* box, bool undo) const;
     bool anotherDialogOpen() const;
     // Unsaved changes go into the recovery snapshot before a new or opened form replaces them.
     bool keepUnsavedChanges();
@@ -230,11 +233,12 @@ private:
     QAction* redoAction_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     bool restoring_ = false;             // an undo or a file is being shown: no step of its own
+    int commandDepth_ = 0;               // a command runs between its take and its show
     QMetaObject::Connection focusWatch_; // the application's, so ended before the form goes
 
     std::vector<FileError> startupErrors_; // shown once the form is on the screen
     QStatusBar* statusLine_ = nullptr;
-    BackgroundJob* work_ = nullptr; // the Allegro conversion and the check, off this thread
+    CommandWorker* work_ = nullptr; // the Allegro conversion and the check, off this thread
     bool fitted_ = false;           // sized for its screen at the first showing
 
     QAction* livePreviewAction_ = nullptr;

@@ -26,6 +26,7 @@
 #include <QTextCursor>
 #include <QUrl>
 
+#include <algorithm>
 #include <system_error>
 
 namespace targomat {
@@ -221,7 +222,8 @@ void DesignerDialog::setUpEditMenu() {
     undoAction_->setShortcut(QKeySequence::Undo);
     redoAction_ = editMenu->addAction(QStringLiteral("&Ponów"));
     redoAction_->setObjectName(QStringLiteral("redoAction"));
-    redoAction_->setShortcuts({redoKeys(), QKeySequence(QKeySequence::Redo)});
+    // Ctrl+Y too, the redo of Windows and of many editors, on every system.
+    redoAction_->setShortcuts({redoKeys(), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     connect(undoAction_, &QAction::triggered, this, &DesignerDialog::undoForm);
     connect(redoAction_, &QAction::triggered, this, &DesignerDialog::redoForm);
     addAction(undoAction_);
@@ -230,11 +232,18 @@ void DesignerDialog::setUpEditMenu() {
     const QList<QAction*> menus = ui_->menuBar->actions();
     ui_->menuBar->insertMenu(menus.value(1), editMenu);
 
-    // A text box takes Ctrl+Z for its own undo; when it has none to do, the form's undo runs.
-    for (QWidget* box : findChildren<QWidget*>())
-        if ((qobject_cast<QLineEdit*>(box) || qobject_cast<QPlainTextEdit*>(box)) &&
-            box->window() == this)
+    // The undo keys reach the form's history from every text box (eventFilter); the multi-line
+    // boxes keep no history of their own, which would only hold a second copy of the texts.
+    for (QWidget* box : findChildren<QWidget*>()) {
+        if (box->window() != this)
+            continue;
+        if (qobject_cast<QLineEdit*>(box))
             box->installEventFilter(this);
+        if (auto* text = qobject_cast<QPlainTextEdit*>(box)) {
+            text->setUndoRedoEnabled(false);
+            box->installEventFilter(this);
+        }
+    }
 
     recordTimer_.setSingleShot(true);
     recordTimer_.setInterval(RecordPauseMs);
@@ -264,8 +273,9 @@ bool DesignerDialog::anotherDialogOpen() const {
 }
 
 void DesignerDialog::recordForm(ProjectHistory::Change kind) {
-    // A command waiting in a dialog of its own holds the project between its take and its show.
-    if (anotherDialogOpen()) {
+    // A command (waiting in a dialog of its own, or moving the focus) holds the project between
+    // its take and its show.
+    if (anotherDialogOpen() || (kind == ProjectHistory::Change::Typing && commandDepth_ > 0)) {
         recordTimer_.start();
         return;
     }
@@ -276,12 +286,43 @@ void DesignerDialog::recordForm(ProjectHistory::Change kind) {
         updateFileState();
 }
 
-bool DesignerDialog::boxHasOwnUndo(QObject* box, bool undo) const {
-    if (auto* line = qobject_cast<QLineEdit*>(box))
-        return undo ? line->isUndoAvailable() : line->isRedoAvailable();
-    if (auto* text = qobject_cast<QPlainTextEdit*>(box))
-        return undo ? text->document()->isUndoAvailable() : text->document()->isRedoAvailable();
-    return false;
+namespace {
+
+QString boxText(const QWidget* box) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(box))
+        return line->text();
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(box))
+        return text->toPlainText();
+    return {};
+}
+
+// After an undo or a redo the caret of the box with the focus stands where its text changed, as
+// a box's own undo leaves it, so typing goes on there.
+void placeCaretAfterChange(QWidget* box, const QString& before) {
+    const QString after = boxText(box);
+    if (after == before)
+        return;
+    qsizetype same = 0;
+    const qsizetype shorter = std::min(after.size(), before.size());
+    while (same < shorter && after[after.size() - 1 - same] == before[before.size() - 1 - same])
+        ++same;
+    const qsizetype at = after.size() - same;
+    if (auto* line = qobject_cast<QLineEdit*>(box)) {
+        line->setCursorPosition(static_cast<int>(at));
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(box)) {
+        QTextCursor cursor = text->textCursor();
+        cursor.setPosition(static_cast<int>(at));
+        text->setTextCursor(cursor);
+    }
+}
+
+} // namespace
+
+bool isUndoKey(const QKeyEvent* key) {
+    const QKeyCombination keys = key->keyCombination();
+    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+           keys == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
+           keys == QKeyCombination(Qt::CTRL, Qt::Key_Y);
 }
 
 void DesignerDialog::undoForm() {
@@ -297,6 +338,8 @@ void DesignerDialog::redoForm() {
 void DesignerDialog::stepHistory(bool (ProjectHistory::*step)(AuctionProject&), const QString& done,
                                  const QString& nothing) {
     recordForm(ProjectHistory::Change::Typing);
+    QWidget* box = QApplication::focusWidget();
+    const QString before = boxText(box);
     if (!(history_.*step)(project_)) {
         showStatus(nothing);
         return;
@@ -304,6 +347,7 @@ void DesignerDialog::stepHistory(bool (ProjectHistory::*step)(AuctionProject&), 
     restoring_ = true;
     showProject();
     restoring_ = false;
+    placeCaretAfterChange(box, before);
     syncGallery();
     updateFileState();
     showStatus(done);

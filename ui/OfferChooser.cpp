@@ -5,7 +5,6 @@
 #include "allegroapi/Send.h"
 #include "storage/RunState.h"
 #include "ui/AllegroConnection.h"
-#include "ui/Background.h"
 #include "ui/DialogButtons.h"
 #include "ui/QtText.h"
 
@@ -42,7 +41,7 @@ struct OfferChooser::Found {
 
 OfferChooser::OfferChooser(AllegroConnection& connection, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::OfferChooser>()), connection_(connection),
-      searchTask_(new BackgroundTask(this)), pictureTask_(new BackgroundTask(this)) {
+      searchWorker_(this), pictureWorker_(this) {
     ui_->setupUi(this);
     arrangeDialogButtons(ui_->okButton, ui_->cancelButton);
     ui_->offersTree->setIconSize(QSize(PictureSide, PictureSide));
@@ -61,8 +60,8 @@ OfferChooser::OfferChooser(AllegroConnection& connection, QWidget* parent)
 }
 
 OfferChooser::~OfferChooser() {
-    searchTask_->stop();
-    pictureTask_->stop();
+    searchWorker_.stop();
+    pictureWorker_.stop();
 }
 
 void OfferChooser::prepare(const QString& currentOffer) {
@@ -81,7 +80,7 @@ std::optional<OfferSummary> OfferChooser::choose(const QString& currentOffer) {
 }
 
 bool OfferChooser::searching() const {
-    return searchTask_->running();
+    return searchWorker_.busy();
 }
 
 QString OfferChooser::statusText() const {
@@ -96,8 +95,7 @@ void OfferChooser::showRecent() {
 }
 
 void OfferChooser::clearOffers() {
-    pictureTask_->stop();
-    ++listGeneration_;
+    pictureWorker_.stop();
     ui_->offersTree->clear();
 }
 
@@ -136,15 +134,20 @@ void OfferChooser::startSearch(std::size_t offset) {
     ui_->searchButton->setEnabled(false);
     ui_->moreButton->setEnabled(false);
     const std::string name = utf8FromQString(searchedName_);
-    searchTask_->start<Found>(
-        [calls, name, offset](const allegroapi::CancelFlag& cancel) {
+    searchWorker_.start<Found>(
+        [calls, name, offset](const WorkRun& run) {
             Found result;
             result.offset = offset;
-            result.result =
-                calls->client.offers(name, PageSize, offset, result.offers, result.total, &cancel);
+            result.result = calls->client.offers(name, PageSize, offset, result.offers,
+                                                 result.total, &run.cancelFlag());
             return result;
         },
-        [this](const Found& result) { found(result); });
+        [this](const Found& result) { found(result); },
+        [this](const WorkFailure& thrown) {
+            ui_->searchButton->setEnabled(true);
+            ui_->moreButton->setEnabled(shown_ < total_);
+            ui_->statusLabel->setText(thrown.text());
+        });
 }
 
 void OfferChooser::found(const Found& result) {
@@ -173,7 +176,7 @@ void OfferChooser::found(const Found& result) {
 // The first pictures of the rows that have none yet, one after another; each shows as soon as it
 // has come. A picture that cannot be had leaves its row without one.
 void OfferChooser::loadPictures() {
-    pictureTask_->stop();
+    pictureWorker_.stop();
     std::vector<std::pair<QTreeWidgetItem*, std::string>> pictures;
     for (int i = 0; i < ui_->offersTree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ui_->offersTree->topLevelItem(i);
@@ -184,17 +187,15 @@ void OfferChooser::loadPictures() {
     if (pictures.empty())
         return;
     std::shared_ptr<allegroapi::Transport> transport = connection_.transport();
-    BackgroundTask* task = pictureTask_;
-    const int generation = listGeneration_;
-    task->start<bool>(
-        [this, task, transport, pictures = std::move(pictures),
-         generation](const allegroapi::CancelFlag& cancel) {
+    // A picture that cannot be read leaves its row without one, whatever went wrong.
+    pictureWorker_.start<bool>(
+        [transport, pictures = std::move(pictures)](const WorkRun& run) {
             for (const auto& [item, address] : pictures) {
-                if (cancel.cancelled())
+                if (run.cancelled())
                     break;
                 const allegroapi::HttpRequest request{
                     "GET", address, {}, {}, std::chrono::seconds(30)};
-                const allegroapi::HttpResult got = transport->send(request, &cancel);
+                const allegroapi::HttpResult got = transport->send(request, &run.cancelFlag());
                 if (!got.ok() || got.response.status != 200)
                     continue;
                 QImage image;
@@ -202,14 +203,13 @@ void OfferChooser::loadPictures() {
                     continue;
                 image = image.scaled(PictureSide, PictureSide, Qt::KeepAspectRatio,
                                      Qt::SmoothTransformation);
-                task->post([this, row = item, image, generation] {
-                    if (generation == listGeneration_) // the row is still there
-                        row->setIcon(PictureColumn, QIcon(QPixmap::fromImage(image)));
+                run.post([row = item, image] {
+                    row->setIcon(PictureColumn, QIcon(QPixmap::fromImage(image)));
                 });
             }
             return true;
         },
-        [](bool) {});
+        [](bool) {}, [](const WorkFailure&) {});
 }
 
 void OfferChooser::itemChosen(QTreeWidgetItem* item) {
@@ -247,14 +247,14 @@ void OfferChooser::accept() {
         }
     }
     chosen_ = std::move(offer);
-    searchTask_->stop();
-    pictureTask_->stop();
+    searchWorker_.stop();
+    pictureWorker_.stop();
     QDialog::accept();
 }
 
 void OfferChooser::reject() {
-    searchTask_->stop();
-    pictureTask_->stop();
+    searchWorker_.stop();
+    pictureWorker_.stop();
     QDialog::reject();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "allegroapi/ApiClient.h"
+#include "ui/Worker.h"
 
 #include <QDialog>
 
@@ -20,7 +21,6 @@ class OfferChooser;
 namespace targomat {
 
 class AllegroConnection;
-class BackgroundTask;
 
 // Choosing the offer a description goes to: its number typed, or picked from the offers sent to
 // lately or from the seller's offers on Allegro, searched by name, each with its name, number and
@@ -63,13 +63,14 @@ private:
 
     std::unique_ptr<Ui::OfferChooser> ui_;
     AllegroConnection& connection_;
-    BackgroundTask* searchTask_ = nullptr;
-    BackgroundTask* pictureTask_ = nullptr;
     QString searchedName_;
-    int listGeneration_ = 0; // a picture arriving for an emptied list is dropped
     std::size_t shown_ = 0;
     std::size_t total_ = 0;
     std::optional<allegroapi::OfferSummary> chosen_;
+    // Last: their threads end before the list they fill goes. A picture of a list emptied
+    // meanwhile is dropped, as the list's worker was stopped.
+    Worker searchWorker_;
+    Worker pictureWorker_;
 };
 
 } // namespace targomat

@@ -21,9 +21,6 @@
 #include <unistd.h>
 #endif
 
-#include <exception>
-#include <new>
-
 namespace targomat {
 namespace {
 
@@ -128,7 +125,6 @@ PreviewPane::PreviewPane(Source source, QWidget* parent)
     pause_.setSingleShot(true);
     pause_.setInterval(PauseMilliseconds);
     connect(&pause_, &QTimer::timeout, this, &PreviewPane::startWork);
-    worker_.setMaxThreadCount(1);
     connect(tabs_, &QTabWidget::currentChanged, this, &PreviewPane::viewChosen);
     connect(phoneCheck_, &QCheckBox::toggled, this, [this] {
         for (View& each : views_)
@@ -138,8 +134,8 @@ PreviewPane::PreviewPane(Source source, QWidget* parent)
 }
 
 PreviewPane::~PreviewPane() {
-    // A document still being made posts its result to this pane: it must have finished first.
-    worker_.waitForDone();
+    // A document still being made uses nothing of the pane, but it must end before the pane.
+    worker_.stop();
     // The views before the engine that made them.
     for (View& each : views_)
         each.browser.reset();
@@ -254,20 +250,19 @@ void PreviewPane::startWork() {
     auto [project, settings] = source_();
     PreviewRequest request{std::move(project), std::move(settings), which, phoneWidth(),
                            shown.browser == nullptr};
-    worker_.start([this, request = std::move(request)] {
-        PreviewDocument document;
-        try {
-            document = buildPreview(request);
-        } catch (const std::bad_alloc&) {
-            document.note = QStringLiteral("Za mało pamięci na podgląd.");
-        } catch (const std::exception& error) {
-            document.note = QStringLiteral("Podgląd się nie udał: %1")
-                                .arg(QString::fromLocal8Bit(error.what()));
-        }
-        QMetaObject::invokeMethod(
-            this, [this, which = request.view, document] { workDone(which, document); },
-            Qt::QueuedConnection);
-    });
+    worker_.start<PreviewDocument>(
+        [request = std::move(request)](const WorkRun&) { return buildPreview(request); },
+        [this, which](const PreviewDocument& document) { workDone(which, document); },
+        [this, which](const WorkFailure& failure) {
+            PreviewDocument document;
+            if (failure.outOfMemory)
+                document.note = QStringLiteral("Za mało pamięci na podgląd.");
+            else if (failure.detail.isEmpty())
+                document.note = QStringLiteral("Podgląd się nie udał.");
+            else
+                document.note = QStringLiteral("Podgląd się nie udał: %1").arg(failure.detail);
+            workDone(which, document);
+        });
 }
 
 void PreviewPane::workDone(PreviewView which, const PreviewDocument& document) {

@@ -4,8 +4,8 @@
 
 #include "ui/PreviewBrowser.h"
 #include "ui/PreviewDocuments.h"
+#include "ui/Worker.h"
 
-#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -89,7 +89,7 @@ private:
     std::array<View, PreviewViewCount> views_;
     std::unique_ptr<PreviewBrowsers> browsers_; // the engine, loaded on the first showing
     QTimer pause_;
-    QThreadPool worker_; // one thread: a document at a time
+    Worker worker_; // a document at a time
     bool working_ = false;
     bool changedMeanwhile_ = false;
 };

@@ -25,8 +25,8 @@ public:
         config.emplace("clientId", "test-client");
         config.emplace("clientSecret", "test-secret-value");
         writeBytes(dir_ / "config.json", config.dump());
-        const std::string command =
-            "python3 '" TARGOMAT_TEST_SERVER_SCRIPT "' '" + utf8Path(dir_ / "config.json") + "'";
+        const std::string command = "python3 '" TARGOMAT_TEST_SERVER_SCRIPT "' '" +
+                                    utf8FromPath(dir_ / "config.json") + "'";
         pipe_ = ::popen(command.c_str(), "r");
         if (pipe_ == nullptr)
             return;

@@ -309,8 +309,8 @@ TEST(AllegroSend, UploadsEachPictureOncePatchesTheExportWithAllegroAddressesAndK
     writeBytes(jpeg, jpegBytes());
     const std::string linked = "https://sklep.example.invalid/rower.jpg";
     const std::string plain = "http://sklep.example.invalid/rama.jpg";
-    const std::string pngAddress = utf8Path(png);
-    const std::string jpegAddress = "file://" + utf8Path(jpeg);
+    const std::string pngAddress = utf8FromPath(png);
+    const std::string jpegAddress = "file://" + utf8FromPath(jpeg);
     const AuctionProject project =
         projectWith("Stan <b>bardzo dobry</b>." + img(AllegroPicture) + "Rama" + img(linked) +
                     img(plain) + "Koła" + img(pngAddress) + img(jpegAddress) + img(linked));
@@ -440,7 +440,7 @@ TEST(AllegroSend, WhatAllegroWouldRefuseStopsBeforeAnyUploadOrChange) {
         std::string description = c.description;
         if (const auto at = description.find("{text file}"); at != std::string::npos) {
             writeBytes(wired.dir / "notatka.jpg", "to nie jest zdjęcie");
-            description.replace(at, 11, utf8Path(wired.dir / "notatka.jpg"));
+            description.replace(at, 11, utf8FromPath(wired.dir / "notatka.jpg"));
         }
         const SendReport report =
             wired.sender->send(projectWith("Opis" + description), GeneratorSettings(), "7", false);
@@ -467,8 +467,8 @@ TEST(AllegroSendPictures, PhonePhotosGoUprightSmallAndWithoutTheirLocation) {
     const std::string drawing = pngBytes();
     writeBytes(wired.dir / "IMG_2041.jpg", photo);
     writeBytes(wired.dir / "rysunek.png", drawing);
-    const std::string photoPath = utf8Path(wired.dir / "IMG_2041.jpg");
-    const std::string drawingPath = utf8Path(wired.dir / "rysunek.png");
+    const std::string photoPath = utf8FromPath(wired.dir / "IMG_2041.jpg");
+    const std::string drawingPath = utf8FromPath(wired.dir / "rysunek.png");
     const std::string linked = "https://sklep.example.invalid/ai.jpg";
     wired.sender->pictures().setAiPictures({drawingPath, linked});
     const AuctionProject project =
@@ -503,7 +503,7 @@ TEST(AllegroSendPictures, PhonePhotosGoUprightSmallAndWithoutTheirLocation) {
     // is, and so is one ticked as made by AI after it was uploaded without the mark.
     std::filesystem::rename(wired.dir / "IMG_2041.jpg", wired.dir / "kopia.jpg");
     writeBytes(wired.dir / "rysunek.png", testpictures::encode(600, 400, "png", 1, 2, 100));
-    const AuctionProject again = projectWith("Opis" + img(utf8Path(wired.dir / "kopia.jpg")) +
+    const AuctionProject again = projectWith("Opis" + img(utf8FromPath(wired.dir / "kopia.jpg")) +
                                              "Rysunek" + img(drawingPath) + img(linked));
     Sender nextRun(wired.run, wired.client.get(), Environment::Production);
     nextRun.pictures().setAiPictures({drawingPath, linked});
@@ -512,7 +512,7 @@ TEST(AllegroSendPictures, PhonePhotosGoUprightSmallAndWithoutTheirLocation) {
     ASSERT_EQ(state["uploads"].size(), 4U); // only the changed drawing
     EXPECT_EQ(state["uploads"][3]["type"], "image/png");
     Sender thirdRun(wired.run, wired.client.get(), Environment::Production);
-    thirdRun.pictures().setAiPictures({drawingPath, linked, utf8Path(wired.dir / "kopia.jpg")});
+    thirdRun.pictures().setAiPictures({drawingPath, linked, utf8FromPath(wired.dir / "kopia.jpg")});
     ASSERT_EQ(thirdRun.send(again, GeneratorSettings(), "9", false).outcome, SendOutcome::Sent);
     state = wired.state();
     ASSERT_EQ(state["uploads"].size(), 5U); // the photo, now with the mark
@@ -529,8 +529,8 @@ TEST(AllegroSendPictures, TooSmallOrBrokenPicturesStopTheSendBeforeAnyUpload) {
     writeBytes(wired.dir / "uciety.jpg", whole.substr(0, whole.size() / 2));
     writeBytes(wired.dir / "dobry.jpg", whole);
     const AuctionProject project = projectWith(
-        "Opis" + img("https://sklep.example.invalid/a.jpg") + img(utf8Path(wired.dir / "dobry.jpg")) +
-        "Dalej" + img(utf8Path(wired.dir / "maly.jpg")) + img(utf8Path(wired.dir / "uciety.jpg")));
+        "Opis" + img("https://sklep.example.invalid/a.jpg") + img(utf8FromPath(wired.dir / "dobry.jpg")) +
+        "Dalej" + img(utf8FromPath(wired.dir / "maly.jpg")) + img(utf8FromPath(wired.dir / "uciety.jpg")));
     for (const bool dryRun : {true, false}) {
         SCOPED_TRACE(dryRun ? "dry run" : "send");
         const SendReport report = wired.sender->send(project, GeneratorSettings(), "8", dryRun);

@@ -84,7 +84,7 @@ struct SellerDirectory {
     }
 #endif
     std::string path() const {
-        return utf8Path(dir.path());
+        return utf8FromPath(dir.path());
     }
 };
 
@@ -124,8 +124,8 @@ TEST(Cli, OptionsSellerIdUtf8OutputAndSnapshot) {
 
     TemporaryDirectory elsewhere;
     writeBytes(elsewhere / "page.html", "old page");
-    const CliRun output = runCli(
-        {"generate", "--app-dir", seller.path(), "--output", utf8Path(elsewhere / "page.html")});
+    const CliRun output = runCli({"generate", "--app-dir", seller.path(), "--output",
+                                  utf8FromPath(elsewhere / "page.html")});
     EXPECT_EQ(output.exitCode, 0);
     EXPECT_EQ(output.out, "");
     EXPECT_EQ(readBytes(elsewhere / "page.html"), seller.expectedPage());
@@ -134,8 +134,8 @@ TEST(Cli, OptionsSellerIdUtf8OutputAndSnapshot) {
     AuctionProject other = startupProject();
     other.mainHeader = "Inny naglowek";
     writeBytes(elsewhere / "inny.dk", buildSnapshot(other));
-    const CliRun snapshot = runCli(
-        {"generate", "--app-dir", seller.path(), "--snapshot", utf8Path(elsewhere / "inny.dk")});
+    const CliRun snapshot = runCli({"generate", "--app-dir", seller.path(), "--snapshot",
+                                    utf8FromPath(elsewhere / "inny.dk")});
     EXPECT_EQ(snapshot.exitCode, 0);
     EXPECT_NE(snapshot.out.find("Inny naglowek"), std::string::npos);
     EXPECT_EQ(snapshot.out.find(seller.project.mainHeader), std::string::npos);
@@ -146,7 +146,7 @@ TEST(Cli, OptionsSellerIdUtf8OutputAndSnapshot) {
 TEST(Cli, MissingSideFilesCountAsEmptyAndAreNotCreated) {
     TemporaryDirectory dir;
     writeBytes(dir / "schowek.dk", buildSnapshot(startupProject()));
-    const CliRun run = runCli({"generate", "--app-dir", utf8Path(dir.path())});
+    const CliRun run = runCli({"generate", "--app-dir", utf8FromPath(dir.path())});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("zablokowane"), std::string::npos);
     EXPECT_EQ(directoryContents(dir.path()).size(), 1u);
@@ -170,7 +170,7 @@ TEST(Cli, EmptyMainHeaderGivesNoPage) {
     for (bool toFile : {false, true}) {
         std::vector<std::string> args = {"generate", "--app-dir", seller.path()};
         if (toFile)
-            args.insert(args.end(), {"--output", utf8Path(elsewhere / "page.html")});
+            args.insert(args.end(), {"--output", utf8FromPath(elsewhere / "page.html")});
         const CliRun run = runCli(args);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
@@ -186,10 +186,10 @@ TEST(Cli, BadArgumentsAndFilesExitWithTwo) {
     // A name Windows-1250 cannot spell must still be named exactly.
     const std::filesystem::path foreignPath =
         empty.path() / std::filesystem::path(u8"katalog 日本");
-    const std::string foreign = utf8Path(foreignPath);
+    const std::string foreign = utf8FromPath(foreignPath);
     std::filesystem::create_directory(foreignPath);
     writeBytes(empty / "plik", "x");
-    const std::string missing = utf8Path(empty / "brak");
+    const std::string missing = utf8FromPath(empty / "brak");
     struct Case {
         std::vector<std::string> args;
         std::string inMessage; // the argument or file the message must name
@@ -205,13 +205,15 @@ TEST(Cli, BadArgumentsAndFilesExitWithTwo) {
         {{"generate", "--seller-id", "2147483648"}, "2147483648"},
         {{"generate", "--seller-id", "12x"}, "12x"},
         {{"generate", "--app-dir", missing}, missing + "\": nie ma takiego pliku ani katalogu"},
-        {{"generate", "--app-dir", utf8Path(empty / "plik")}, "plik"},
-        {{"generate", "--app-dir", utf8Path(empty.path())}, "schowek.dk"},
+        {{"generate", "--app-dir", utf8FromPath(empty / "plik")}, "plik"},
+        {{"generate", "--app-dir", utf8FromPath(empty.path())}, "schowek.dk"},
         {{"generate", "--app-dir", foreign},
-         "\"" + utf8Path(foreignPath / "schowek.dk") + "\": nie ma takiego pliku ani katalogu."},
-        {{"generate", "--app-dir", seller.path(), "--snapshot", utf8Path(empty / "dir.dk")},
+         "\"" + utf8FromPath(foreignPath / "schowek.dk") +
+             "\": nie ma takiego pliku ani katalogu."},
+        {{"generate", "--app-dir", seller.path(), "--snapshot", utf8FromPath(empty / "dir.dk")},
          "dir.dk\": to jest katalog"},
-        {{"generate", "--app-dir", seller.path(), "--output", utf8Path(empty / "no" / "p.html")},
+        {{"generate", "--app-dir", seller.path(), "--output",
+          utf8FromPath(empty / "no" / "p.html")},
          "p.html"},
     };
     const auto before = directoryContents(empty.path());

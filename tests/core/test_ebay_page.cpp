@@ -5,6 +5,7 @@
 #include "marketplace/HtmlTree.h"
 #include "marketplace/PageScan.h"
 #include "model/Cp1250.h"
+#include "model/Text.h"
 
 #include "test_generator_support.h"
 

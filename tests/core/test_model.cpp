@@ -4,6 +4,7 @@
 #include "model/ColorScheme.h"
 #include "model/Cp1250.h"
 #include "model/Enumerations.h"
+#include "model/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,24 @@ TEST(Cp1250, UnencodableCharactersBecomeCharacterReferences) {
     EXPECT_EQ(utf16ToCp1250(u"\U0001F600x"), "&#128512;x");
     EXPECT_EQ(utf8ToCp1250("\xFF"), "&#65533;");                               // malformed UTF-8
     EXPECT_EQ(utf16ToCp1250(std::u16string(1, char16_t(0xD800))), "&#65533;"); // lone surrogate
+}
+
+// Only ASCII letters change case: a Windows-1250 letter (0xA5, 0xB9 "Ą", "ą") is a byte like any
+// other, and a prefix longer than the text is no match.
+TEST(AsciiText, CaseAndBlanks) {
+    EXPECT_EQ(lowerAscii("HTTPS://A.PL/\xA5"), "https://a.pl/\xA5");
+    EXPECT_EQ(trimAscii(" \t\f\r\nx y\n"), "x y");
+    EXPECT_EQ(trimAscii(" \t "), "");
+    EXPECT_TRUE(startsWithNoCase("JavaScript:x", "javascript:"));
+    EXPECT_FALSE(startsWithNoCase("java", "javascript:"));
+    EXPECT_FALSE(equalsNoCase("\xA5", "\xB9"));
+    EXPECT_TRUE(equalsNoCase("Content-Type", "content-type"));
+}
+
+TEST(AsciiText, PathsAsUtf8RoundTrip) {
+    const std::string name = "Sprzeda\xC5\xBC \xC4\x85\xC4\x99/opis.dk";
+    EXPECT_EQ(utf8FromPath(pathFromUtf8(name)), name);
+    EXPECT_EQ(pathFromUtf8(name).filename(), pathFromUtf8("opis.dk"));
 }
 
 TEST(StartupProject, StartValues) {

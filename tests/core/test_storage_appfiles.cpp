@@ -430,7 +430,7 @@ TEST(AppDirectory, DataDirectoryMustBeTheUsersOwnAndPrivate) {
         const AppDirectoryChoice choice = chooseAppDirectory(unwritable, true);
         EXPECT_EQ(choice.directory, std::nullopt);
         const std::string message = cp1250ToUtf8(choice.problem);
-        EXPECT_NE(message.find(utf8Path(directory)), std::string::npos) << message;
+        EXPECT_NE(message.find(utf8FromPath(directory)), std::string::npos) << message;
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
     }
     EXPECT_FALSE(fs::exists(dir / "gone"));

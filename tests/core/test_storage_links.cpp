@@ -124,8 +124,8 @@ void checkScene(const fs::path& root) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(priv / "missing.dk")));
 
     // The command-line tool's --output.
-    const CliRun output = runCli({"generate", "--app-dir", utf8Path(root / "app"), "--output",
-                                  utf8Path(shared / "page.html")});
+    const CliRun output = runCli({"generate", "--app-dir", utf8FromPath(root / "app"), "--output",
+                                  utf8FromPath(shared / "page.html")});
     EXPECT_EQ(output.exitCode, 2);
     EXPECT_NE(output.err.find("dowiązanie symboliczne innego użytkownika"), std::string::npos)
         << output.err;

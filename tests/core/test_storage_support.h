@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "model/Text.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,12 +21,6 @@
 #endif
 
 namespace targomat::testing {
-
-// A path as UTF-8 bytes, the way the program passes paths on and names them in messages.
-inline std::string utf8Path(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 // A fresh directory under the system's temporary directory, removed with everything in it. On
 // Windows it lies in a folder whose name has Polish letters and a blank, as a seller's often

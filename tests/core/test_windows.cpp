@@ -68,7 +68,7 @@ void setReadOnly(const fs::path& file, bool readOnly) {
 TEST(WindowsAtomicWriter, ReplacesAFileWithPolishLettersInItsPath) {
     TemporaryDirectory dir;
     const fs::path file = dir / "dane.dk";
-    EXPECT_NE(utf8Path(file).find("Sprzedaż ąę"), std::string::npos);
+    EXPECT_NE(utf8FromPath(file).find("Sprzedaż ąę"), std::string::npos);
     const std::string crlf = utf8ToCp1250("pierwsza\r\ndruga żółw\r\n");
     ASSERT_TRUE(writeFileAtomically(file, "stare\r\n").ok());
     ASSERT_TRUE(writeFileAtomically(file, crlf).ok());
@@ -156,7 +156,7 @@ TEST(WindowsAppDirectory, ProgramFolderWhenWritableElseAppData) {
     if (const std::optional<fs::path> folder = unwritableDirectory())
         unwritable.push_back(*folder);
     for (const fs::path& folder : unwritable) {
-        SCOPED_TRACE(utf8Path(folder));
+        SCOPED_TRACE(utf8FromPath(folder));
         EXPECT_EQ(resolveAppDirectory(folder, false), appData / "Targomat");
         EXPECT_FALSE(fs::exists(appData));
     }

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
@@ -33,8 +34,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <future>
 #include <new>
+#include <stdexcept>
+#include <vector>
 
 using namespace targomat;
 using targomat::testing::ScriptedScope;
@@ -528,14 +532,14 @@ private slots:
     void theFormStaysUsableWhileAResultIsMade() {
         FormFixture f;
         f.form->show();
-        BackgroundJob* job = f.job();
+        CommandWorker* job = f.job();
         auto* progress = f.form->findChild<QWidget*>(QStringLiteral("workProgress"));
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();
         bool firstShown = false;
         job->start(QStringLiteral("Praca..."), [released, &firstShown] {
             released.wait();
-            return BackgroundJob::Finish([&firstShown] { firstShown = true; });
+            return CommandWorker::Finish([&firstShown] { firstShown = true; });
         });
         QVERIFY(job->busy());
         QTRY_VERIFY(progress->isVisible());
@@ -546,7 +550,7 @@ private slots:
         QTimer::singleShot(0, f.form.get(), [&timerRan] { timerRan = true; });
         QTRY_VERIFY(timerRan);
 
-        QSignalSpy idle(job, &BackgroundJob::idle);
+        QSignalSpy idle(job, &CommandWorker::idle);
         f.click(QStringLiteral("workCancelButton"));
         QVERIFY(!job->busy());
         QVERIFY(!progress->isVisible());
@@ -562,10 +566,10 @@ private slots:
         bool newerShown = false;
         job->start(QStringLiteral("Starsze"), [slowDone, &olderShown] {
             slowDone.wait();
-            return BackgroundJob::Finish([&olderShown] { olderShown = true; });
+            return CommandWorker::Finish([&olderShown] { olderShown = true; });
         });
         job->start(QStringLiteral("Nowsze"), [&newerShown] {
-            return BackgroundJob::Finish([&newerShown] { newerShown = true; });
+            return CommandWorker::Finish([&newerShown] { newerShown = true; });
         });
         QTRY_VERIFY(newerShown);
         slow.set_value();
@@ -574,11 +578,52 @@ private slots:
         QVERIFY(scripted_.messages.empty());
 
         job->start(QStringLiteral("Pamięć"),
-                   []() -> BackgroundJob::Finish { throw std::bad_alloc(); });
+                   []() -> CommandWorker::Finish { throw std::bad_alloc(); });
         QTRY_VERIFY(!job->working() && !job->busy());
         QCOMPARE(scripted_.messages.size(), 1u);
         QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));
         QVERIFY(scripted_.messages[0].text.startsWith(QStringLiteral("Za mało pamięci")));
+    }
+
+    // Whatever the long part throws, or what shows its result, the command ends in the "Błąd" box
+    // and the form stays as typed: the program never ends on it.
+    void aCommandThatThrowsShowsAnErrorAndTheFormStays() {
+        struct Case {
+            const char* name;
+            std::function<CommandWorker::Finish()> work;
+            const char* said; // in the box's text
+        };
+        const std::vector<Case> cases = {
+            {"a standard exception",
+             []() -> CommandWorker::Finish { throw std::out_of_range("stoul"); }, "(stoul)"},
+            {"something else thrown", []() -> CommandWorker::Finish { throw 42; },
+             "Nieoczekiwany błąd programu: "},
+            {"the result's own part",
+             [] { return CommandWorker::Finish([] { throw std::runtime_error("widok"); }); },
+             "(widok)"},
+        };
+        FormFixture f;
+        f.form->show();
+        QLineEdit* phone = f.edit("phoneEdit");
+        phone->setFocus();
+        QTRY_VERIFY(phone->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("600 700"));
+        for (const Case& each : cases) {
+            scripted_.clear();
+            f.job()->start(QStringLiteral("Praca..."), each.work);
+            QTRY_VERIFY2(!f.job()->busy() && !f.job()->working(), each.name);
+            QCOMPARE(scripted_.messages.size(), 1u);
+            QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));
+            QVERIFY2(scripted_.messages[0].text.contains(QString::fromUtf8(each.said)),
+                     qPrintable(scripted_.messages[0].text));
+            QVERIFY(scripted_.messages[0].text.endsWith(
+                QStringLiteral("Formularz pozostał bez zmian.")));
+            QVERIFY(!f.control(QStringLiteral("workProgress"))->isVisible());
+        }
+        // Still the same form, still taking keys.
+        QVERIFY(f.form->isVisible());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" 800"));
+        QCOMPARE(phone->text(), QStringLiteral("600 700 800"));
     }
 
     // Both menu commands run on the worker: cancelled at once, neither window opens.

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "ui/BackgroundJob.h"
+#include "ui/CommandWorker.h"
 #include "ui/DesignerDialog.h"
 
 #include <QAbstractButton>
@@ -63,12 +63,12 @@ struct FormFixture {
         emit combo->activated(index);
     }
     // The worker of the commands whose long part runs off the window's thread.
-    BackgroundJob* job() const { return form->findChild<BackgroundJob*>(); }
+    CommandWorker* job() const { return form->findChild<CommandWorker*>(); }
     // Runs such a command (the Allegro description, the check) to its end: the worker done and
     // what it opened closed again. False when it did not end in time.
     bool runToEnd(const std::function<void()>& command) const {
         command();
-        BackgroundJob* work = job();
+        CommandWorker* work = job();
         return QTest::qWaitFor([work] { return !work->busy() && !work->working(); }, 30000);
     }
 };

@@ -2,27 +2,26 @@
 
 #pragma once
 
+#include "ui/Worker.h"
+
 #include <QObject>
 
-#include <atomic>
 #include <functional>
-#include <memory>
-#include <vector>
 
 class QLabel;
 class QPushButton;
 class QStatusBar;
-class QThread;
 class QWidget;
 
 namespace targomat {
 
-// Runs the long part of a command (the Allegro conversion, the check of the page) on a worker
-// thread, so the window keeps drawing and answering while it runs. A progress line with "Anuluj"
-// stands in the form's status line meanwhile; "Anuluj" drops the run, and a newer request
+// Runs the long part of a command (the Allegro conversion, the check of the page) on the
+// window's worker, so the window keeps drawing and answering while it runs. A progress line with
+// "Anuluj" stands in the form's status line meanwhile; "Anuluj" drops the run, and a newer request
 // supersedes the one running. The worker only computes; what is shown of its result is done on
-// the window's thread, and only for the latest run not cancelled.
-class BackgroundJob : public QObject {
+// the window's thread, and only for the latest run not cancelled. A run that fails (it threw)
+// ends in the "Błąd" box, and the form stays as it was.
+class CommandWorker : public QObject {
     Q_OBJECT
 
 public:
@@ -32,40 +31,30 @@ public:
     using Work = std::function<Finish()>;
 
     // The progress line goes into `line`; message boxes stand over `window`.
-    BackgroundJob(QStatusBar* line, QWidget* window);
+    CommandWorker(QStatusBar* line, QWidget* window);
     // Waits for runs still going (their results are dropped): a worker never outlives the data
     // it was given.
-    ~BackgroundJob() override;
+    ~CommandWorker() override;
+    Q_DISABLE_COPY_MOVE(CommandWorker)
 
     // Starts `work` with `progress` ("Tworzenie opisu Allegro...") in the progress line,
-    // cancelling the run before. Running out of memory in the worker ends the command with the
-    // "Błąd" box every command gives.
+    // superseding the run before.
     void start(const QString& progress, Work work);
     void cancel();
     // A run whose result is still awaited.
-    bool busy() const { return current_ != nullptr; }
+    bool busy() const { return worker_.busy(); }
     // A worker still running, a cancelled one included.
-    bool working() const { return !threads_.empty(); }
+    bool working() const { return worker_.working(); }
 
 signals:
     // Nothing is awaited any more: the result was shown, or the run was cancelled.
     void idle();
 
 private:
-    struct Run {
-        std::atomic<bool> cancelled{false};
-        Finish finish;
-        bool outOfMemory = false;
-    };
-    void finished(QThread* thread, const std::shared_ptr<Run>& run);
-    void showProgress(const QString& text);
-
-    QWidget* window_;
+    Worker worker_;
     QWidget* progress_ = nullptr;
     QLabel* progressLabel_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
-    std::shared_ptr<Run> current_;
-    std::vector<QThread*> threads_; // every worker still running, the cancelled ones too
 };
 
 } // namespace targomat
