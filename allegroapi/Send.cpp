@@ -225,6 +225,9 @@ FileStatus PictureMap::save(const RunState& run) const {
 }
 
 std::optional<std::string> PictureMap::find(const std::string& original) const {
+    // Nothing to look up: no local file need be read for its digest.
+    if (entries_.empty())
+        return std::nullopt;
     const auto found = entries_.find(keyOf(original));
     if (found == entries_.end() || expired(found->second.expiresAt))
         return std::nullopt;

@@ -11,7 +11,12 @@
 #include "ui_allegrosenddialog.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
+#include <QSignalBlocker>
 #include <QUrl>
+
+#include <set>
+#include <string>
 
 #include <utility>
 
@@ -49,6 +54,9 @@ QString outcomeText(SendOutcome outcome) {
     return {};
 }
 
+// The text of every local picture's tick, after the file's name.
+constexpr auto AiTick = u": zdjęcie wygenerowane lub przerobione przez AI";
+
 QStringList texts(const QListWidget* list) {
     QStringList all;
     for (int i = 0; i < list->count(); ++i)
@@ -75,6 +83,9 @@ AllegroSendDialog::AllegroSendDialog(AllegroConnection& connection, TakeProject 
     connect(ui_->accountButton, &QPushButton::clicked, this, &AllegroSendDialog::editAccount);
     connect(ui_->closeButton, &QPushButton::clicked, this, &AllegroSendDialog::reject);
     connect(ui_->resultLabel, &QLabel::linkActivated, this, &AllegroSendDialog::openLink);
+    connect(ui_->picturesList, &QListWidget::itemChanged, this, &AllegroSendDialog::pictureTicked);
+    ui_->picturesCaption->hide();
+    ui_->picturesList->hide();
     connect(ui_->offerEdit, &QLineEdit::textEdited, this, [this] {
         ui_->offerNameLabel->clear();
         showRestorable();
@@ -95,6 +106,9 @@ AllegroSendDialog::~AllegroSendDialog() {
 
 void AllegroSendDialog::present() {
     refresh();
+    if (!sending())
+        if (std::optional<SendSource> source = takeProject_())
+            showPictures(*source);
     show();
     raise();
     activateWindow();
@@ -110,6 +124,44 @@ QStringList AllegroSendDialog::steps() const {
 
 QStringList AllegroSendDialog::lines() const {
     return texts(ui_->linesList);
+}
+
+QStringList AllegroSendDialog::pictures() const {
+    return texts(ui_->picturesList);
+}
+
+void AllegroSendDialog::showPictures(const SendSource& source) {
+    const allegroapi::Prepared prepared =
+        allegroapi::prepare(source.project, source.settings, allegroapi::PictureMap());
+    const std::set<std::string> ticked = allegroapi::aiPictures(connection_.run());
+    const QSignalBlocker quiet(ui_->picturesList);
+    ui_->picturesList->clear();
+    for (const std::string& picture : prepared.pictures) {
+        if (allegroapi::pictureSource(picture) != allegroapi::PictureSource::File)
+            continue;
+        const std::string path =
+            allegroapi::normalPicturePath(allegroapi::localPicturePath(picture));
+        const QString shown = utf8ToQString(path);
+        auto* item = new QListWidgetItem(
+            QFileInfo(shown).fileName() + QString::fromUtf16(AiTick), ui_->picturesList);
+        item->setData(Qt::UserRole, shown);
+        item->setToolTip(shown);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(ticked.contains(path) ? Qt::Checked : Qt::Unchecked);
+    }
+    const bool any = ui_->picturesList->count() > 0;
+    ui_->picturesCaption->setVisible(any);
+    ui_->picturesList->setVisible(any);
+}
+
+void AllegroSendDialog::pictureTicked(QListWidgetItem* item) {
+    std::set<std::string> ticked = allegroapi::aiPictures(connection_.run());
+    const std::string path = utf8FromQString(item->data(Qt::UserRole).toString());
+    if (item->checkState() == Qt::Checked)
+        ticked.insert(path);
+    else
+        ticked.erase(path);
+    showFileError(this, allegroapi::saveAiPictures(connection_.run(), ticked));
 }
 
 QString AllegroSendDialog::resultText() const {
@@ -164,10 +216,13 @@ void AllegroSendDialog::send() {
     std::optional<SendSource> source = takeProject_();
     if (!source)
         return;
+    showPictures(*source);
     auto shared = std::make_shared<SendSource>(std::move(*source));
     const std::string offer = typedOffer();
+    const std::set<std::string> ai = allegroapi::aiPictures(connection_.run());
     startWork(
-        [shared, offer, this](allegroapi::Sender& sender, const WorkRun& run) {
+        [shared, offer, ai, this](allegroapi::Sender& sender, const WorkRun& run) {
+            sender.pictures().setAiPictures(ai);
             return sender.send(
                 shared->project, shared->settings, offer, false,
                 [&run, this](const Progress& progress) {
@@ -253,6 +308,9 @@ void AllegroSendDialog::progressed(const Progress& progress) {
 void AllegroSendDialog::ended(const SendReport& report, bool restoring) {
     setSending(false);
     ui_->progressBar->hide();
+    // Each local picture as it went: its size before and after, and its location gone.
+    for (const std::string& line : report.pictures)
+        ui_->linesList->addItem(utf8ToQString(line));
     for (const std::string& line : report.lines)
         ui_->linesList->addItem(utf8ToQString(line));
     // The reason of a failure comes last, after the notes of the conversion: kept in view.

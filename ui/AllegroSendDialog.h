@@ -8,6 +8,7 @@
 #include "ui/Worker.h"
 
 #include <QDialog>
+#include <QListWidgetItem>
 #include <QStringList>
 
 #include <functional>
@@ -58,6 +59,8 @@ public:
     bool sending() const;
     QStringList steps() const;
     QStringList lines() const;
+    // The local pictures of the form as the window lists them, for the AI ticks.
+    QStringList pictures() const;
     QString resultText() const;
     // The offer's page after a send or a restore; empty otherwise.
     QString offerPage() const { return offerPage_; }
@@ -72,6 +75,10 @@ private:
     // The send or restore threw: what happened to the offer is not known.
     void failed(const WorkFailure& failure);
     void setSending(bool sending);
+    // Lists the local pictures of `source`, each with its AI tick as remembered.
+    void showPictures(const SendSource& source);
+    // A tick changed: remembered per file at once.
+    void pictureTicked(QListWidgetItem* item);
     // "Przywróć poprzedni opis" only for an offer whose description was saved before.
     void showRestorable();
     std::string typedOffer() const;
