@@ -241,8 +241,8 @@ ApiResult readUpload(ApiResult result, Uploaded& uploaded) {
 
 } // namespace
 
-ApiResult ApiClient::uploadLink(std::string_view url, Uploaded& uploaded,
-                                const CancelFlag* cancel, bool aiCoCreated) {
+ApiResult ApiClient::uploadLink(std::string_view url, Uploaded& uploaded, const CancelFlag* cancel,
+                                bool aiCoCreated) {
     json body{{"url", std::string(url)}};
     if (aiCoCreated)
         body["isAiCoCreated"] = true;

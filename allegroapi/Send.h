@@ -152,7 +152,7 @@ struct SendReport {
     // Each local picture to upload as prepared: "IMG_2041.jpg 4000×3000, 6.1 MB → 2560×1920,
     // 0.9 MB, bez lokalizacji" (also in a dry run).
     std::vector<std::string> pictures;
-    std::string offerPage;            // the offer's page when sent
+    std::string offerPage; // the offer's page when sent
 };
 
 struct Progress {

@@ -188,7 +188,8 @@ std::optional<int> parse(const std::vector<std::string_view>& args, Options& opt
             }
             std::size_t end = i + 1;
             while (end < rest.size() && !rest[end].starts_with("--"))
-                options.aiPictures.insert(normalPicturePath(utf8FromPath(pathArgument(rest[end++]))));
+                options.aiPictures.insert(
+                    normalPicturePath(utf8FromPath(pathArgument(rest[end++]))));
             if (end == i + 1)
                 return argumentError("brak wartości opcji --ai-pictures", command);
             rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i),

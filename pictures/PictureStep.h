@@ -17,9 +17,9 @@ namespace targomat::pictures {
 
 // What a site takes (the site's rules table fills it in).
 struct Limits {
-    int longestSide = 0;          // the longer side is brought down to this, never enlarged
-    int minimumLongerSide = 0;    // a picture smaller than this is refused
-    std::uint64_t maxPixels = 0;  // a picture with more pixels is refused
+    int longestSide = 0;         // the longer side is brought down to this, never enlarged
+    int minimumLongerSide = 0;   // a picture smaller than this is refused
+    std::uint64_t maxPixels = 0; // a picture with more pixels is refused
     int jpegQuality = 90;
 };
 

@@ -142,8 +142,8 @@ void AllegroSendDialog::showPictures(const SendSource& source) {
         const std::string path =
             allegroapi::normalPicturePath(allegroapi::localPicturePath(picture));
         const QString shown = utf8ToQString(path);
-        auto* item = new QListWidgetItem(
-            QFileInfo(shown).fileName() + QString::fromUtf16(AiTick), ui_->picturesList);
+        auto* item = new QListWidgetItem(QFileInfo(shown).fileName() + QString::fromUtf16(AiTick),
+                                         ui_->picturesList);
         item->setData(Qt::UserRole, shown);
         item->setToolTip(shown);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

@@ -60,7 +60,8 @@ Figures inChild(const std::function<int()>& work) {
     rusage usage{};
     wait4(child, &status, 0, &usage);
     Figures figures;
-    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     figures.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     const auto seconds = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
@@ -97,8 +98,8 @@ std::string phonePhoto(int seed) {
     vips_jpegsave_buffer(pixels, &out, &length, "Q", 92, "strip", TRUE, nullptr);
     std::string plain(static_cast<const char*>(out), length);
     g_free(out);
-    for (VipsImage* image : {coarse, soft, grain, sum, bands[0], bands[1], bands[2], colour,
-                             cropped, pixels})
+    for (VipsImage* image :
+         {coarse, soft, grain, sum, bands[0], bands[1], bands[2], colour, cropped, pixels})
         g_object_unref(image);
     return plain.substr(0, 2) + testpictures::exifSegment(6) + testpictures::xmpSegment() +
            plain.substr(2);
@@ -107,8 +108,8 @@ std::string phonePhoto(int seed) {
 } // namespace
 
 int main() {
-    const fs::path folder = fs::temp_directory_path() / ("targomat-pictures-bench-" +
-                                                         std::to_string(getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("targomat-pictures-bench-" + std::to_string(getpid()));
     fs::create_directories(folder);
     std::vector<fs::path> files;
     for (int i = 0; i < Pictures; ++i)
@@ -167,8 +168,8 @@ int main() {
         std::fprintf(stderr, "a run failed (ours %d, vipsthumbnail %d)\n", ours.ok, floor.ok);
         return 1;
     }
-    std::printf("\n%-40s %10s %10s %8s %10s\n", "16 photos, one core", "figure", "floor",
-                "ratio", "goal");
+    std::printf("\n%-40s %10s %10s %8s %10s\n", "16 photos, one core", "figure", "floor", "ratio",
+                "goal");
     const auto row = [](const char* name, double figure, double floor, const char* unit,
                         double goal) {
         std::printf("%-40s %6.2f %-3s %6.2f %-3s %8.2f %6.1f %-3s %s\n", name, figure, unit, floor,

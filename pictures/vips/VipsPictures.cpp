@@ -169,17 +169,18 @@ void prepare(std::string_view bytes, const Limits& limits, Prepared& out) {
     // would move its colours).
     VipsImage* shrunk = nullptr;
     const int made =
-        profiled ? vips_thumbnail_buffer(data, bytes.size(), &shrunk, limits.longestSide, "height",
-                                         limits.longestSide, "size", VIPS_SIZE_DOWN,
-                                         "export_profile", "srgb", "option_string", WholeOrFail,
-                                         nullptr)
-                 : vips_thumbnail_buffer(data, bytes.size(), &shrunk, limits.longestSide, "height",
-                                         limits.longestSide, "size", VIPS_SIZE_DOWN,
-                                         "option_string", WholeOrFail, nullptr);
+        profiled
+            ? vips_thumbnail_buffer(data, bytes.size(), &shrunk, limits.longestSide, "height",
+                                    limits.longestSide, "size", VIPS_SIZE_DOWN, "export_profile",
+                                    "srgb", "option_string", WholeOrFail, nullptr)
+            : vips_thumbnail_buffer(data, bytes.size(), &shrunk, limits.longestSide, "height",
+                                    limits.longestSide, "size", VIPS_SIZE_DOWN, "option_string",
+                                    WholeOrFail, nullptr);
     if (made != 0) {
         const std::string error = libraryError();
         return fail(out, Problem::Broken,
-                    "zdjęcie jest ucięte albo uszkodzone" + (error.empty() ? "" : " (" + error + ")"));
+                    "zdjęcie jest ucięte albo uszkodzone" +
+                        (error.empty() ? "" : " (" + error + ")"));
     }
     const Image picture(shrunk);
     void* written = nullptr;
@@ -187,15 +188,15 @@ void prepare(std::string_view bytes, const Limits& limits, Prepared& out) {
     // "strip" drops EXIF (with GPS and maker notes), XMP, IPTC, comments and the profile: the
     // pixels are sRGB now, which is what a picture without a profile means on the web.
     const int saved =
-        transparent
-            ? vips_pngsave_buffer(picture.get(), &written, &length, "strip", TRUE, "bitdepth", 8,
-                                  nullptr)
-            : vips_jpegsave_buffer(picture.get(), &written, &length, "strip", TRUE, "Q",
-                                   limits.jpegQuality, "optimize_coding", TRUE, nullptr);
+        transparent ? vips_pngsave_buffer(picture.get(), &written, &length, "strip", TRUE,
+                                          "bitdepth", 8, nullptr)
+                    : vips_jpegsave_buffer(picture.get(), &written, &length, "strip", TRUE, "Q",
+                                           limits.jpegQuality, "optimize_coding", TRUE, nullptr);
     if (saved != 0) {
         const std::string error = libraryError();
         return fail(out, Problem::Broken,
-                    "zdjęcie jest ucięte albo uszkodzone" + (error.empty() ? "" : " (" + error + ")"));
+                    "zdjęcie jest ucięte albo uszkodzone" +
+                        (error.empty() ? "" : " (" + error + ")"));
     }
     out.bytes.assign(static_cast<const char*>(written), length);
     g_free(written);

@@ -337,14 +337,11 @@ TEST(AllegroSend, UploadsEachPictureOncePatchesTheExportWithAllegroAddressesAndK
     EXPECT_EQ(uploads[3]["height"], 800);
     EXPECT_EQ(uploads[3]["metadata"], json::array());
     EXPECT_EQ(sent.pictures,
-              (std::vector<std::string>{"zdjęcie 1.png 600×400, " +
-                                            pictures::sizeText(pngBytes().size()) + " → 600×400, " +
-                                            pictures::sizeText(uploads[2]["size"]) +
-                                            ", bez lokalizacji",
-                                        "foto.jpg 600×800, " +
-                                            pictures::sizeText(jpegBytes().size()) + " → 600×800, " +
-                                            pictures::sizeText(uploads[3]["size"]) +
-                                            ", lokalizacja usunięta"}));
+              (std::vector<std::string>{
+                  "zdjęcie 1.png 600×400, " + pictures::sizeText(pngBytes().size()) +
+                      " → 600×400, " + pictures::sizeText(uploads[2]["size"]) + ", bez lokalizacji",
+                  "foto.jpg 600×800, " + pictures::sizeText(jpegBytes().size()) + " → 600×800, " +
+                      pictures::sizeText(uploads[3]["size"]) + ", lokalizacja usunięta"}));
 #else
     EXPECT_EQ(uploads[2]["size"], pngBytes().size());
 #endif
@@ -471,8 +468,8 @@ TEST(AllegroSendPictures, PhonePhotosGoUprightSmallAndWithoutTheirLocation) {
     const std::string drawingPath = utf8FromPath(wired.dir / "rysunek.png");
     const std::string linked = "https://sklep.example.invalid/ai.jpg";
     wired.sender->pictures().setAiPictures({drawingPath, linked});
-    const AuctionProject project =
-        projectWith("Opis" + img(photoPath) + "Rysunek" + img("file://" + drawingPath) + img(linked));
+    const AuctionProject project = projectWith("Opis" + img(photoPath) + "Rysunek" +
+                                               img("file://" + drawingPath) + img(linked));
 
     const SendReport sent = wired.sender->send(project, GeneratorSettings(), "8", false);
     ASSERT_EQ(sent.outcome, SendOutcome::Sent) << ::testing::PrintToString(sent.lines);
@@ -491,9 +488,9 @@ TEST(AllegroSendPictures, PhonePhotosGoUprightSmallAndWithoutTheirLocation) {
     EXPECT_EQ(uploads[1]["ai"], true);
     EXPECT_EQ(uploads[2]["url"], linked);
     EXPECT_EQ(uploads[2]["ai"], true);
-    EXPECT_EQ(sent.pictures.at(0), "IMG_2041.jpg 2000×3000, " + pictures::sizeText(photo.size()) +
-                                       " → 1707×2560, " + pictures::sizeText(expected.bytes.size()) +
-                                       ", lokalizacja usunięta");
+    EXPECT_EQ(sent.pictures.at(0),
+              "IMG_2041.jpg 2000×3000, " + pictures::sizeText(photo.size()) + " → 1707×2560, " +
+                  pictures::sizeText(expected.bytes.size()) + ", lokalizacja usunięta");
     // The form and the seller's file stay as they were.
     std::string onDisk;
     ASSERT_TRUE(readWholeFile(wired.dir / "IMG_2041.jpg", onDisk));
@@ -528,9 +525,10 @@ TEST(AllegroSendPictures, TooSmallOrBrokenPicturesStopTheSendBeforeAnyUpload) {
     writeBytes(wired.dir / "maly.jpg", testpictures::encode(300, 200, "jpeg", 1, 2));
     writeBytes(wired.dir / "uciety.jpg", whole.substr(0, whole.size() / 2));
     writeBytes(wired.dir / "dobry.jpg", whole);
-    const AuctionProject project = projectWith(
-        "Opis" + img("https://sklep.example.invalid/a.jpg") + img(utf8FromPath(wired.dir / "dobry.jpg")) +
-        "Dalej" + img(utf8FromPath(wired.dir / "maly.jpg")) + img(utf8FromPath(wired.dir / "uciety.jpg")));
+    const AuctionProject project = projectWith("Opis" + img("https://sklep.example.invalid/a.jpg") +
+                                               img(utf8FromPath(wired.dir / "dobry.jpg")) +
+                                               "Dalej" + img(utf8FromPath(wired.dir / "maly.jpg")) +
+                                               img(utf8FromPath(wired.dir / "uciety.jpg")));
     for (const bool dryRun : {true, false}) {
         SCOPED_TRACE(dryRun ? "dry run" : "send");
         const SendReport report = wired.sender->send(project, GeneratorSettings(), "8", dryRun);
@@ -543,7 +541,8 @@ TEST(AllegroSendPictures, TooSmallOrBrokenPicturesStopTheSendBeforeAnyUpload) {
                              "boku co najmniej 500 px.\n"),
                   std::string::npos)
             << lines;
-        EXPECT_NE(lines.find("uciety.jpg\": zdjęcie jest ucięte albo uszkodzone"), std::string::npos)
+        EXPECT_NE(lines.find("uciety.jpg\": zdjęcie jest ucięte albo uszkodzone"),
+                  std::string::npos)
             << lines;
         EXPECT_NE(lines.find("Nic nie wysłano."), std::string::npos);
     }

@@ -247,10 +247,10 @@ TEST(CliAllegroSend, AiPicturesAreMarkedInTheUpload) {
     const std::string taken = (dir / "zdjęcie.jpg").string();
     writeBytes(made, testpictures::encode(900, 600, "jpeg", 0x808080, 0x202020));
     writeBytes(taken, testpictures::phonePhoto(900, 600, 6, 0x808080, 0x202020));
-    writeProject(dir / "schowek.dk", "Opis<img src=\"" + made + "\">Dalej<img src=\"" + taken +
-                                         "\">");
-    const CliRun sent = runCli({"allegro", "send", "4", "--ai-pictures", made, "--app-dir",
-                                dir.path().string()});
+    writeProject(dir / "schowek.dk",
+                 "Opis<img src=\"" + made + "\">Dalej<img src=\"" + taken + "\">");
+    const CliRun sent =
+        runCli({"allegro", "send", "4", "--ai-pictures", made, "--app-dir", dir.path().string()});
     ASSERT_EQ(sent.exitCode, 0) << sent.err;
     EXPECT_NE(sent.err.find("zdjęcie.jpg 600×900, "), std::string::npos) << sent.err;
     EXPECT_NE(sent.err.find(", lokalizacja usunięta\n"), std::string::npos) << sent.err;

@@ -98,7 +98,8 @@ TEST(PictureStep, LongerSideBroughtDownNeverUp) {
 }
 
 TEST(PictureStep, TransparentStaysPngOpaqueBecomesJpeg) {
-    const Prepared transparent = preparePicture(tp::encode(600, 400, "png", Red, Blue, 128), Allegro);
+    const Prepared transparent =
+        preparePicture(tp::encode(600, 400, "png", Red, Blue, 128), Allegro);
     ASSERT_TRUE(transparent.ok()) << transparent.reason;
     EXPECT_EQ(transparent.contentType, "image/png");
     const tp::Decoded png = tp::decode(transparent.bytes);

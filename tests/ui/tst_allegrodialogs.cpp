@@ -25,8 +25,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -526,8 +526,8 @@ void AllegroDialogsTest::localPicturesAreListedTickedAsAiAndPrepared() {
     QVERIFY(drawn.save(drawing, "PNG"));
     QPlainTextEdit* description = fixture.multiLine(QStringLiteral("descriptionEdit"));
     description->setPlainText(description->toPlainText() + QStringLiteral("<img src=\"%1\">"
-                                                                           "<p>Rysunek</p>"
-                                                                           "<img src=\"%2\">")
+                                                                          "<p>Rysunek</p>"
+                                                                          "<img src=\"%2\">")
                                                                .arg(photo, drawing));
 
     AllegroSendDialog* dialog = fixture.openSendWindow();
@@ -535,25 +535,27 @@ void AllegroDialogsTest::localPicturesAreListedTickedAsAiAndPrepared() {
     auto* list = dialog->findChild<QListWidget*>(QStringLiteral("picturesList"));
     QVERIFY(list->isVisible());
     const QString tick = QStringLiteral(": zdjęcie wygenerowane lub przerobione przez AI");
-    QCOMPARE(dialog->pictures(),
-             (QStringList{QStringLiteral("kubek.jpg") + tick, QStringLiteral("rysunek.png") + tick}));
+    QCOMPARE(dialog->pictures(), (QStringList{QStringLiteral("kubek.jpg") + tick,
+                                              QStringLiteral("rysunek.png") + tick}));
     // The drawing ticked as a person does: a click on its line, then Space.
     QListWidgetItem* drawingItem = list->item(1);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(drawingItem).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(drawingItem).center());
     QTRY_VERIFY(list->hasFocus());
     QTest::keyClick(list, Qt::Key_Space);
     QTRY_COMPARE(drawingItem->checkState(), Qt::Checked);
     QCOMPARE(list->item(0)->checkState(), Qt::Unchecked);
 
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("sendButton")), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("sendButton")),
+                      Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(dialog->sending(), Patient);
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
     QVERIFY2(dialog->resultText().startsWith(QStringLiteral("Wysłano")),
              qPrintable(dialog->resultText() + u'\n' + dialog->lines().join(u'\n')));
     const QStringList lines = dialog->lines();
-    QVERIFY2(lines.filter(QRegularExpression(
-                              QStringLiteral("^kubek\\.jpg 900×600, \\d+ kB → 900×600, \\d+ kB, bez "
-                                             "lokalizacji$")))
+    QVERIFY2(lines.filter(QRegularExpression(QStringLiteral(
+                              "^kubek\\.jpg 900×600, \\d+ kB → 900×600, \\d+ kB, bez "
+                              "lokalizacji$")))
                      .size() == 1,
              qPrintable(lines.join(u'\n')));
     const QJsonObject state = server.state();
@@ -567,7 +569,8 @@ void AllegroDialogsTest::localPicturesAreListedTickedAsAiAndPrepared() {
     QCOMPARE(uploads[1][QStringLiteral("ai")].toBool(), true);
 
     // Closed and opened again, the window still has the drawing ticked.
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("closeButton")),
+                      Qt::LeftButton);
     QTRY_VERIFY(!dialog->isVisible());
     dialog = fixture.openSendWindow();
     QVERIFY(dialog && QTest::qWaitForWindowExposed(dialog));
