@@ -61,6 +61,13 @@ std::string statusText(long status) {
     }
 }
 
+// Allegro's own sentence keeps its own full stop; ours ends a text that has none.
+std::string sentence(std::string text) {
+    if (text.empty() || (text.back() != '.' && text.back() != '!' && text.back() != '?'))
+        text += '.';
+    return text;
+}
+
 ApiResult rejected(const HttpResponse& response) {
     ApiResult result;
     result.kind = ApiResult::Kind::Rejected;
@@ -73,7 +80,7 @@ ApiResult rejected(const HttpResponse& response) {
         const ApiError& first = result.errors.front();
         text += ": " + (first.userMessage.empty() ? first.message : first.userMessage);
     }
-    result.message = withTrace(text + ".", result.traceId);
+    result.message = withTrace(sentence(std::move(text)), result.traceId);
     result.body = response.body;
     return result;
 }

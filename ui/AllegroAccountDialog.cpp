@@ -20,9 +20,10 @@ namespace {
 using allegroapi::DeviceSignIn;
 using allegroapi::Environment;
 
+// An address is never broken over two lines: the seller copies it or clicks it whole.
 QString link(std::string_view address) {
     const QString text = utf8ToQString(address).toHtmlEscaped();
-    return QStringLiteral("<a href=\"%1\">%1</a>").arg(text);
+    return QStringLiteral("<a href=\"%1\" style=\"white-space:nowrap\">%1</a>").arg(text);
 }
 
 std::string typed(const QLineEdit* edit) {
@@ -118,9 +119,9 @@ void AllegroAccountDialog::showHelp() {
     const allegroapi::EnvironmentInfo& info =
         allegroapi::environmentInfo(connection_.environment());
     ui_->helpLabel->setText(
-        QStringLiteral("1. Zarejestruj aplikację typu „device” na stronie %1 (zaloguj się tam "
-                       "kontem sprzedawcy).<br>2. Przepisz tu jej Client ID i Client Secret "
-                       "i kliknij „Zaloguj”.")
+        QStringLiteral("1. Zaloguj się kontem sprzedawcy i zarejestruj aplikację typu "
+                       "„device” na stronie:<br>%1<br>2. Przepisz tu jej Client ID i Client "
+                       "Secret i kliknij „Zaloguj”.")
             .arg(link(info.appsPage)));
 }
 
@@ -148,6 +149,8 @@ void AllegroAccountDialog::showStored() {
         caption.empty() ? QStringLiteral("Nie zalogowano.")
                         : QStringLiteral("Zalogowano jako: %1").arg(utf8ToQString(caption)));
     ui_->signOutButton->setEnabled(!caption.empty());
+    // Signed in, another sign-in would only replace the account: "Wyloguj" comes first.
+    ui_->signInButton->setEnabled(caption.empty() && !signingIn());
     if (!problems.isEmpty())
         showStatus(problems.join(QStringLiteral("<br>")));
 }
@@ -213,11 +216,11 @@ void AllegroAccountDialog::started(const DeviceSignIn::Started& result) {
     ui_->userCodeLabel->show();
     const QString address = utf8ToQString(result.verificationUriComplete);
     QString text = QStringLiteral("Potwierdź kod na stronie Allegro, którą program otworzył w "
-                                  "przeglądarce (%1). Czekam na potwierdzenie…")
+                                  "przeglądarce:<br>%1<br>Czekam na potwierdzenie…")
                        .arg(link(result.verificationUriComplete));
     if (!QDesktopServices::openUrl(QUrl(address)))
-        text = QStringLiteral("Nie udało się otworzyć przeglądarki. Otwórz stronę %1 i potwierdź "
-                              "kod. Czekam na potwierdzenie…")
+        text = QStringLiteral("Nie udało się otworzyć przeglądarki. Otwórz tę stronę i potwierdź "
+                              "kod:<br>%1<br>Czekam na potwierdzenie…")
                    .arg(link(result.verificationUriComplete));
     showStatus(text);
     pollTimer_.start(milliseconds(flow_->signIn.interval()));

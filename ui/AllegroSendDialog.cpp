@@ -7,11 +7,13 @@
 #include "ui/Interaction.h"
 #include "ui/OfferChooser.h"
 #include "ui/QtText.h"
+#include "ui/ScreenFit.h"
 
 #include "ui_allegrosenddialog.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QUrl>
 
@@ -106,12 +108,26 @@ AllegroSendDialog::~AllegroSendDialog() {
 
 void AllegroSendDialog::present() {
     refresh();
+    // The list of pictures first: it sets the window's height before the window is placed.
     if (!sending())
         if (std::optional<SendSource> source = takeProject_())
             showPictures(*source);
+    if (!placed_)
+        placeBesideForm();
     show();
     raise();
     activateWindow();
+}
+
+void AllegroSendDialog::placeBesideForm() {
+    QWidget* form = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (form == nullptr || form->screen() == nullptr)
+        return;
+    placed_ = true; // once: where the seller moves it later stays
+    adjustSize();
+    // The window manager's frame is not known before the first showing: two lines of title.
+    const QSize frame = size() + QSize(2, 2 * fontMetrics().height());
+    move(besideWindow(form->frameGeometry(), frame, form->screen()->availableGeometry()));
 }
 
 bool AllegroSendDialog::sending() const {
@@ -286,7 +302,11 @@ void AllegroSendDialog::startWork(
 }
 
 void AllegroSendDialog::progressed(const Progress& progress) {
-    const QString text = utf8ToQString(progress.text);
+    QString text = utf8ToQString(progress.text);
+    // The count of the pictures stays in view once they are all up.
+    if (progress.step == Progress::Step::Pictures && progress.total > 0 &&
+        progress.done == progress.total)
+        text = QStringLiteral("Zdjęcia %1 z %1 gotowe").arg(progress.total);
     // Picture after picture on one line, with the bar; every other step on a line of its own.
     if (progress.step == Progress::Step::Pictures && progress.total > 0) {
         ui_->progressBar->setRange(0, static_cast<int>(progress.total));

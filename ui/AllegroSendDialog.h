@@ -79,6 +79,8 @@ private:
     void showPictures(const SendSource& source);
     // A tick changed: remembered per file at once.
     void pictureTicked(QListWidgetItem* item);
+    // The first showing puts the window beside the form, not over it: both stay in view.
+    void placeBesideForm();
     // "Przywróć poprzedni opis" only for an offer whose description was saved before.
     void showRestorable();
     std::string typedOffer() const;
@@ -90,6 +92,7 @@ private:
     allegroapi::Progress::Step lastStep_ = allegroapi::Progress::Step::Reading;
     QString offerPage_;
     bool closeWhenDone_ = false;
+    bool placed_ = false;
     // Last: the send's thread uses the connection and the window; it ends before they go.
     Worker worker_;
 };

@@ -91,7 +91,12 @@ void OfferChooser::showRecent() {
     clearOffers();
     ui_->listCaption->setText(QStringLiteral("Ostatnie oferty:"));
     ui_->moreButton->setEnabled(false);
-    addOffers(allegroapi::recentOffers(connection_.run()));
+    const std::vector<OfferSummary> recent = allegroapi::recentOffers(connection_.run());
+    if (recent.empty())
+        ui_->statusLabel->setText(QStringLiteral("Tu będą oferty, do których wyślesz opis. Kliknij "
+                                                 "„Szukaj”, aby zobaczyć swoje oferty na Allegro "
+                                                 "(wpisz część nazwy, by zawęzić)."));
+    addOffers(recent);
 }
 
 void OfferChooser::clearOffers() {

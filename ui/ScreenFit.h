@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -17,5 +19,10 @@ struct ScreenFit {
     QSize shown;
 };
 ScreenFit fitOnScreen(const QWidget* window, const QSize& natural, const QSize& area);
+
+// Where a window of `frame` size goes beside the window framed by `form` on a screen whose free
+// area is `area`: right of it, else left of it, else on the side with more room, overlapping it
+// as little as the screen allows; level with its top, and always wholly on the screen.
+QPoint besideWindow(const QRect& form, const QSize& frame, const QRect& area);
 
 } // namespace targomat

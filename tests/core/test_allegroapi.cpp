@@ -667,6 +667,23 @@ TEST(AllegroSend, ErrorPathsOutsideTheDescriptionAreNamedAsAllegroWroteThem) {
                                         "oferta: Oferta zablokowana"}));
 }
 
+// Allegro's sentence ends with its own full stop, which the program does not double; a text
+// without one gets one.
+TEST(AllegroSend, AllegrosOwnSentenceKeepsOneFullStop) {
+    for (const char* said : {"Nie znaleziono oferty.", "Nie znaleziono oferty"}) {
+        json config = signedInConfig({{"9", json::object()}});
+        config["userMessages"] = {{"NOT_FOUND", said}};
+        Wired wired(config);
+        wired.signIn();
+        const SendReport report =
+            wired.sender->send(projectWith("Opis"), GeneratorSettings(), "404", false);
+        ASSERT_FALSE(report.lines.empty());
+        const std::string& line = report.lines.back();
+        EXPECT_NE(line.find("Nie znaleziono oferty. (Trace-Id: trace-"), std::string::npos) << line;
+        EXPECT_EQ(line.find(".."), std::string::npos) << line;
+    }
+}
+
 TEST(AllegroOffers, TheSellersOffersAreFoundByNameAPageAtATime) {
     Wired wired(signedInConfig({{"11", {{"name", "Rower górski"}, {"images", {GalleryPicture}}}},
                                 {"12", {{"name", "Rower miejski"}}},

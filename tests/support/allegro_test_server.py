@@ -138,7 +138,8 @@ class Handler(BaseHTTPRequestHandler):
 
     def errors(self, status, code, message, path="", user_message=None):
         self.answer(status, {"errors": [{"code": code, "message": message, "path": path,
-                                         "userMessage": user_message or message,
+                                         "userMessage": user_message
+                                         or CONFIG.get("userMessages", {}).get(code) or message,
                                          "details": None, "metadata": {}}]})
 
     # --- checks ------------------------------------------------------------------------------

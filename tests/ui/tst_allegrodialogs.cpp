@@ -12,6 +12,7 @@
 #include "ui/AllegroDescriptionDialog.h"
 #include "ui/AllegroSendDialog.h"
 #include "ui/OfferChooser.h"
+#include "ui/ScreenFit.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -186,6 +187,9 @@ private slots:
     void slowAnswerLeavesFormUsableAndCancelEndsSend();
     void chooserShowsRecentAndFoundOffers();
     void localPicturesAreListedTickedAsAiAndPrepared();
+    void chooserHintsAtSearchWhenNothingWasSentYet();
+    void sendWindowGoesBesideTheForm_data();
+    void sendWindowGoesBesideTheForm();
 
 private:
     QList<QUrl> opened_;
@@ -243,9 +247,13 @@ void AllegroDialogsTest::signInFollowsAllegrosAnswers() {
     // The secret is kept, never shown back.
     QVERIFY(secret->text().isEmpty());
 
+    // "Zaloguj" only while not signed in.
+    auto* signInButton = dialog.findChild<QPushButton*>(QStringLiteral("signInButton"));
+    QCOMPARE(signInButton->isEnabled(), answers.last() != QStringLiteral("approve"));
     if (answers.last() == QStringLiteral("approve")) {
         click(&dialog, "signOutButton");
         QCOMPARE(labelText(&dialog, "accountLabel"), QStringLiteral("Nie zalogowano."));
+        QVERIFY(signInButton->isEnabled());
         QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("clientIdEdit"))->text(),
                  AllegroServer::clientId());
         click(&dialog, "forgetApplicationButton");
@@ -358,12 +366,12 @@ void AllegroDialogsTest::sendFromDescriptionWindowThenRestore() {
     QVERIFY2(steps.contains(QStringLiteral("Wysyłanie opisu")) &&
                  steps.last() == QStringLiteral("Wysłano: ") + page,
              qPrintable(steps.join(u'\n')));
-    // Picture after picture on one line, which ends as "Zdjęcia gotowe".
+    // Picture after picture on one line, which keeps the count when they are all up.
     QVERIFY2(shown.contains(QStringLiteral("Zdjęcia 1 z 2")) &&
                  shown.contains(QStringLiteral("Zdjęcia 2 z 2")),
              qPrintable(shown.join(u'\n')));
     QCOMPARE(steps.filter(QStringLiteral("Zdjęcia")),
-             QStringList{QStringLiteral("Zdjęcia gotowe")});
+             QStringList{QStringLiteral("Zdjęcia 2 z 2 gotowe")});
     QVERIFY(!dialog->findChild<QProgressBar*>(QStringLiteral("progressBar"))->isVisible());
     const QJsonArray uploads = server.state()[QStringLiteral("uploads")].toArray();
     QCOMPARE(uploads.size(), 2);
@@ -577,6 +585,52 @@ void AllegroDialogsTest::localPicturesAreListedTickedAsAiAndPrepared() {
     list = dialog->findChild<QListWidget*>(QStringLiteral("picturesList"));
     QCOMPARE(list->item(1)->checkState(), Qt::Checked);
     QCOMPARE(list->item(0)->checkState(), Qt::Unchecked);
+}
+
+void AllegroDialogsTest::chooserHintsAtSearchWhenNothingWasSentYet() {
+    ScriptedAllegro allegro;
+    allegro.answer = [](const allegroapi::HttpRequest&) {
+        return allegroapi::HttpResponse{
+            200, {}, R"({"offers":[{"id":"100200300","name":"Kubek"}],"totalCount":1})"};
+    };
+    QTemporaryDir directory;
+    const std::filesystem::path path(directory.path().toStdU16String());
+    signInBeforehand(path);
+    RunState run;
+    (void)run.start(path);
+    AllegroConnection connection(run);
+    OfferChooser chooser(connection);
+    chooser.prepare({});
+    chooser.show();
+    QCOMPARE(chooser.findChild<QTreeWidget*>(QStringLiteral("offersTree"))->topLevelItemCount(), 0);
+    QVERIFY2(chooser.statusText().contains(QStringLiteral("„Szukaj”")),
+             qPrintable(chooser.statusText()));
+    QTest::keyClick(chooser.findChild<QLineEdit*>(QStringLiteral("searchEdit")), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!chooser.searching(), Patient);
+    QCOMPARE(chooser.statusText(), QStringLiteral("Pokazano 1 z 1."));
+}
+
+void AllegroDialogsTest::sendWindowGoesBesideTheForm_data() {
+    QTest::addColumn<QRect>("form");
+    QTest::addColumn<QPoint>("placed");
+    // A window of 500 x 600 on a screen of 1920 x 1040.
+    QTest::newRow("room on the right") << QRect(100, 50, 900, 700) << QPoint(1008, 50);
+    QTest::newRow("room only on the left") << QRect(1000, 80, 900, 700) << QPoint(492, 80);
+    // No room on either side: against the screen's edge on the side with more room.
+    QTest::newRow("wide form, more room right") << QRect(200, 0, 1500, 900) << QPoint(1420, 0);
+    QTest::newRow("wide form, more room left") << QRect(400, 0, 1500, 900) << QPoint(0, 0);
+    // Low on the screen: moved up so its whole height shows.
+    QTest::newRow("form low on the screen") << QRect(0, 800, 900, 200) << QPoint(908, 440);
+}
+
+void AllegroDialogsTest::sendWindowGoesBesideTheForm() {
+    QFETCH(QRect, form);
+    QFETCH(QPoint, placed);
+    const QRect screen(0, 0, 1920, 1040);
+    const QSize window(500, 600);
+    const QPoint at = besideWindow(form, window, screen);
+    QCOMPARE(at, placed);
+    QVERIFY(screen.contains(QRect(at, window)));
 }
 
 QTEST_MAIN(AllegroDialogsTest)
