@@ -9,6 +9,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -61,6 +62,10 @@ bool started() {
         // one picture is kept for the next.
         vips_block_untrusted_set(TRUE);
         vips_cache_set_max(0);
+        // Two workers give a picture most of what more would, each further one costs memory
+        // (one 4000×3000 photo: 92 MiB for the whole program with two, 115 with fifteen).
+        if (std::getenv("VIPS_CONCURRENCY") == nullptr)
+            vips_concurrency_set(2);
         // A damaged picture is reported by its name in Polish; libvips' own warnings on the
         // standard error would only repeat it in English.
         g_log_set_handler(
