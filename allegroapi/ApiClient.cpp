@@ -2,6 +2,8 @@
 
 #include "allegroapi/ApiClient.h"
 
+#include "allegroapi/Environment.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -17,13 +19,19 @@ std::string stringOf(const json& object, const char* name) {
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-std::vector<ApiError> errorsOf(const std::string& body) {
+std::string withTrace(std::string text, const std::string& trace) {
+    if (!trace.empty())
+        text += " (Trace-Id: " + trace + ")";
+    return text;
+}
+
+// The {"errors":[…]} list of an object: an answer's, or an offer's "validation".
+std::vector<ApiError> errorsIn(const json& object) {
     std::vector<ApiError> errors;
-    const json answer = json::parse(body, nullptr, false);
-    if (!answer.is_object())
+    if (!object.is_object())
         return errors;
-    const auto list = answer.find("errors");
-    if (list == answer.end() || !list->is_array())
+    const auto list = object.find("errors");
+    if (list == object.end() || !list->is_array())
         return errors;
     for (const json& entry : *list)
         if (entry.is_object())
@@ -32,10 +40,20 @@ std::vector<ApiError> errorsOf(const std::string& body) {
     return errors;
 }
 
-std::string withTrace(std::string text, const std::string& trace) {
-    if (!trace.empty())
-        text += " (Trace-Id: " + trace + ")";
-    return text;
+std::vector<ApiError> errorsOf(const std::string& body) {
+    return errorsIn(json::parse(body, nullptr, false));
+}
+
+std::vector<ApiError> validationErrorsOf(const json& offer) {
+    const auto validation = offer.find("validation");
+    return validation != offer.end() ? errorsIn(*validation) : std::vector<ApiError>();
+}
+
+// `result` as the failure of an answer that could not be read.
+ApiResult unreadable(ApiResult& result, const std::string& what) {
+    result.kind = ApiResult::Kind::Unreadable;
+    result.message = withTrace(what, result.traceId);
+    return std::move(result);
 }
 
 std::string statusText(long status) {
@@ -114,6 +132,11 @@ ApiResult ApiClient::call(HttpRequest request, const CancelFlag* cancel) {
         HttpRequest sent = request;
         sent.headers.emplace_back("Authorization", "Bearer " + token.access);
         const HttpResult answer = transport_.send(sent, cancel);
+        if (answer.failure == TransportFailure::TooLarge) {
+            result.kind = ApiResult::Kind::Unreadable;
+            result.message = "Odpowiedź Allegro nie do przyjęcia: " + describeFailure(answer) + ".";
+            return result;
+        }
         if (!answer.ok()) {
             result.kind = answer.failure == TransportFailure::Cancelled ? ApiResult::Kind::Cancelled
                                                                         : ApiResult::Kind::Network;
@@ -210,39 +233,59 @@ ApiResult ApiClient::offer(std::string_view id, Offer& offer, const CancelFlag* 
                              {},
                              limits_.requestTimeout},
                             cancel);
-    offer = Offer{std::string(id), {}, "{\"sections\":[]}", {}};
+    offer = Offer{std::string(id), {}, {}, {}, {}};
     if (!result.ok())
         return result;
+    // The change sends the gallery and the old description is kept to be restored: an answer
+    // that is not the offer (a portal's page, a field missing) must stop the send, since acting
+    // on it would empty the gallery or save nothing to restore.
+    const std::string what = "Nie można odczytać oferty " + std::string(id) + ": ";
+    if (result.status != 200)
+        return unreadable(result, what + "nieoczekiwana odpowiedź (HTTP " +
+                                      std::to_string(result.status) + ").");
     const json answer = json::parse(result.body, nullptr, false);
     if (!answer.is_object())
-        return result;
+        return unreadable(result, what + "odpowiedź Allegro nie jest opisem oferty.");
+    const auto description = answer.find("description");
+    const auto images = answer.find("images");
+    if (description == answer.end() || !description->is_object())
+        return unreadable(result, what + "w odpowiedzi Allegro brak opisu oferty.");
+    if (images == answer.end() || !images->is_array())
+        return unreadable(result, what + "w odpowiedzi Allegro brak zdjęć oferty.");
+    for (const json& image : *images) {
+        // Allegro writes the list as addresses; older answers as {"url": …}.
+        if (image.is_string() && !image.get<std::string>().empty())
+            offer.images.push_back(image.get<std::string>());
+        else if (image.is_object() && !stringOf(image, "url").empty())
+            offer.images.push_back(stringOf(image, "url"));
+        else
+            return unreadable(result, what + "zdjęcie galerii bez adresu.");
+    }
     offer.name = stringOf(answer, "name");
-    if (const auto description = answer.find("description");
-        description != answer.end() && description->is_object())
-        offer.descriptionJson = description->dump();
-    if (const auto images = answer.find("images"); images != answer.end() && images->is_array())
-        for (const json& image : *images) {
-            // Allegro writes the list as addresses; older answers as {"url": …}.
-            if (image.is_string())
-                offer.images.push_back(image.get<std::string>());
-            else if (image.is_object() && !stringOf(image, "url").empty())
-                offer.images.push_back(stringOf(image, "url"));
-        }
+    offer.descriptionJson = description->dump();
+    offer.validationErrors = validationErrorsOf(answer);
+    result.body.clear(); // read: no need to keep up to 16 MiB
     return result;
 }
 
 namespace {
 
-ApiResult readUpload(ApiResult result, Uploaded& uploaded) {
+// An upload's answer: the address must be on the environment's picture host, or the picture
+// would go on the offer (and into the remembered addresses) from wherever the answer points.
+ApiResult readUpload(ApiResult result, Environment environment, Uploaded& uploaded) {
+    uploaded = {};
     if (!result.ok())
         return result;
     const json answer = json::parse(result.body, nullptr, false);
-    uploaded.location = answer.is_object() ? stringOf(answer, "location") : std::string();
-    uploaded.expiresAt = answer.is_object() ? stringOf(answer, "expiresAt") : std::string();
-    if (uploaded.location.rfind("https://", 0) != 0) {
-        result.kind = ApiResult::Kind::Rejected;
-        result.message = withTrace("Allegro nie podało adresu wgranego zdjęcia.", result.traceId);
-    }
+    const std::string location = answer.is_object() ? stringOf(answer, "location") : std::string();
+    if (location.empty())
+        return unreadable(result, "Allegro nie podało adresu wgranego zdjęcia.");
+    if (!isOnPictureHost(location, environment))
+        return unreadable(result,
+                          "Allegro podało adres wgranego zdjęcia spoza serwera zdjęć https://" +
+                              std::string(environmentInfo(environment).pictureHost) + "/.");
+    uploaded.location = location;
+    uploaded.expiresAt = stringOf(answer, "expiresAt");
     return result;
 }
 
@@ -258,7 +301,7 @@ ApiResult ApiClient::uploadLink(std::string_view url, Uploaded& uploaded, const 
                         {{"Content-Type", std::string(ApiMediaType)}},
                         body.dump(),
                         limits_.uploadTimeout};
-    return readUpload(call(std::move(request), cancel), uploaded);
+    return readUpload(call(std::move(request), cancel), session_.account().environment(), uploaded);
 }
 
 ApiResult ApiClient::uploadBytes(std::string_view bytes, std::string_view contentType,
@@ -269,18 +312,28 @@ ApiResult ApiClient::uploadBytes(std::string_view bytes, std::string_view conten
                         {{"Content-Type", std::string(contentType)}},
                         std::string(bytes),
                         limits_.uploadTimeout};
-    return readUpload(call(std::move(request), cancel), uploaded);
+    return readUpload(call(std::move(request), cancel), session_.account().environment(), uploaded);
 }
 
 ApiResult ApiClient::patchOffer(std::string_view id, const std::string& body,
-                                const CancelFlag* cancel) {
+                                const CancelFlag* cancel, const OperationProgress& waiting,
+                                bool* processed) {
+    if (processed != nullptr)
+        *processed = false;
     HttpRequest request{"PATCH",
                         session_.hosts().api + "/sale/product-offers/" + std::string(id),
                         {{"Content-Type", std::string(ApiMediaType)}},
                         body,
                         limits_.requestTimeout};
     ApiResult result = call(std::move(request), cancel);
-    const auto deadline = std::chrono::steady_clock::now() + limits_.operationTimeout;
+    if (!result.ok())
+        return result;
+    if (result.status != 200 && result.status != 202 && result.status != 204)
+        return unreadable(result, "Nieoczekiwana odpowiedź Allegro na zmianę oferty (HTTP " +
+                                      std::to_string(result.status) +
+                                      "); sprawdź ofertę na Allegro.");
+    const auto started = waiter_.now();
+    const auto deadline = started + limits_.operationTimeout;
     // 202: the change is under way; its operation is asked after until it is done. An answer
     // of the operation without a Location of its own is asked again at the same address.
     std::string operation;
@@ -291,6 +344,7 @@ ApiResult ApiClient::patchOffer(std::string_view id, const std::string& body,
             result.traceId);
         return result;
     };
+    bool followed = false;
     while (result.ok() && result.status == 202) {
         HttpResponse answer;
         answer.headers = result.headers;
@@ -299,28 +353,36 @@ ApiResult ApiClient::patchOffer(std::string_view id, const std::string& body,
             operation = *location;
         if (operation.empty())
             return result; // accepted, and nothing to follow
-        const std::chrono::seconds pause = retryAfter(answer).value_or(limits_.defaultPollInterval);
-        if (std::chrono::steady_clock::now() + pause > deadline)
+        const std::chrono::seconds pause = std::min(
+            retryAfter(answer).value_or(limits_.defaultPollInterval), limits_.longestPollInterval);
+        if (waiter_.now() + pause > deadline)
             return overdue();
+        if (waiting)
+            waiting(std::chrono::duration_cast<std::chrono::seconds>(waiter_.now() - started));
         if (!waiter_.wait(pause, cancel)) {
             result.kind = ApiResult::Kind::Cancelled;
             result.message = "Przerwano na żądanie; Allegro mogło już zmienić ofertę.";
             return result;
         }
         const std::string url =
-            operation.rfind("https://", 0) == 0 || operation.rfind("http://", 0) == 0
-                ? operation
-                : session_.hosts().api + (operation.front() == '/' ? "" : "/") + operation;
-        // An operation's address must stay on the API host.
-        if (url.rfind(session_.hosts().api + "/", 0) != 0) {
+            operation.front() == '/' ? session_.hosts().api + operation : operation;
+        // An operation's address must stay on the API host: scheme, host and port compared.
+        if (!sameOrigin(url, session_.hosts().api)) {
             result.kind = ApiResult::Kind::Network;
             result.message = "Allegro wskazało operację pod obcym adresem; sprawdź ofertę.";
             return result;
         }
+        followed = true;
         result = call({"GET", url, {}, {}, limits_.requestTimeout}, cancel);
-        if (std::chrono::steady_clock::now() > deadline && result.ok() && result.status == 202)
+        if (waiter_.now() > deadline && result.ok() && result.status == 202)
             return overdue();
     }
+    if (result.ok() && followed && result.status != 200 && result.status != 303)
+        return unreadable(result, "Nieoczekiwana odpowiedź Allegro o zmianie oferty (HTTP " +
+                                      std::to_string(result.status) +
+                                      "); sprawdź ofertę na Allegro.");
+    if (processed != nullptr)
+        *processed = followed && result.ok();
     return result;
 }
 

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,7 @@ struct ApiResult {
         Network,     // no answer (time limit, connection); nothing was changed by this call
         RateLimited, // still 429 after the retries
         Cancelled,
+        Unreadable, // an answer that is not what the call asks for (not JSON, fields missing)
     };
     Kind kind = Kind::Network;
     long status = 0;
@@ -59,6 +61,8 @@ struct Offer {
     std::string name;
     std::string descriptionJson; // the offer's "description" object as Allegro sent it
     std::vector<std::string> images;
+    // The offer's "validation.errors": what Allegro found wrong after a change it took in.
+    std::vector<ApiError> validationErrors;
 };
 
 struct Uploaded {
@@ -71,9 +75,14 @@ struct Limits {
     std::chrono::seconds defaultRetryAfter{60}; // a 429 without Retry-After
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(60)};
     std::chrono::milliseconds uploadTimeout{std::chrono::seconds(180)};
-    std::chrono::seconds operationTimeout{std::chrono::minutes(5)}; // polling a 202
-    std::chrono::seconds defaultPollInterval{2};                    // a 202 without Retry-After
+    // Polling a 202: Allegro may take up to two hours over a change.
+    std::chrono::seconds operationTimeout{std::chrono::hours(2)};
+    std::chrono::seconds defaultPollInterval{5}; // a 202 without Retry-After
+    std::chrono::seconds longestPollInterval{60};
 };
+
+// Called while a 202's operation is under way, with the time since the change was sent.
+using OperationProgress = std::function<void(std::chrono::seconds elapsed)>;
 
 class ApiClient {
 public:
@@ -95,10 +104,12 @@ public:
                          const CancelFlag* cancel = nullptr, bool aiCoCreated = false);
     ApiResult uploadBytes(std::string_view bytes, std::string_view contentType, Uploaded& uploaded,
                           const CancelFlag* cancel = nullptr, bool aiCoCreated = false);
-    // PATCH /sale/product-offers/{id} with the JSON body; a 202 is polled at its Location until
-    // the change is done or Limits::operationTimeout is up.
+    // PATCH /sale/product-offers/{id} with the JSON body; a 202 is polled at its Location (on
+    // the API host only) until the change is done or Limits::operationTimeout is up. `processed`
+    // tells that a 202 was followed to its end: the offer's validation is then worth reading.
     ApiResult patchOffer(std::string_view id, const std::string& body,
-                         const CancelFlag* cancel = nullptr);
+                         const CancelFlag* cancel = nullptr, const OperationProgress& waiting = {},
+                         bool* processed = nullptr);
 
     Session& session() { return session_; }
     const Limits& limits() const { return limits_; }

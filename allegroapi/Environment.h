@@ -30,16 +30,19 @@ struct EnvironmentInfo {
     std::string_view appsPage;
     // An offer's page is this followed by its number.
     std::string_view offerPage;
+    // Where Allegro keeps the pictures of this environment's offers: an address on this host
+    // (https, no port) is already on Allegro, and an upload must answer with one.
+    std::string_view pictureHost;
 };
 inline constexpr EnvironmentInfo Environments[] = {
     {Environment::Production, "production", "Allegro", "https://allegro.pl",
      "https://api.allegro.pl", "https://upload.allegro.pl", "https://apps.developer.allegro.pl/",
-     "https://allegro.pl/oferta/"},
+     "https://allegro.pl/oferta/", "a.allegroimg.com"},
     {Environment::Sandbox, "sandbox", "Allegro Sandbox (konta testowe)",
      "https://allegro.pl.allegrosandbox.pl", "https://api.allegro.pl.allegrosandbox.pl",
      "https://upload.allegro.pl.allegrosandbox.pl",
      "https://apps.developer.allegro.pl.allegrosandbox.pl/",
-     "https://allegro.pl.allegrosandbox.pl/oferta/"},
+     "https://allegro.pl.allegrosandbox.pl/oferta/", "a.allegroimg.allegrosandbox.pl"},
 };
 const EnvironmentInfo& environmentInfo(Environment environment);
 
@@ -54,7 +57,27 @@ inline constexpr const char* UploadUrlVariable = "TARGOMAT_ALLEGRO_UPLOAD_URL";
 // (127.0.0.1, [::1], localhost).
 std::optional<Hosts> hostsOf(Environment environment, std::string& error);
 
-// An address the program may talk to: https, or http to a loopback host only.
+// An address as libcurl's URL parser reads it: the scheme and host in lower case, a host's
+// final dot dropped, the port given or the scheme's own. nullopt when it is no address.
+struct UrlParts {
+    std::string scheme;
+    std::string host; // an IPv6 address in brackets, as in the address
+    long port = 0;
+    bool userPart = false; // user or password before the host
+};
+std::optional<UrlParts> parseUrl(std::string_view url);
+
+// An address the program may talk to: https, or http to a loopback host only; never with a user
+// part, which could hide the real host from a reader.
 bool isAcceptableBase(std::string_view url);
+
+// Whether `url` is on the scheme, host and port of `base`.
+bool sameOrigin(std::string_view url, std::string_view base);
+
+// An https address of the environment's picture host (default port, no user part).
+bool isOnPictureHost(std::string_view url, Environment environment);
+
+// The page of an offer: the environment's offer page and the number.
+std::string offerPageOf(Environment environment, std::string_view offerId);
 
 } // namespace targomat::allegroapi

@@ -6,12 +6,13 @@
 
 #include "allegroapi/Environment.h"
 #include "model/Text.h"
+#include "targomat/BuildConfig.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <charconv>
 #include <ctime>
 #include <mutex>
 #include <thread>
@@ -20,21 +21,33 @@ namespace targomat::allegroapi {
 namespace {
 
 struct Exchange {
-    const std::string* body = nullptr;
-    std::size_t sent = 0;
     HttpResponse* response = nullptr;
     const CancelFlag* cancel = nullptr;
+    std::size_t maxAnswer = MaxApiAnswer;
+    std::size_t headerBytes = 0;
+    bool tooLarge = false;
 };
 
+// Returning less than was given makes libcurl stop the transfer (CURLE_WRITE_ERROR).
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* exchange = static_cast<Exchange*>(user);
-    exchange->response->body.append(data, size * count);
-    return size * count;
+    const std::size_t length = size * count;
+    if (length > exchange->maxAnswer - exchange->response->body.size()) {
+        exchange->tooLarge = true;
+        return 0;
+    }
+    exchange->response->body.append(data, length);
+    return length;
 }
 
 std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto* exchange = static_cast<Exchange*>(user);
     const std::string_view line(data, size * count);
+    exchange->headerBytes += line.size();
+    if (exchange->headerBytes > MaxHeaderBytes) {
+        exchange->tooLarge = true;
+        return 0;
+    }
     if (line.substr(0, 5) == "HTTP/") {
         exchange->response->headers.clear(); // a new answer (after 100 Continue)
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
@@ -101,13 +114,18 @@ public:
         }
         CURL* curl = handle_;
         curl_easy_reset(curl);
-        Exchange exchange{&request.body, 0, &result.response, cancel};
+        Exchange exchange{&result.response, cancel, request.maxAnswer};
         char errorText[CURL_ERROR_SIZE] = {};
         curl_slist* headers = nullptr;
-        for (const auto& [name, value] : request.headers)
-            headers = curl_slist_append(headers, (name + ": " + value).c_str());
+        for (const auto& [name, value] : request.headers) {
+            std::string line = name;
+            line += ": ";
+            line += value;
+            headers = curl_slist_append(headers, line.c_str());
+        }
         // No "Expect: 100-continue" pause before a body.
         headers = curl_slist_append(headers, "Expect:");
+        headers = curl_slist_append(headers, ("User-Agent: " + userAgent()).c_str());
 
         curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -128,6 +146,9 @@ public:
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &exchange);
         curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+        // An announced length over the bound ends the transfer before any of it comes.
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(request.maxAnswer));
         if (request.method == "GET") {
             curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
         } else {
@@ -141,7 +162,14 @@ public:
         }
         const CURLcode code = curl_easy_perform(curl);
         curl_slist_free_all(headers);
-        result.failure = failureOf(code);
+        result.failure = exchange.tooLarge || code == CURLE_FILESIZE_EXCEEDED
+                             ? TransportFailure::TooLarge
+                             : failureOf(code);
+        if (result.failure == TransportFailure::TooLarge) {
+            result.response = {};
+            result.detail = std::to_string(request.maxAnswer / (std::size_t{1024} * 1024)) + " MiB";
+            return result;
+        }
         if (result.failure != TransportFailure::None) {
             result.detail = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
             return result;
@@ -181,25 +209,55 @@ long long daysFromCivil(long long year, unsigned month, unsigned day) {
     return era * 146097 + static_cast<long long>(dayOfEra) - 719468;
 }
 
-// "Sun, 06 Nov 1994 08:49:37 GMT" as seconds since 1970.
-std::optional<long long> httpDate(const std::string& text) {
+// A number of `text` from `at` on, within [low, high]; `at` moves past it.
+std::optional<int> boundedNumber(std::string_view text, std::size_t& at, int low, int high) {
+    int value = 0;
+    const char* begin = text.data() + at;
+    const auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
+    if (error != std::errc() || value < low || value > high)
+        return std::nullopt;
+    at += static_cast<std::size_t>(end - begin);
+    return value;
+}
+
+// "Sun, 06 Nov 1994 08:49:37 GMT" as seconds since 1970; every field within its range, so a
+// server's date cannot make the sum overflow.
+std::optional<long long> httpDate(std::string_view text) {
     static constexpr std::string_view Months = "JanFebMarAprMayJunJulAugSepOctNovDec";
-    char month[4] = {};
-    int day = 0;
-    int year = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    const auto comma = text.find(',');
-    if (comma == std::string::npos || std::sscanf(text.c_str() + comma + 1, " %d %3s %d %d:%d:%d",
-                                                  &day, month, &year, &hour, &minute, &second) != 6)
+    std::size_t at = text.find(", ");
+    if (at == std::string_view::npos)
         return std::nullopt;
-    const auto at = Months.find(month);
-    if (at == std::string_view::npos || at % 3 != 0)
+    at += 2;
+    const auto expect = [&](char c) {
+        if (at >= text.size() || text[at] != c)
+            return false;
+        ++at;
+        return true;
+    };
+    const std::optional<int> day = boundedNumber(text, at, 1, 31);
+    if (!day || !expect(' ') || at + 3 > text.size())
         return std::nullopt;
-    return daysFromCivil(year, static_cast<unsigned>(at / 3 + 1), static_cast<unsigned>(day)) *
+    const std::size_t month = Months.find(text.substr(at, 3));
+    if (month == std::string_view::npos || month % 3 != 0)
+        return std::nullopt;
+    at += 3;
+    if (!expect(' '))
+        return std::nullopt;
+    const std::optional<int> year = boundedNumber(text, at, 1970, 9999);
+    if (!year || !expect(' '))
+        return std::nullopt;
+    const std::optional<int> hour = boundedNumber(text, at, 0, 23);
+    if (!hour || !expect(':'))
+        return std::nullopt;
+    const std::optional<int> minute = boundedNumber(text, at, 0, 59);
+    if (!minute || !expect(':'))
+        return std::nullopt;
+    const std::optional<int> second = boundedNumber(text, at, 0, 60);
+    if (!second)
+        return std::nullopt;
+    return daysFromCivil(*year, static_cast<unsigned>(month / 3 + 1), static_cast<unsigned>(*day)) *
                86400 +
-           hour * 3600 + minute * 60 + second;
+           *hour * 3600LL + *minute * 60LL + *second;
 }
 
 } // namespace
@@ -230,10 +288,16 @@ std::string describeFailure(const HttpResult& result) {
     case TransportFailure::Refused:
         text = "program łączy się tylko przez https://";
         break;
+    case TransportFailure::TooLarge:
+        return "odpowiedź serwera przekracza " + result.detail + "; przerwano ją";
     }
     if (!result.detail.empty())
         text += " (" + result.detail + ")";
     return text;
+}
+
+std::string userAgent() {
+    return std::string("Targomat/") + build::Version;
 }
 
 std::unique_ptr<Transport> makeCurlTransport() {
@@ -268,7 +332,9 @@ std::optional<std::chrono::seconds> retryAfter(const HttpResponse& response) {
     if (std::all_of(value->begin(), value->end(), [](char c) { return c >= '0' && c <= '9'; })) {
         if (value->size() > 6)
             return std::chrono::seconds(999999);
-        return std::chrono::seconds(std::stoll(*value));
+        long long seconds = 0;
+        std::from_chars(value->data(), value->data() + value->size(), seconds);
+        return std::chrono::seconds(seconds);
     }
     const std::optional<long long> at = httpDate(*value);
     if (!at)

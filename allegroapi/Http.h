@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,16 @@ private:
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
+// The most of an answer's body the program takes in, counted after decompression (a small
+// compressed answer can unpack to gigabytes): an answer of the API, and a thumbnail of an offer.
+inline constexpr std::size_t MaxApiAnswer = std::size_t{16} * 1024 * 1024;
+inline constexpr std::size_t MaxThumbnail = std::size_t{4} * 1024 * 1024;
+// The headers of one answer, all together.
+inline constexpr std::size_t MaxHeaderBytes = std::size_t{256} * 1024;
+
+// "Targomat/1.0.0", sent with every request.
+std::string userAgent();
+
 struct HttpRequest {
     std::string method; // GET, POST, PATCH
     std::string url;
@@ -38,6 +49,8 @@ struct HttpRequest {
     std::string body;
     // The whole request, connection included.
     std::chrono::milliseconds timeout{std::chrono::seconds(60)};
+    // A longer answer is cut off: TransportFailure::TooLarge.
+    std::size_t maxAnswer = MaxApiAnswer;
 };
 
 struct HttpResponse {
@@ -58,6 +71,7 @@ enum class TransportFailure {
     Dropped,   // the connection broke during the exchange
     Cancelled, // the cancel flag was set
     Refused,   // an address the program will not talk to (plain http outside the loopback)
+    TooLarge,  // the answer was longer than the request's maxAnswer: cut off, nothing kept
 };
 
 struct HttpResult {
@@ -88,6 +102,10 @@ public:
     virtual ~Waiter() = default;
     // false when the flag was set before the time was up.
     virtual bool wait(std::chrono::milliseconds duration, const CancelFlag* cancel) = 0;
+    // The clock the waits are measured on; a test's waiter moves its own on with each wait.
+    virtual std::chrono::steady_clock::time_point now() const {
+        return std::chrono::steady_clock::now();
+    }
 };
 Waiter& realWaiter();
 

@@ -4,7 +4,7 @@
 
 #include "allegroapi/SecretStore.h"
 
-#include "allegroapi/Send.h"
+#include "allegroapi/RunFiles.h"
 #include "model/Cp1250.h"
 #include "model/Text.h"
 #include "storage/AppFiles.h"

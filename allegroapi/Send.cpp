@@ -5,6 +5,7 @@
 #include "allegroapi/Send.h"
 
 #include "allegroapi/ContentDigest.h"
+#include "allegroapi/LocalPicture.h"
 #include "marketplace/AllegroRules.h"
 #include "model/Text.h"
 #include "storage/AtomicFile.h"
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <regex>
@@ -27,17 +29,17 @@ using json = nlohmann::json;
 namespace rules = allegro::rules;
 
 constexpr std::size_t MaxRecentOffers = 20;
-// Where a picture still to upload stands until Allegro gives its address: the shape and length
-// of Allegro's own addresses, so the checks count the description as it will be.
-constexpr std::string_view PendingPicture = "https://a.allegroimg.com/original/000000/";
 
-std::string pendingAddress(std::size_t index) {
+// The placeholder of the picture `index` still to upload, in round `round` (another round when
+// an address of the description happens to look the same).
+std::string placeholderAddress(Environment environment, unsigned round, std::size_t index) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string folder;
+    for (int shift = 20; shift >= 0; shift -= 4)
+        folder += Hex[(round >> static_cast<unsigned>(shift)) & 15U];
     std::string number = std::to_string(index);
-    return std::string(PendingPicture) + std::string(32 - number.size(), '0') + number;
-}
-
-bool isPending(const std::string& address) {
-    return startsWith(address, PendingPicture);
+    return "https://" + std::string(environmentInfo(environment).pictureHost) + "/original/" +
+           folder + "/" + std::string(32 - std::min<std::size_t>(number.size(), 32), '0') + number;
 }
 
 // "2026-12-25T10:00:00", UTC, as Allegro writes its times (without the fraction and zone).
@@ -58,17 +60,6 @@ bool expired(const std::string& expiresAt) {
     return !expiresAt.empty() && expiresAt.substr(0, 19) < isoUtc(std::time(nullptr) + 3600);
 }
 
-// The picture's type from its first bytes, as Allegro takes them.
-std::string pictureType(std::string_view bytes) {
-    if (startsWith(bytes, "\xFF\xD8\xFF"))
-        return "image/jpeg";
-    if (startsWith(bytes, "\x89PNG\r\n\x1A\n"))
-        return "image/png";
-    if (bytes.size() >= 12 && startsWith(bytes, "RIFF") && bytes.substr(8, 4) == "WEBP")
-        return "image/webp";
-    return {};
-}
-
 struct ReadyPicture {
     std::string bytes;
     std::string type;
@@ -86,7 +77,7 @@ bool preparePictures(const std::vector<std::string>& toUpload, SendReport& resul
     std::vector<std::string> refusals;
     bool unchangedNoted = false;
     for (const std::string& picture : toUpload) {
-        if (pictureSource(picture) != PictureSource::File)
+        if (pictureSource(picture, Environment::Production) != PictureSource::File)
             continue;
         const std::string path = localPicturePath(picture);
         std::string bytes;
@@ -96,6 +87,13 @@ bool preparePictures(const std::vector<std::string>& toUpload, SendReport& resul
                                    " Nic nie wysłano.");
             return false;
         }
+        // The headers and the end first, the same in every build; then the whole picture.
+        std::string problem;
+        const std::optional<PictureHeader> header = checkLocalPicture(bytes, problem);
+        if (!header) {
+            refusals.push_back("Zdjęcie \"" + picture + "\": " + problem + ".");
+            continue;
+        }
         pictures::Prepared prepared = pictures::preparePicture(bytes, allegroPictureLimits());
         switch (prepared.problem) {
         case pictures::Problem::None:
@@ -103,13 +101,8 @@ bool preparePictures(const std::vector<std::string>& toUpload, SendReport& resul
             ready[picture] = {std::move(prepared.bytes), std::move(prepared.contentType)};
             break;
         case pictures::Problem::Unavailable: {
-            // A build without the picture step sends the file as it is, its first bytes read.
-            std::string type = pictureType(bytes);
-            if (type.empty()) {
-                refusals.push_back("Zdjęcie \"" + picture +
-                                   "\": to nie jest zdjęcie JPEG, PNG ani WebP.");
-                break;
-            }
+            // A build without the picture step sends the file as it is.
+            std::string type = header->type;
             if (!unchangedNoted)
                 result.lines.push_back(
                     "Zdjęcia z dysku idą bez zmian: ta wersja programu nie obraca ich, nie "
@@ -135,16 +128,11 @@ bool preparePictures(const std::vector<std::string>& toUpload, SendReport& resul
     }
     if (refusals.empty())
         return true;
-    result.outcome = SendOutcome::Invalid;
+    result.outcome = SendOutcome::BadPicture;
     for (std::string& line : refusals)
         result.lines.push_back(std::move(line));
     result.lines.push_back("Nic nie wysłano.");
     return false;
-}
-
-std::string previousFile(Environment environment, const std::string& offerId) {
-    return std::string(files::PreviousFolder) + "/" +
-           std::string(environmentInfo(environment).key) + "-" + offerId + ".json";
 }
 
 SendReport failed(SendReport report, SendOutcome outcome, std::string line) {
@@ -163,6 +151,8 @@ SendOutcome outcomeOf(const ApiResult& result) {
         return SendOutcome::SignIn;
     case ApiResult::Kind::Cancelled:
         return SendOutcome::Cancelled;
+    case ApiResult::Kind::Unreadable:
+        return SendOutcome::Unreadable;
     case ApiResult::Kind::Network:
     case ApiResult::Kind::RateLimited:
         break;
@@ -176,15 +166,13 @@ void report(const ProgressCallback& progress, Progress::Step step, std::string t
         progress(Progress{step, done, total, std::move(text)});
 }
 
-// The description with every pending address replaced by `address(original)`.
-void substitute(allegro::Description& description, const std::vector<std::string>& pending,
+// The description with every placeholder replaced by `address(original)`.
+void substitute(allegro::Description& description, const Prepared& prepared,
                 const std::function<std::string(const std::string&)>& address) {
     const auto replace = [&](std::string& url) {
-        if (!isPending(url))
-            return;
-        const std::size_t index = std::stoul(url.substr(PendingPicture.size()));
-        if (index < pending.size())
-            url = address(pending[index]);
+        if (const auto found = prepared.placeholders.find(url);
+            found != prepared.placeholders.end())
+            url = address(prepared.toUpload.at(found->second));
     };
     for (allegro::Section& section : description.sections)
         for (allegro::Item& item : section.items)
@@ -194,15 +182,25 @@ void substitute(allegro::Description& description, const std::vector<std::string
         replace(url);
 }
 
+// A number of an error's path, within `bound`; nullopt for anything else.
+std::optional<std::size_t> indexOf(const std::string& digits, std::size_t bound) {
+    std::size_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || value >= bound)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 // --- PictureMap ------------------------------------------------------------------------------
 
-FileStatus PictureMap::load(const RunState& run) {
+FileStatus PictureMap::load(const RunState& run, Environment environment) {
     entries_.clear();
     changed_ = false;
+    environment_ = environment;
     std::string content;
-    if (FileStatus read = run.readAllegroFile(files::Pictures, content); !read)
+    if (FileStatus read = run.readAllegroFile(files::pictures(environment), content); !read)
         return read;
     std::istringstream lines(content);
     for (std::string line; std::getline(lines, line);) {
@@ -211,7 +209,9 @@ FileStatus PictureMap::load(const RunState& run) {
         if (first == std::string::npos || second == std::string::npos)
             continue;
         Entry entry{line.substr(first + 1, second - first - 1), line.substr(second + 1)};
-        if (!expired(entry.expiresAt))
+        // An address off the picture host (a hostile answer remembered by an older version)
+        // is uploaded again.
+        if (!expired(entry.expiresAt) && isOnPictureHost(entry.location, environment))
             entries_[line.substr(0, first)] = std::move(entry);
     }
     return {};
@@ -221,7 +221,7 @@ FileStatus PictureMap::save(const RunState& run) const {
     std::string content;
     for (const auto& [key, entry] : entries_)
         content += key + "\t" + entry.location + "\t" + entry.expiresAt + "\n";
-    return run.saveAllegroFile(files::Pictures, content);
+    return run.saveAllegroFile(files::pictures(environment_), content);
 }
 
 std::optional<std::string> PictureMap::find(const std::string& original) const {
@@ -238,7 +238,8 @@ void PictureMap::remember(const std::string& original, const Uploaded& uploaded)
     const std::string key = keyOf(original);
     // A key the file's lines cannot hold is simply uploaded again next time.
     if (key.find_first_of("\t\r\n") != std::string::npos ||
-        uploaded.location.find_first_of("\t\r\n") != std::string::npos)
+        uploaded.location.find_first_of("\t\r\n") != std::string::npos ||
+        !isOnPictureHost(uploaded.location, environment_))
         return;
     entries_[key] = {uploaded.location, uploaded.expiresAt};
     changed_ = true;
@@ -256,20 +257,20 @@ void PictureMap::markUsed(const std::vector<std::string>& allegroAddresses) {
 void PictureMap::setAiPictures(const std::set<std::string>& pictures) {
     ai_.clear();
     for (const std::string& picture : pictures)
-        ai_.insert(pictureSource(picture) == PictureSource::File
+        ai_.insert(pictureSource(picture, Environment::Production) == PictureSource::File
                        ? normalPicturePath(localPicturePath(picture))
                        : picture);
 }
 
 bool PictureMap::isAi(const std::string& original) const {
-    if (pictureSource(original) == PictureSource::File)
+    if (pictureSource(original, Environment::Production) == PictureSource::File)
         return ai_.contains(normalPicturePath(localPicturePath(original)));
     return ai_.contains(original);
 }
 
 std::string PictureMap::keyOf(const std::string& original) const {
     const std::string mark = isAi(original) ? "+ai" : "";
-    if (pictureSource(original) != PictureSource::File)
+    if (pictureSource(original, Environment::Production) != PictureSource::File)
         return original + mark;
     const fs::path path = pathFromUtf8(localPicturePath(original));
     std::error_code code;
@@ -324,11 +325,9 @@ pictures::Limits allegroPictureLimits() {
 
 // --- pictures ----------------------------------------------------------------------------------
 
-PictureSource pictureSource(const std::string& address) {
+PictureSource pictureSource(const std::string& address, Environment environment) {
     const std::string lower = lowerAscii(address);
-    if (startsWith(lower, rules::PictureAddressStart) &&
-        lower.find(rules::AllegroPictureHost) != std::string::npos &&
-        lower.find(rules::AllegroPictureHost) < lower.find_first_of("?#", 8))
+    if (isOnPictureHost(address, environment))
         return PictureSource::Allegro;
     if (startsWith(lower, "https://") || startsWith(lower, "http://"))
         return PictureSource::Link;
@@ -354,7 +353,9 @@ std::string localPicturePath(const std::string& address) {
         if (rest[i] == '%' && i + 2 < rest.size() &&
             std::isxdigit(static_cast<unsigned char>(rest[i + 1])) != 0 &&
             std::isxdigit(static_cast<unsigned char>(rest[i + 2])) != 0) {
-            path += static_cast<char>(std::stoi(rest.substr(i + 1, 2), nullptr, 16));
+            unsigned byte = 0;
+            std::from_chars(rest.data() + i + 1, rest.data() + i + 3, byte, 16);
+            path += static_cast<char>(byte);
             i += 2;
         } else {
             path += rest[i];
@@ -369,31 +370,49 @@ std::string localPicturePath(const std::string& address) {
 // --- prepare -----------------------------------------------------------------------------------
 
 Prepared prepare(const AuctionProject& project, const GeneratorSettings& settings,
-                 const PictureMap& pictures) {
-    Prepared prepared;
-    std::map<std::string, std::string> addressOf;
-    allegro::ConversionOptions options;
-    options.boxes = &prepared.boxes;
-    options.pictureAddress = [&](const std::string& original) {
-        if (const auto known = addressOf.find(original); known != addressOf.end())
-            return known->second;
-        prepared.pictures.push_back(original);
-        std::string address;
-        if (pictureSource(original) == PictureSource::Allegro) {
-            address = original;
-            // The scheme in the case Allegro expects.
-            address.replace(0, rules::PictureAddressStart.size(), rules::PictureAddressStart);
-        } else if (std::optional<std::string> uploaded = pictures.find(original)) {
-            address = *uploaded;
-        } else {
-            address = pendingAddress(prepared.toUpload.size());
-            prepared.toUpload.push_back(original);
-        }
-        addressOf.emplace(original, address);
-        return address;
-    };
-    prepared.conversion = allegro::convertProject(project, settings, options);
-    return prepared;
+                 const PictureMap& pictures, Environment environment) {
+    // Each round another look of the placeholders; an address of the description can look like
+    // those of one round at most, so a round without a clash comes soon.
+    for (unsigned round = 0;; ++round) {
+        Prepared prepared;
+        std::set<std::string> kept; // the addresses that are not placeholders
+        std::map<std::string, std::string> addressOf;
+        allegro::ConversionOptions options;
+        options.boxes = &prepared.boxes;
+        options.pictureAddress = [&](const std::string& original) {
+            if (const auto known = addressOf.find(original); known != addressOf.end())
+                return known->second;
+            prepared.pictures.push_back(original);
+            const PictureSource source = pictureSource(original, environment);
+            if (source == PictureSource::File &&
+                std::find(prepared.localFiles.begin(), prepared.localFiles.end(),
+                          localPicturePath(original)) == prepared.localFiles.end())
+                prepared.localFiles.push_back(localPicturePath(original));
+            std::string address;
+            if (source == PictureSource::Allegro) {
+                address = original;
+                // The scheme in the case Allegro expects.
+                address.replace(0, rules::PictureAddressStart.size(), rules::PictureAddressStart);
+                kept.insert(address);
+            } else if (std::optional<std::string> uploaded = pictures.find(original)) {
+                address = *uploaded;
+                kept.insert(address);
+            } else {
+                address = placeholderAddress(environment, round, prepared.toUpload.size());
+                prepared.placeholders.emplace(address, prepared.toUpload.size());
+                prepared.toUpload.push_back(original);
+            }
+            kept.insert(original);
+            addressOf.emplace(original, address);
+            return address;
+        };
+        prepared.conversion = allegro::convertProject(project, settings, options);
+        const bool clash = std::any_of(
+            prepared.placeholders.begin(), prepared.placeholders.end(),
+            [&kept](const auto& placeholder) { return kept.contains(placeholder.first); });
+        if (!clash || round > kept.size())
+            return prepared;
+    }
 }
 
 std::string patchBody(const allegro::Description& description,
@@ -422,70 +441,74 @@ std::vector<std::string> describeErrors(const std::vector<ApiError>& errors,
                                  : !error.message.empty()   ? error.message
                                                             : error.code;
         std::smatch match;
-        std::string where;
+        std::string where = error.path.empty() ? "oferta" : error.path;
         if (std::regex_search(error.path, match, ItemPath)) {
-            const std::size_t section = std::stoul(match[1].str());
-            where = "sekcja " + std::to_string(section + 1);
-            if (match[2].matched) {
-                const std::size_t item = std::stoul(match[2].str());
-                where += ", element " + std::to_string(item + 1);
-                if (section < boxes.size() && item < boxes[section].size())
-                    where += " (" + boxes[section][item] + ")";
+            // A number past the description names no place in it: the path stays as written.
+            const std::optional<std::size_t> section = indexOf(match[1].str(), rules::MaxSections);
+            if (!match[2].matched && section) {
+                where = "sekcja " + std::to_string(*section + 1);
+            } else if (section) {
+                if (const std::optional<std::size_t> item =
+                        indexOf(match[2].str(), rules::MaxItemsInSection)) {
+                    where = "sekcja " + std::to_string(*section + 1) + ", element " +
+                            std::to_string(*item + 1);
+                    if (*section < boxes.size() && *item < boxes[*section].size())
+                        where += " (" + boxes[*section][*item] + ")";
+                }
             }
-        } else {
-            where = error.path.empty() ? "oferta" : error.path;
         }
-        lines.push_back(where + ": " + text);
+        where += ": ";
+        where += text;
+        lines.push_back(std::move(where));
     }
     return lines;
-}
-
-int exitStatusOf(SendOutcome outcome) {
-    switch (outcome) {
-    case SendOutcome::Sent:
-    case SendOutcome::DryRun:
-        return 0;
-    case SendOutcome::EmptyMainHeader:
-        return 1;
-    case SendOutcome::FileFailure:
-        return 2;
-    case SendOutcome::OverLimits:
-    case SendOutcome::Invalid:
-        return 3;
-    case SendOutcome::PictureRefused:
-    case SendOutcome::Refused:
-        return 5;
-    case SendOutcome::SignIn:
-    case SendOutcome::Network:
-    case SendOutcome::Cancelled:
-        break;
-    }
-    return 6;
-}
-
-int severityOf(SendOutcome outcome) {
-    // Sign-in and network failures stop a batch from doing anything; a refused offer is one
-    // offer's trouble.
-    switch (exitStatusOf(outcome)) {
-    case 0:
-        return 0;
-    case 1:
-        return 1;
-    case 3:
-        return 2;
-    case 5:
-        return 3;
-    case 2:
-        return 4;
-    default:
-        return 5;
-    }
 }
 
 // --- Sender ------------------------------------------------------------------------------------
 
 Sender::Sender(const RunState& run, ApiClient* client, Environment environment)
     : run_(run), client_(client), environment_(environment) {}
+
+bool Sender::loadPictures() {
+    if (!picturesLoaded_) {
+        picturesStatus_ = pictures_.load(run_, environment_);
+        picturesLoaded_ = picturesStatus_.ok();
+    }
+    return picturesLoaded_;
+}
+
+std::vector<std::string> Sender::localFiles(const AuctionProject& project,
+                                            const GeneratorSettings& settings) {
+    if (!loadPictures())
+        return {};
+    return prepare(project, settings, pictures_, environment_).localFiles;
+}
+
+namespace {
+
+// "Zdjęcie "ADDRESS": TEXT"
+std::string pictureLine(const std::string& picture, const std::string& text) {
+    std::string line = "Zdjęcie \"";
+    line += picture;
+    line += "\": ";
+    line += text;
+    return line;
+}
+
+// Allegro's errors in the report, under a line naming the offer.
+void reportErrors(SendReport& result, const std::string& heading,
+                  const std::vector<ApiError>& errors,
+                  const std::vector<std::vector<std::string>>& boxes) {
+    result.lines.push_back(heading);
+    for (std::string& line : describeErrors(errors, boxes))
+        result.lines.push_back(std::move(line));
+}
+
+std::string traced(const std::string& trace) {
+    return trace.empty() ? std::string() : " (Trace-Id: " + trace + ")";
+}
+
+} // namespace
 
 SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& settings,
                         const std::string& offerId, bool dryRun, const ProgressCallback& progress,
@@ -494,14 +517,10 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
     if (!isOfferId(offerId))
         return failed(result, SendOutcome::Invalid,
                       "Numer oferty \"" + offerId + "\" nie jest liczbą.");
-    if (!picturesLoaded_) {
-        picturesStatus_ = pictures_.load(run_);
-        picturesLoaded_ = picturesStatus_.ok();
-        if (!picturesLoaded_)
-            return failed(result, SendOutcome::FileFailure, picturesStatus_.messageUtf8());
-    }
+    if (!loadPictures())
+        return failed(result, SendOutcome::FileFailure, picturesStatus_.messageUtf8());
     report(progress, Progress::Step::Reading, "Przygotowanie opisu");
-    Prepared prepared = prepare(project, settings, pictures_);
+    Prepared prepared = prepare(project, settings, pictures_, environment_);
     allegro::Conversion& conversion = prepared.conversion;
     for (const allegro::Finding& finding : conversion.findings)
         result.lines.push_back(std::string(fieldCaptionUtf8(finding.field)) + ": " + finding.text);
@@ -510,7 +529,7 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
     if (conversion.outcome == allegro::Outcome::OverLimits)
         return failed(result, SendOutcome::OverLimits, conversion.refusal);
     for (const std::string& picture : prepared.toUpload)
-        if (pictureSource(picture) == PictureSource::Unusable)
+        if (pictureSource(picture, environment_) == PictureSource::Unusable)
             return failed(result, SendOutcome::Invalid,
                           "Zdjęcie \"" + picture +
                               "\": podaj adres http(s)://, pełną ścieżkę pliku albo file://.");
@@ -529,7 +548,7 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
 
     if (dryRun) {
         allegro::Description shown = conversion.description;
-        substitute(shown, prepared.toUpload, [](const std::string& original) { return original; });
+        substitute(shown, prepared, [](const std::string& original) { return original; });
         result.body = patchBody(shown, shown.images);
         result.uploads = prepared.toUpload;
         result.outcome = SendOutcome::DryRun;
@@ -541,7 +560,10 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
     report(progress, Progress::Step::Reading, "Odczyt oferty " + offerId);
     Offer offer;
     if (ApiResult read = client_->offer(offerId, offer, cancel); !read.ok())
-        return failed(result, outcomeOf(read), "Odczyt oferty " + offerId + ": " + read.message);
+        return failed(result, outcomeOf(read),
+                      read.kind == ApiResult::Kind::Unreadable
+                          ? read.message + " Nic nie wysłano."
+                          : "Odczyt oferty " + offerId + ": " + read.message);
     const std::size_t total = mergedImages(offer.images, conversion.description.images).size();
     if (total > rules::MaxImages)
         return failed(result, SendOutcome::OverLimits,
@@ -563,7 +585,7 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
         Uploaded done;
         ApiResult sent;
         const bool ai = pictures_.isAi(picture);
-        if (pictureSource(picture) == PictureSource::Link) {
+        if (pictureSource(picture, environment_) == PictureSource::Link) {
             sent = client_->uploadLink(picture, done, cancel, ai);
         } else {
             const ReadyPicture& bytes = ready.at(picture);
@@ -572,7 +594,7 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
         if (!sent.ok()) {
             pictureFailure = sent.kind == ApiResult::Kind::Rejected ? SendOutcome::PictureRefused
                                                                     : outcomeOf(sent);
-            result.lines.push_back("Zdjęcie \"" + picture + "\": " + sent.message);
+            result.lines.push_back(pictureLine(picture, sent.message));
             break;
         }
         uploaded[picture] = done.location;
@@ -591,7 +613,7 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
            prepared.toUpload.size());
 
     allegro::Description& description = conversion.description;
-    substitute(description, prepared.toUpload,
+    substitute(description, prepared,
                [&uploaded](const std::string& original) { return uploaded.at(original); });
     if (const auto final = validate(description); allegro::anyBreach(final)) {
         for (const allegro::ValidationFinding& breach : final)
@@ -599,12 +621,19 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
         result.outcome = SendOutcome::Invalid;
         return result;
     }
+    // Every picture of the description is on this environment's picture host by now.
+    for (const std::string& image : description.images)
+        if (!isOnPictureHost(image, environment_))
+            return failed(result, SendOutcome::Invalid,
+                          "Zdjęcie \"" + image +
+                              "\" nie jest na serwerze zdjęć Allegro. Nic nie "
+                              "wysłano.");
     const std::vector<std::string> images = mergedImages(offer.images, description.images);
     result.body = patchBody(description, images);
 
-    // Nothing is lost on Allegro either: the description as it stood before the program first
-    // changed the offer.
-    const std::string previous = previousFile(environment_, offerId);
+    // Nothing is lost on Allegro either: the description exactly as it stood before the program
+    // first changed the offer.
+    const std::string previous = files::previous(environment_, offerId);
     std::error_code ignored;
     if (!fs::exists(run_.allegroFile(previous), ignored)) {
         report(progress, Progress::Step::Saving, "Zapis poprzedniego opisu");
@@ -619,26 +648,47 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
     }
 
     report(progress, Progress::Step::Sending, "Wysyłanie opisu");
-    const ApiResult patched = client_->patchOffer(offerId, result.body, cancel);
+    bool processed = false;
+    const ApiResult patched = client_->patchOffer(
+        offerId, result.body, cancel,
+        [&progress](std::chrono::seconds elapsed) {
+            const auto minutes = static_cast<std::size_t>(elapsed.count() / 60);
+            report(progress, Progress::Step::Processing,
+                   "Allegro jeszcze przetwarza zmianę (" + std::to_string(minutes) + " min)",
+                   minutes);
+        },
+        &processed);
     if (!patched.ok()) {
         result.outcome = outcomeOf(patched);
-        if (patched.status == 422 && !patched.errors.empty()) {
-            result.lines.push_back(
-                "Allegro odrzuciło opis oferty " + offerId +
-                (patched.traceId.empty() ? "" : " (Trace-Id: " + patched.traceId + ")") + ":");
-            for (std::string& line : describeErrors(patched.errors, prepared.boxes))
-                result.lines.push_back(std::move(line));
-        } else {
+        if (patched.status == 422 && !patched.errors.empty())
+            reportErrors(result,
+                         "Allegro odrzuciło opis oferty " + offerId + traced(patched.traceId) + ":",
+                         patched.errors, prepared.boxes);
+        else
             result.lines.push_back("Oferta " + offerId + ": " + patched.message);
-        }
         return result;
     }
     pictures_.markUsed(description.images);
     if (pictures_.changed())
         if (FileStatus saved = pictures_.save(run_); !saved)
             result.lines.push_back(saved.messageUtf8());
+    // A change Allegro worked on for a while may still have failed its checks: the offer tells.
+    if (processed) {
+        report(progress, Progress::Step::Reading, "Odczyt oferty " + offerId);
+        Offer changed;
+        if (ApiResult read = client_->offer(offerId, changed, cancel); !read.ok())
+            return failed(result, outcomeOf(read),
+                          "Allegro przyjęło zmianę, ale nie można sprawdzić oferty " + offerId +
+                              ": " + read.message + " Sprawdź ofertę na Allegro.");
+        if (!changed.validationErrors.empty()) {
+            result.outcome = SendOutcome::Refused;
+            reportErrors(result, "Allegro nie przyjęło zmiany oferty " + offerId + ":",
+                         changed.validationErrors, prepared.boxes);
+            return result;
+        }
+    }
     result.outcome = SendOutcome::Sent;
-    result.offerPage = std::string(environmentInfo(environment_).offerPage) + offerId;
+    result.offerPage = offerPageOf(environment_, offerId);
     OfferSummary summary{offerId, offer.name, images.empty() ? std::string() : images.front()};
     if (FileStatus remembered = rememberRecentOffer(run_, summary); !remembered)
         result.lines.push_back(remembered.messageUtf8());
@@ -649,7 +699,7 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
 bool Sender::hasPrevious(const std::string& offerId) const {
     std::error_code ignored;
     return isOfferId(offerId) &&
-           fs::exists(run_.allegroFile(previousFile(environment_, offerId)), ignored);
+           fs::exists(run_.allegroFile(files::previous(environment_, offerId)), ignored);
 }
 
 SendReport Sender::restorePrevious(const std::string& offerId, const CancelFlag* cancel) {
@@ -658,28 +708,41 @@ SendReport Sender::restorePrevious(const std::string& offerId, const CancelFlag*
         return failed(result, SendOutcome::Invalid,
                       "Numer oferty \"" + offerId + "\" nie jest liczbą.");
     std::string content;
-    if (FileStatus read = run_.readAllegroFile(previousFile(environment_, offerId), content); !read)
+    if (FileStatus read = run_.readAllegroFile(files::previous(environment_, offerId), content);
+        !read)
         return failed(result, SendOutcome::FileFailure, read.messageUtf8());
     const json saved = json::parse(content, nullptr, false);
-    if (content.empty() || !saved.is_object() || !saved.contains("description") ||
-        !saved["description"].is_object())
+    // A file without sections would blank the offer.
+    const json* description = nullptr;
+    if (saved.is_object())
+        if (const auto found = saved.find("description");
+            found != saved.end() && found->is_object())
+            description = &*found;
+    const bool hasSections = description != nullptr && description->contains("sections") &&
+                             (*description)["sections"].is_array() &&
+                             !(*description)["sections"].empty();
+    if (!hasSections)
         return failed(result, SendOutcome::FileFailure,
-                      "Brak zapisanego poprzedniego opisu oferty " + offerId + ".");
+                      "Zapisany poprzedni opis oferty " + offerId +
+                          " nie ma żadnej sekcji; nic nie wysłano.");
     if (client_ == nullptr)
         return failed(result, SendOutcome::SignIn, "Nie zalogowano do Allegro.");
     // The gallery keeps what the seller has now; the old pictures come back if they went.
     Offer offer;
     if (ApiResult read = client_->offer(offerId, offer, cancel); !read.ok())
-        return failed(result, outcomeOf(read), "Odczyt oferty " + offerId + ": " + read.message);
+        return failed(result, outcomeOf(read),
+                      read.kind == ApiResult::Kind::Unreadable
+                          ? read.message + " Nic nie wysłano."
+                          : "Odczyt oferty " + offerId + ": " + read.message);
     std::vector<std::string> old;
-    if (saved.contains("images") && saved["images"].is_array())
-        for (const json& image : saved["images"])
+    if (const auto images = saved.find("images"); images != saved.end() && images->is_array())
+        for (const json& image : *images)
             if (image.is_string())
                 old.push_back(image.get<std::string>());
-    const json body = {{"description", saved["description"]},
-                       {"images", mergedImages(offer.images, old)}};
+    const json body = {{"description", *description}, {"images", mergedImages(offer.images, old)}};
     result.body = body.dump();
-    const ApiResult patched = client_->patchOffer(offerId, result.body, cancel);
+    bool processed = false;
+    const ApiResult patched = client_->patchOffer(offerId, result.body, cancel, {}, &processed);
     if (!patched.ok()) {
         result.outcome = outcomeOf(patched);
         result.lines.push_back("Oferta " + offerId + ": " + patched.message);
@@ -688,7 +751,7 @@ SendReport Sender::restorePrevious(const std::string& offerId, const CancelFlag*
         return result;
     }
     result.outcome = SendOutcome::Sent;
-    result.offerPage = std::string(environmentInfo(environment_).offerPage) + offerId;
+    result.offerPage = offerPageOf(environment_, offerId);
     return result;
 }
 

@@ -10,6 +10,8 @@
 
 #include "allegroapi/ApiClient.h"
 #include "allegroapi/Environment.h"
+#include "allegroapi/Outcome.h"
+#include "allegroapi/RunFiles.h"
 #include "marketplace/AllegroDescription.h"
 #include "model/AuctionProject.h"
 #include "pictures/PictureStep.h"
@@ -29,16 +31,6 @@ class RunState;
 
 namespace targomat::allegroapi {
 
-// The files of the run this folder writes, in the folder "allegro" of the application
-// directory (RunState::allegroFile).
-namespace files {
-inline constexpr const char* Secrets = "konto.json";   // only where no secret store runs
-inline constexpr const char* Pictures = "zdjecia.tsv"; // picture address -> Allegro address
-inline constexpr const char* RecentOffers = "ostatnie.tsv";
-inline constexpr const char* AiPictures = "zdjecia-ai.txt"; // one picture a line, ticked as AI
-inline constexpr const char* PreviousFolder = "poprzednie"; // poprzednie/OFFER.json
-} // namespace files
-
 // Which address of the seller's became which Allegro address. A local picture's key is its
 // file's content (SHA-256), so an edited file is uploaded again and an unchanged one never twice,
 // whatever its name; a picture marked as made by AI has a key of its own, since Allegro takes
@@ -46,8 +38,9 @@ inline constexpr const char* PreviousFolder = "poprzednie"; // poprzednie/OFFER.
 // removes it (its expiresAt).
 class PictureMap {
 public:
-    // Reads the run's file; a missing file is an empty map.
-    FileStatus load(const RunState& run);
+    // Reads the run's file of the environment; a missing file is an empty map. Only addresses on
+    // the environment's picture host are kept.
+    FileStatus load(const RunState& run, Environment environment);
     FileStatus save(const RunState& run) const;
 
     // The Allegro address of a picture as written in the description, if uploaded before.
@@ -76,6 +69,7 @@ private:
     std::set<std::string> ai_;
     // A file's digest by its path, size and time of change: read once a run.
     mutable std::map<std::string, std::string> digests_;
+    Environment environment_ = Environment::Production;
     bool changed_ = false;
 };
 
@@ -90,12 +84,12 @@ pictures::Limits allegroPictureLimits();
 
 // Where a picture of the description comes from.
 enum class PictureSource {
-    Allegro,  // already on Allegro's picture host: used as it is
+    Allegro,  // already on the environment's picture host: used as it is
     Link,     // http(s) elsewhere: Allegro's link upload
     File,     // an absolute path or file://: the bytes
     Unusable, // a relative path or another scheme: refused before anything is sent
 };
-PictureSource pictureSource(const std::string& address);
+PictureSource pictureSource(const std::string& address, Environment environment);
 // A local picture's path (from "file://…" or a plain absolute path).
 std::string localPicturePath(const std::string& address);
 
@@ -105,13 +99,20 @@ struct Prepared {
     allegro::Conversion conversion;
     // The seller's picture addresses in order of first use, each once.
     std::vector<std::string> pictures;
-    // Those among them not yet on Allegro (no remembered address, not on Allegro's host).
+    // Those among them not yet on Allegro (no remembered address, not on the picture host).
     std::vector<std::string> toUpload;
+    // Where each of toUpload stands in the description until Allegro gives its address: an
+    // address of the picture host's shape and length, so the checks count the description as it
+    // will be, chosen unlike any address the description holds. Replaced by this table only,
+    // never recognised by its look.
+    std::map<std::string, std::size_t> placeholders;
+    // The local files among `pictures`: what the send makes public on Allegro.
+    std::vector<std::string> localFiles;
     // The caption of the form's box each item came from, section by section.
     std::vector<std::vector<std::string>> boxes;
 };
 Prepared prepare(const AuctionProject& project, const GeneratorSettings& settings,
-                 const PictureMap& pictures);
+                 const PictureMap& pictures, Environment environment);
 
 // {"description":{"sections":[…]},"images":[…]} as the PATCH sends it.
 std::string patchBody(const allegro::Description& description,
@@ -122,27 +123,10 @@ std::vector<std::string> mergedImages(const std::vector<std::string>& current,
                                       const std::vector<std::string>& description);
 
 // One line for each of Allegro's errors: "sekcja 3, element 1 (Opis sprzedawanego przedmiotu):
-// userMessage"; a path outside the description is named as Allegro wrote it.
+// userMessage"; a path outside the description (or with a number past it) is named as Allegro
+// wrote it.
 std::vector<std::string> describeErrors(const std::vector<ApiError>& errors,
                                         const std::vector<std::vector<std::string>>& boxes);
-
-enum class SendOutcome {
-    Sent,
-    DryRun,          // nothing sent: the body and the pictures are in the report
-    EmptyMainHeader, // the converter refused the project
-    OverLimits,      // over Allegro's limits (sections, size, 16 pictures): nothing sent
-    Invalid,         // the validator found a breach: nothing sent
-    PictureRefused,  // Allegro refused a picture: the offer was not changed
-    Refused,         // Allegro refused the change (its errors in the report)
-    SignIn,          // not signed in, or the sign-in failed
-    Network,         // no answer; the offer is as it was (or the operation's end is unknown)
-    Cancelled,
-    FileFailure, // a file of the run could not be read or written
-};
-// The command-line tool's exit status: 0 sent, 2 files, 3 limits, 5 refused, 6 sign-in/network.
-int exitStatusOf(SendOutcome outcome);
-// How bad a failure is, for a batch's overall status (higher is worse).
-int severityOf(SendOutcome outcome);
 
 struct SendReport {
     SendOutcome outcome = SendOutcome::Network;
@@ -156,7 +140,9 @@ struct SendReport {
 };
 
 struct Progress {
-    enum class Step { Reading, Pictures, Saving, Sending, Done };
+    // Processing: Allegro took the change in (202) and is still at it; `done` is the minutes
+    // since, the text "Allegro jeszcze przetwarza zmianę (N min)".
+    enum class Step { Reading, Pictures, Saving, Sending, Processing, Done };
     Step step = Step::Reading;
     std::size_t done = 0; // pictures done (Step::Pictures)
     std::size_t total = 0;
@@ -178,14 +164,23 @@ public:
                     const std::string& offerId, bool dryRun, const ProgressCallback& progress = {},
                     const CancelFlag* cancel = nullptr);
 
+    // The local files (their paths, UTF-8) a send of the project would make public on Allegro,
+    // each once, in the order of the description; empty when the description uses none. The
+    // window lists them and asks once before the first upload. An unreadable picture map gives
+    // an empty list and the send itself reports it.
+    std::vector<std::string> localFiles(const AuctionProject& project,
+                                        const GeneratorSettings& settings);
+
     // "Przywróć poprzedni opis": the description and pictures saved before the program first
-    // changed the offer.
+    // changed the offer; a saved file without sections is refused.
     bool hasPrevious(const std::string& offerId) const;
     SendReport restorePrevious(const std::string& offerId, const CancelFlag* cancel = nullptr);
 
     PictureMap& pictures() { return pictures_; }
 
 private:
+    bool loadPictures();
+
     const RunState& run_;
     ApiClient* client_;
     Environment environment_;

@@ -65,7 +65,7 @@ bool readTokens(const HttpResponse& response, std::int64_t now, Tokens& tokens) 
     tokens.access = stringOf(answer, "access_token");
     tokens.refresh = stringOf(answer, "refresh_token");
     tokens.scope = stringOf(answer, "scope");
-    tokens.expiresAt = now + numberOf(answer, "expires_in", 12 * 3600);
+    tokens.expiresAt = now + numberOf(answer, "expires_in", std::int64_t{12} * 3600);
     return !tokens.access.empty() && !tokens.refresh.empty();
 }
 

@@ -14,6 +14,7 @@
 #include "storage/AtomicFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -42,9 +43,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace targomat::allegroapi;
 
-constexpr int ExitNetwork = 6;
 constexpr int DefaultRate = 120;
 constexpr std::string_view AiPicturesOption = "--ai-pictures";
+// Allegro lets one seller change about 2,490 offers a minute (then 429s); a higher --rate would
+// only wait out refusals.
+constexpr int MaxRate = 2490;
 constexpr const char* SecretVariable = "TARGOMAT_ALLEGRO_CLIENT_SECRET";
 
 constexpr std::string_view LoginHelp =
@@ -122,7 +125,9 @@ Opcje:
                      PLIKU). Postęp trafia do PLIK.journal obok PLIKU; ponowne
                      uruchomienie po awarii lub Ctrl+C wysyła tylko to, czego
                      jeszcze nie wysłano
-  --rate N           najwyżej N ofert na minutę (domyślnie 120)
+  --rate N           najwyżej N ofert na minutę (domyślnie 120, najwyżej 2490:
+                     tyle zmian ofert na minutę Allegro pozwala jednemu
+                     sprzedawcy)
   --ai-pictures PLIK...
                      te zdjęcia z dysku zostały wygenerowane lub przerobione
                      przez AI: Allegro oznaczy je tak (wymóg unijnego AI Act)
@@ -133,11 +138,13 @@ Kody wyjścia:
   1  pusty nagłówek główny: nic nie wysłano
   2  błędne argumenty albo błąd odczytu lub zapisu pliku
   3  opis przekracza ograniczenia Allegro lub łamie jego zasady (także ponad
-     16 zdjęć razem z galerią, zdjęcie za małe, za duże albo uszkodzone):
-     nic nie wysłano
-  5  Allegro odrzuciło opis lub zdjęcie: błędy na standardowym wyjściu błędów,
-     po jednym w wierszu, z numerem sekcji i polem formularza
-  6  brak logowania, logowanie wygasło albo błąd połączenia
+     16 zdjęć razem z galerią, zdjęcie z dysku niecałe, mniejsze niż 500 px
+     na dłuższym boku albo większe niż 26 Mpx): nic nie wysłano
+  5  Allegro odrzuciło opis lub zdjęcie (także gdy po zakończeniu zmiany
+     oferta ma błędy): błędy na standardowym wyjściu błędów, po jednym
+     w wierszu, z numerem sekcji i polem formularza
+  6  brak logowania, logowanie wygasło, błąd połączenia albo odpowiedź
+     Allegro, której nie można odczytać (wtedy nic nie wysłano)
 W trybie --batch kod najgorszego niepowodzenia.
 )";
 
@@ -226,13 +233,14 @@ std::optional<int> parse(const std::vector<std::string_view>& args, Options& opt
                 options.clientId = std::string(*value);
             else if (name == "--rate") {
                 int rate = 0;
-                for (const char c : *value) {
-                    if (c < '0' || c > '9' || rate > 100000)
-                        return argumentError("--rate: podaj liczbę ofert na minutę", command);
-                    rate = rate * 10 + (c - '0');
-                }
-                if (rate <= 0)
-                    return argumentError("--rate: podaj liczbę ofert na minutę", command);
+                const auto [end, error] =
+                    std::from_chars(value->data(), value->data() + value->size(), rate);
+                if (error != std::errc() || end != value->data() + value->size() || rate <= 0 ||
+                    rate > MaxRate)
+                    return argumentError("--rate: podaj liczbę ofert na minutę od 1 do " +
+                                             std::to_string(MaxRate) +
+                                             " (limit Allegro dla jednego sprzedawcy)",
+                                         command);
                 options.rate = rate;
             }
             return std::nullopt;
@@ -371,7 +379,7 @@ int login(const Options& options, const char* argv0) {
     const DeviceSignIn::Started started = signIn.start(&cancel);
     if (!started.ok) {
         printUtf8("targomat-cli: " + started.message);
-        return ExitNetwork;
+        return ExitNoConnection;
     }
     printUtf8("Otwórz w przeglądarce: " + started.verificationUriComplete);
     printUtf8("Kod: " + started.userCode);
@@ -379,7 +387,7 @@ int login(const Options& options, const char* argv0) {
     for (;;) {
         if (!realWaiter().wait(signIn.interval(), &cancel)) {
             printUtf8("targomat-cli: logowanie przerwane.");
-            return ExitNetwork;
+            return ExitNoConnection;
         }
         const DeviceSignIn::Poll poll = signIn.poll(&cancel);
         if (poll.state == DeviceSignIn::State::Pending)
@@ -390,7 +398,7 @@ int login(const Options& options, const char* argv0) {
         }
         if (poll.state != DeviceSignIn::State::Done) {
             printUtf8("targomat-cli: " + poll.message);
-            return ExitNetwork;
+            return ExitNoConnection;
         }
         break;
     }
@@ -565,27 +573,13 @@ public:
         return done;
     }
 
-    bool append(const std::string& line) {
-#ifdef _WIN32
-        FILE* out = _wfopen(file_.c_str(), L"ab");
-#else
-        FILE* out = std::fopen(file_.c_str(), "ab");
-#endif
-        if (out == nullptr)
-            return false;
-        bool ok =
-            std::fwrite(line.data(), 1, line.size(), out) == line.size() && std::fflush(out) == 0;
-#ifdef _WIN32
-        ok = ok && _commit(_fileno(out)) == 0;
-#else
-        ok = ok && ::fsync(::fileno(out)) == 0;
-#endif
-        return std::fclose(out) == 0 && ok;
+    // Through the safe writer: in a shared folder another user's link at the journal's name is
+    // refused, so the batch cannot be made to write into a file of that user's choosing.
+    FileStatus append(const std::string& line) const {
+        return appendToFile(file_, line, FileKind::RegularOnly);
     }
 
-    const fs::path& file() const {
-        return file_;
-    }
+    const fs::path& file() const { return file_; }
 
 private:
     fs::path file_;
@@ -676,10 +670,13 @@ int sendBatch(const Options& options, const char* argv0) {
                 worst = exitStatusOf(report.outcome);
             }
         }
-        if (!journal.append(journalKey(line) + "\t" +
-                            (ok ? std::string("wysłano")
-                                : "błąd " + std::to_string(exitStatusOf(report.outcome))) +
-                            "\n")) {
+        if (const FileStatus appended =
+                journal.append(journalKey(line) + "\t" +
+                               (ok ? std::string("wysłano")
+                                   : "błąd " + std::to_string(exitStatusOf(report.outcome))) +
+                               "\n");
+            !appended) {
+            printUtf8("targomat-cli: " + appended.messageUtf8());
             printUtf8("targomat-cli: nie można dopisać do " + utf8FromPath(journal.file()) +
                       "; przerwano, żeby nie wysłać ofert dwa razy.");
             return ExitFailure;
@@ -699,7 +696,7 @@ int sendBatch(const Options& options, const char* argv0) {
               std::to_string(skipped) + ", niepowodzenia: " + std::to_string(failures) +
               (interrupted || signInLost ? "; przerwano (ponowne uruchomienie dokończy)." : "."));
     if (interrupted && worst == 0)
-        return ExitNetwork;
+        return ExitNoConnection;
     return worst;
 }
 

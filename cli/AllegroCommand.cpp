@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int ExitOverLimits = 3;
-
 constexpr std::string_view HelpText =
     R"(Użycie: targomat-cli allegro [--app-dir KATALOG] [--snapshot PLIK] [--output PLIK]
                             [--sheet PLIK]

@@ -16,8 +16,6 @@ namespace targomat::cli {
 
 namespace {
 
-constexpr int ExitSiteRefuses = 4;
-
 constexpr std::string_view HelpText =
     R"(Użycie: targomat-cli check [--site allegro|ebay] [--app-dir KATALOG] [--snapshot PLIK]
                           [--seller-id N]

@@ -7,6 +7,7 @@
 
 #include "generator/PageGenerator.h"
 #include "model/AuctionProject.h"
+#include "model/ExitStatus.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,10 +18,6 @@
 #include <vector>
 
 namespace targomat::cli {
-
-constexpr int ExitDone = 0;
-constexpr int ExitRefused = 1; // the generator refused the project (empty main header)
-constexpr int ExitFailure = 2;
 
 // A message in Windows-1250 on standard error, one line.
 void printCp1250(std::string_view text);

@@ -653,6 +653,13 @@ int FileOperations::openExisting(const Folder& folder, const std::filesystem::pa
     return error;
 }
 
+int FileOperations::openForAppend(const Folder& folder, const std::filesystem::path& name,
+                                  int& handle) {
+    return _wsopen_s(&handle, (folder.path / name).c_str(),
+                     _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT, _SH_DENYWR,
+                     _S_IREAD | _S_IWRITE);
+}
+
 namespace {
 
 // Calls `visit` with the name of every entry of `folder` that is a regular file of this user
@@ -708,6 +715,22 @@ int FileOperations::openExisting(const Folder& folder, const std::filesystem::pa
         return errno;
     struct stat status {};
     if (::fstat(handle, &status) == 0 && !S_ISREG(status.st_mode))
+        return 0;
+    ::close(handle);
+    handle = -1;
+    return EAGAIN;
+}
+
+int FileOperations::openForAppend(const Folder& folder, const std::filesystem::path& name,
+                                  int& handle) {
+    // O_NOFOLLOW: the name was resolved link by link; a link put there since is not followed.
+    const AtName place = at(folder, name);
+    handle = ::openat(place.directory, place.name.c_str(),
+                      O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    if (handle < 0)
+        return errno;
+    struct stat status {};
+    if (::fstat(handle, &status) == 0 && S_ISREG(status.st_mode))
         return 0;
     ::close(handle);
     handle = -1;
@@ -857,6 +880,36 @@ FileStatus writeFileAtomically(const std::filesystem::path& path, std::string_vi
     if (const int error = operations.rename(save.folder, temporary, save.name))
         return abandon(Op::Rename, error, true);
     (void)operations.syncDirectory(save.folder);
+    return {};
+}
+
+FileStatus appendToFile(const std::filesystem::path& path, std::string_view content, FileKind kind,
+                        FileOperations& operations) {
+    using Op = FileError::Operation;
+    SaveTarget save;
+    locateForSave(path, kind, save);
+    if (!save.refused)
+        return save.refused;
+    const Target& existing = save.existing;
+    if (existing.error != 0)
+        return failure(Op::Open, path, existing.error);
+    if (existing.exists && existing.directory)
+        return failure(Op::Write, path, EISDIR);
+    if (existing.exists && !existing.regular)
+        return FileError{Op::Write, path, makeFileProblem(FileProblem::NotRegularFile)};
+    if (existing.exists && existing.readOnly)
+        return FileError{Op::Write, path, makeFileProblem(FileProblem::ReadOnly)};
+    int handle = -1;
+    if (const int error = operations.openForAppend(save.folder, save.name, handle))
+        return failure(Op::Open, path, error);
+    int error = writeAll(operations, handle, content);
+    if (error == 0)
+        error = operations.flush(handle);
+    const int closed = operations.close(handle);
+    if (error != 0)
+        return failure(Op::Write, path, error);
+    if (closed != 0)
+        return failure(Op::Write, path, closed);
     return {};
 }
 

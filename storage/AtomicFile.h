@@ -57,6 +57,9 @@ public:
                              const std::filesystem::path& replaced);
     // Opens an existing device or pipe in `folder` for writing in place.
     virtual int openExisting(const Folder& folder, const std::filesystem::path& name, int& handle);
+    // Opens the regular file `name` of `folder` for appending, creating it when missing; a link
+    // or anything but a regular file found there is refused.
+    virtual int openForAppend(const Folder& folder, const std::filesystem::path& name, int& handle);
 };
 
 // The real operations of the platform.
@@ -76,6 +79,15 @@ FileStatus writeFileAtomically(const std::filesystem::path& path, std::string_vi
                                FileOperations& operations = systemFileOperations());
 FileStatus writeFileAtomically(const std::filesystem::path& path, std::string_view content,
                                FileKind kind, FileOperations& operations = systemFileOperations());
+
+// Appends `content` to the end of the regular file at `path` (created when missing), then flushes
+// it to the disk: for a log written line by line, where the whole file is not rewritten each
+// time. The name is resolved as for writeFileAtomically, so another user's link in a shared folder
+// is refused (FileProblem::ForeignLink) and nothing is written; a read-only file is refused too.
+// A failed write may leave part of `content` at the end: a reader must take only whole lines.
+FileStatus appendToFile(const std::filesystem::path& path, std::string_view content,
+                        FileKind kind = FileKind::RegularOnly,
+                        FileOperations& operations = systemFileOperations());
 
 // The start of the temporary file names made for `fileName` (at most 255 bytes with the suffix).
 std::string temporaryNamePrefix(const std::string& fileNameUtf8);

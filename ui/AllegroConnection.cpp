@@ -2,6 +2,7 @@
 
 #include "ui/AllegroConnection.h"
 
+#include "allegroapi/RunFiles.h"
 #include "storage/RunState.h"
 
 #include <string_view>
@@ -11,9 +12,6 @@ namespace targomat {
 namespace {
 
 using allegroapi::Environment;
-
-// The environment chosen in "Konto Allegro", by its key ("production", "sandbox").
-constexpr const char* EnvironmentFile = "srodowisko.txt";
 
 AllegroConnection::TransportFactory& transportFactory() {
     static AllegroConnection::TransportFactory factory;
@@ -25,7 +23,7 @@ AllegroConnection::TransportFactory& transportFactory() {
 AllegroConnection::AllegroConnection(const RunState& run) : run_(run) {
     std::string key;
     // A missing or unreadable file leaves the production environment; nothing secret is in it.
-    if (run_.readAllegroFile(EnvironmentFile, key).ok()) {
+    if (run_.readAllegroFile(allegroapi::files::ChosenEnvironment, key).ok()) {
         while (!key.empty() && (key.back() == '\n' || key.back() == '\r'))
             key.pop_back();
         for (const allegroapi::EnvironmentInfo& info : allegroapi::Environments)
@@ -40,7 +38,7 @@ FileStatus AllegroConnection::setEnvironment(Environment environment) {
     if (environment == environment_)
         return {};
     environment_ = environment;
-    return run_.saveAllegroFile(EnvironmentFile,
+    return run_.saveAllegroFile(allegroapi::files::ChosenEnvironment,
                                 std::string(allegroapi::environmentInfo(environment).key) + "\n");
 }
 

@@ -29,31 +29,9 @@ using allegroapi::Progress;
 using allegroapi::SendOutcome;
 using allegroapi::SendReport;
 
-// The first line of a send's result, by its outcome.
-struct OutcomeText {
-    SendOutcome outcome;
-    const char16_t* text;
-};
-constexpr OutcomeText OutcomeTexts[] = {
-    {SendOutcome::Sent, u"Wysłano. Opis jest na ofercie:"},
-    {SendOutcome::DryRun, u"Sprawdzono opis; nic nie wysłano."},
-    {SendOutcome::EmptyMainHeader, u"Nie wysłano: nagłówek główny jest pusty."},
-    {SendOutcome::OverLimits, u"Nie wysłano: opis przekracza limity Allegro."},
-    {SendOutcome::Invalid, u"Nie wysłano: opis nie spełnia zasad Allegro."},
-    {SendOutcome::PictureRefused, u"Nie wysłano: Allegro nie przyjęło zdjęcia. Oferta jest bez "
-                                  u"zmian."},
-    {SendOutcome::Refused, u"Allegro odrzuciło zmianę oferty:"},
-    {SendOutcome::SignIn, u"Nie wysłano: zaloguj się do Allegro („Konto Allegro...”)."},
-    {SendOutcome::Network, u"Nie wysłano: brak odpowiedzi Allegro."},
-    {SendOutcome::Cancelled, u"Przerwano."},
-    {SendOutcome::FileFailure, u"Nie wysłano: błąd pliku programu."},
-};
-
+// The first line of a send's result, from the outcome table the command-line tool reads too.
 QString outcomeText(SendOutcome outcome) {
-    for (const OutcomeText& entry : OutcomeTexts)
-        if (entry.outcome == outcome)
-            return QString::fromUtf16(entry.text);
-    return {};
+    return utf8ToQString(allegroapi::outcomeInfo(outcome).text);
 }
 
 // The text of every local picture's tick, after the file's name.
@@ -147,14 +125,11 @@ QStringList AllegroSendDialog::pictures() const {
 }
 
 void AllegroSendDialog::showPictures(const SendSource& source) {
-    const allegroapi::Prepared prepared =
-        allegroapi::prepare(source.project, source.settings, allegroapi::PictureMap());
+    allegroapi::Sender sender(connection_.run(), nullptr, connection_.environment());
     const std::set<std::string> ticked = allegroapi::aiPictures(connection_.run());
     const QSignalBlocker quiet(ui_->picturesList);
     ui_->picturesList->clear();
-    for (const std::string& picture : prepared.pictures) {
-        if (allegroapi::pictureSource(picture) != allegroapi::PictureSource::File)
-            continue;
+    for (const std::string& picture : sender.localFiles(source.project, source.settings)) {
         const std::string path =
             allegroapi::normalPicturePath(allegroapi::localPicturePath(picture));
         const QString shown = utf8ToQString(path);

@@ -47,7 +47,7 @@ int prepareTenThousand() {
     std::size_t bytes = 0;
     const auto start = Clock::now();
     for (const AuctionProject& project : projects) {
-        const Prepared prepared = prepare(project, settings, pictures);
+        const Prepared prepared = prepare(project, settings, pictures, Environment::Production);
         if (!validate(prepared.conversion.description).empty())
             return 1;
         bytes += patchBody(prepared.conversion.description,

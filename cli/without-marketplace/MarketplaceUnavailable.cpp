@@ -4,14 +4,13 @@
 
 #include "cli/AllegroCommand.h"
 #include "cli/CheckCommand.h"
+#include "model/ExitStatus.h"
 
 #include <cstdio>
 
 namespace targomat::cli {
 
 namespace {
-
-constexpr int ExitFailure = 2;
 
 int unavailable(const char* what) {
     std::fprintf(stderr,

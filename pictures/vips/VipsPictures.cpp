@@ -30,7 +30,11 @@ bool startsWith(std::string_view text, std::string_view start) {
 }
 
 // A picture cut short or damaged fails instead of being filled up with grey. Given to the loader
-// itself: libvips 8.14's thumbnail passes its own "fail_on" to no loader of a buffer.
+// itself: libvips 8.14's thumbnail passes its own "fail_on" to no loader of a buffer. libjpeg
+// tells a scan cut short (with its end marker put back) only as a warning, so a JPEG fails on
+// warnings; libpng warns about harmless things (a known-wrong sRGB profile), so a PNG or WebP
+// fails on errors.
+constexpr const char* JpegWholeOrFail = "fail_on=warning";
 constexpr const char* WholeOrFail = "fail_on=error";
 
 using Loader = int (*)(void* buffer, std::size_t length, VipsImage** out, ...);
@@ -117,7 +121,7 @@ std::string megapixels(std::uint64_t pixels) {
 }
 
 std::string figures(int width, int height) {
-    return std::to_string(width) + "×" + std::to_string(height);
+    return std::to_string(width) + " × " + std::to_string(height);
 }
 
 void fail(Prepared& out, Problem problem, std::string reason) {
@@ -134,14 +138,17 @@ void prepare(std::string_view bytes, const Limits& limits, Prepared& out) {
     out.sizeBefore = bytes.size();
     const Loader loader = loaderOf(bytes);
     if (loader == nullptr)
-        return fail(out, Problem::NotAPicture, "to nie jest zdjęcie JPEG, PNG ani WebP");
+        return fail(out, Problem::NotAPicture, "Allegro przyjmuje tylko pliki JPEG, PNG i WebP");
     if (!started())
         return fail(out, Problem::Failed, "nie udało się uruchomić biblioteki libvips");
     // libvips takes a non-const buffer but only reads it.
     void* data = const_cast<char*>(bytes.data());
 
     VipsImage* loaded = nullptr;
-    if (loader(data, bytes.size(), &loaded, "fail_on", VIPS_FAIL_ON_ERROR, nullptr) != 0) {
+    const bool jpeg = loader == vips_jpegload_buffer;
+    const char* whole = jpeg ? JpegWholeOrFail : WholeOrFail;
+    if (loader(data, bytes.size(), &loaded, "fail_on",
+               jpeg ? VIPS_FAIL_ON_WARNING : VIPS_FAIL_ON_ERROR, nullptr) != 0) {
         const std::string error = libraryError();
         return fail(out, Problem::NotAPicture,
                     "nie da się odczytać zdjęcia" + (error.empty() ? "" : " (" + error + ")"));
@@ -159,14 +166,14 @@ void prepare(std::string_view bytes, const Limits& limits, Prepared& out) {
     const int longer = std::max(out.width, out.height);
     if (longer < limits.minimumLongerSide)
         return fail(out, Problem::TooSmall,
-                    "ma " + figures(out.width, out.height) + " px, a Allegro przyjmuje zdjęcia o " +
-                        "dłuższym boku co najmniej " + std::to_string(limits.minimumLongerSide) +
-                        " px");
+                    "zdjęcie ma " + figures(out.width, out.height) +
+                        " px, a Allegro chce co najmniej " +
+                        std::to_string(limits.minimumLongerSide) + " px na dłuższym boku");
     const std::uint64_t pixels =
         static_cast<std::uint64_t>(out.width) * static_cast<std::uint64_t>(out.height);
     if (pixels > limits.maxPixels)
         return fail(out, Problem::TooLarge,
-                    "ma " + figures(out.width, out.height) + " px (" + megapixels(pixels) +
+                    "zdjęcie ma " + figures(out.width, out.height) + " px (" + megapixels(pixels) +
                         "), a Allegro przyjmuje najwyżej " + megapixels(limits.maxPixels));
 
     // Shrink-on-load, orientation applied, never enlarged; an embedded profile converted to
@@ -174,13 +181,12 @@ void prepare(std::string_view bytes, const Limits& limits, Prepared& out) {
     // would move its colours).
     VipsImage* shrunk = nullptr;
     const int made =
-        profiled
-            ? vips_thumbnail_buffer(data, bytes.size(), &shrunk, limits.longestSide, "height",
-                                    limits.longestSide, "size", VIPS_SIZE_DOWN, "export_profile",
-                                    "srgb", "option_string", WholeOrFail, nullptr)
-            : vips_thumbnail_buffer(data, bytes.size(), &shrunk, limits.longestSide, "height",
-                                    limits.longestSide, "size", VIPS_SIZE_DOWN, "option_string",
-                                    WholeOrFail, nullptr);
+        profiled ? vips_thumbnail_buffer(data, bytes.size(), &shrunk, limits.longestSide, "height",
+                                         limits.longestSide, "size", VIPS_SIZE_DOWN,
+                                         "export_profile", "srgb", "option_string", whole, nullptr)
+                 : vips_thumbnail_buffer(data, bytes.size(), &shrunk, limits.longestSide, "height",
+                                         limits.longestSide, "size", VIPS_SIZE_DOWN,
+                                         "option_string", whole, nullptr);
     if (made != 0) {
         const std::string error = libraryError();
         return fail(out, Problem::Broken,

@@ -106,20 +106,35 @@ std::string img(const std::string& address) {
 }
 
 #ifdef TARGOMAT_TEST_PICTURES
-// Whole pictures, as the picture step reads them.
-std::string pngBytes() {
-    return testpictures::encode(600, 400, "png", 0x20A020, 0xA02020, 200);
+// Whole pictures, as the picture step decodes them; the photo stored sideways with its position.
+std::string pngBytes(unsigned width = 600, unsigned height = 400) {
+    return testpictures::encode(static_cast<int>(width), static_cast<int>(height), "png", 0x20A020,
+                                0xA02020, 200);
 }
-std::string jpegBytes() {
-    return testpictures::phonePhoto(800, 600, 6, 0x20A020, 0xA02020);
+std::string jpegBytes(unsigned width = 800, unsigned height = 600) {
+    return testpictures::phonePhoto(static_cast<int>(width), static_cast<int>(height), 6, 0x20A020,
+                                    0xA02020);
 }
 #else
-// A build without the picture step sends files as they are, told apart by their first bytes.
-std::string pngBytes() {
-    return std::string("\x89PNG\r\n\x1A\n", 8) + std::string(64, 'p');
+std::string bigEndian(unsigned value, int bytes) {
+    std::string out;
+    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> static_cast<unsigned>(shift)) & 0xFFU);
+    return out;
 }
-std::string jpegBytes() {
-    return std::string("\xFF\xD8\xFF\xE0", 4) + std::string(64, 'j');
+
+// Small but whole files of the types Allegro takes: the header with the size, some data, the end
+// the format puts there. A build without the picture step reads only the headers and ends.
+std::string pngBytes(unsigned width = 600, unsigned height = 400) {
+    return std::string("\x89PNG\r\n\x1A\n", 8) + bigEndian(13, 4) + "IHDR" + bigEndian(width, 4) +
+           bigEndian(height, 4) + std::string("\x08\x02\0\0\0", 5) + "crc!" + bigEndian(8, 4) +
+           "IDAT" + std::string(8, 'p') + "crc!" + std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+}
+std::string jpegBytes(unsigned width = 800, unsigned height = 600) {
+    return std::string("\xFF\xD8\xFF\xE0", 4) + bigEndian(16, 2) + std::string("JFIF\0", 5) +
+           std::string(9, '\1') + "\xFF\xC0" + bigEndian(17, 2) + "\x08" + bigEndian(height, 2) +
+           bigEndian(width, 2) + "\x03" + std::string(9, '\1') + "\xFF\xDA" + bigEndian(12, 2) +
+           std::string(10, '\1') + std::string(64, 'j') + "\xFF\xD9";
 }
 #endif
 
@@ -415,6 +430,7 @@ TEST(AllegroSend, WhatAllegroWouldRefuseStopsBeforeAnyUploadOrChange) {
         SendOutcome outcome;
         std::string line;
         std::size_t uploads;
+        std::string file = {}; // the bytes of the local picture "{file}"
     } cases[] = {
         {"gallery and description over 16",
          img("https://sklep.example.invalid/a.jpg") + img("https://sklep.example.invalid/b.jpg") +
@@ -427,17 +443,26 @@ TEST(AllegroSend, WhatAllegroWouldRefuseStopsBeforeAnyUploadOrChange) {
          img("https://sklep.example.invalid/ok.jpg") +
              img("https://sklep.example.invalid/odrzuc.jpg"),
          SendOutcome::PictureRefused, "Zdjęcie jest za małe", 1},
-        {"a local file that is no picture", img("{text file}"), SendOutcome::Invalid,
-         "notatka.jpg\": to nie jest zdjęcie JPEG, PNG", 0},
+        // Local pictures are read before anything is uploaded, the link before them included.
+        {"a local file that is no picture", img("{file}"), SendOutcome::BadPicture,
+         "JPEG, PNG i WebP", 0, "to nie jest zdjęcie"},
+        {"JPEG's first bytes and text", img("https://sklep.example.invalid/ok.jpg") + img("{file}"),
+         SendOutcome::BadPicture, "ucięty", 0, "\xFF\xD8\xFF\nlinia 1\nlinia 2\n"},
+        {"a PNG cut short", img("{file}"), SendOutcome::BadPicture, "ucięty", 0,
+         pngBytes().substr(0, 45)},
+        {"a WebP shorter than its RIFF length", img("{file}"), SendOutcome::BadPicture, "ucięty", 0,
+         std::string("RIFF\x40\0\0\0WEBPVP8L", 16) + std::string(20, '\0')},
+        {"a picture too small for Allegro", img("{file}"), SendOutcome::BadPicture,
+         "400 × 300 px, a Allegro chce co najmniej 500 px", 0, pngBytes(400, 300)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Wired wired(signedInConfig({{"7", {{"images", fourteen}}}}));
         wired.signIn();
         std::string description = c.description;
-        if (const auto at = description.find("{text file}"); at != std::string::npos) {
-            writeBytes(wired.dir / "notatka.jpg", "to nie jest zdjęcie");
-            description.replace(at, 11, utf8FromPath(wired.dir / "notatka.jpg"));
+        if (const auto at = description.find("{file}"); at != std::string::npos) {
+            writeBytes(wired.dir / "zdjęcie.jpg", c.file);
+            description.replace(at, 6, utf8FromPath(wired.dir / "zdjęcie.jpg"));
         }
         const SendReport report =
             wired.sender->send(projectWith("Opis" + description), GeneratorSettings(), "7", false);
@@ -524,24 +549,29 @@ TEST(AllegroSendPictures, TooSmallOrBrokenPicturesStopTheSendBeforeAnyUpload) {
     const std::string whole = testpictures::encode(800, 600, "jpeg", 0xE01010, 0x1010E0);
     writeBytes(wired.dir / "maly.jpg", testpictures::encode(300, 200, "jpeg", 1, 2));
     writeBytes(wired.dir / "uciety.jpg", whole.substr(0, whole.size() / 2));
+    // Whole to the header check (its size and end marker are there), broken inside: only the
+    // decode finds it.
+    writeBytes(wired.dir / "popsuty.jpg", whole.substr(0, whole.size() / 2) + "\xFF\xD9");
     writeBytes(wired.dir / "dobry.jpg", whole);
-    const AuctionProject project = projectWith("Opis" + img("https://sklep.example.invalid/a.jpg") +
-                                               img(utf8FromPath(wired.dir / "dobry.jpg")) +
-                                               "Dalej" + img(utf8FromPath(wired.dir / "maly.jpg")) +
-                                               img(utf8FromPath(wired.dir / "uciety.jpg")));
+    const AuctionProject project = projectWith(
+        "Opis" + img("https://sklep.example.invalid/a.jpg") +
+        img(utf8FromPath(wired.dir / "dobry.jpg")) + "Dalej" +
+        img(utf8FromPath(wired.dir / "maly.jpg")) + img(utf8FromPath(wired.dir / "uciety.jpg")) +
+        "Jeszcze" + img(utf8FromPath(wired.dir / "popsuty.jpg")));
     for (const bool dryRun : {true, false}) {
         SCOPED_TRACE(dryRun ? "dry run" : "send");
         const SendReport report = wired.sender->send(project, GeneratorSettings(), "8", dryRun);
-        EXPECT_EQ(report.outcome, SendOutcome::Invalid);
+        EXPECT_EQ(report.outcome, SendOutcome::BadPicture);
         EXPECT_EQ(exitStatusOf(report.outcome), 3);
         std::string lines;
         for (const std::string& line : report.lines)
             lines += line + "\n";
-        EXPECT_NE(lines.find("maly.jpg\": ma 300×200 px, a Allegro przyjmuje zdjęcia o dłuższym "
-                             "boku co najmniej 500 px.\n"),
+        EXPECT_NE(lines.find("maly.jpg\": zdjęcie ma 300 × 200 px, a Allegro chce co najmniej "
+                             "500 px na dłuższym boku.\n"),
                   std::string::npos)
             << lines;
-        EXPECT_NE(lines.find("uciety.jpg\": zdjęcie jest ucięte albo uszkodzone"),
+        EXPECT_NE(lines.find("uciety.jpg\": plik jest ucięty"), std::string::npos) << lines;
+        EXPECT_NE(lines.find("popsuty.jpg\": zdjęcie jest ucięte albo uszkodzone"),
                   std::string::npos)
             << lines;
         EXPECT_NE(lines.find("Nic nie wysłano."), std::string::npos);
@@ -723,16 +753,34 @@ TEST(AllegroHttp, RetryAfterInSecondsOrAsADate) {
     EXPECT_LE(wait->count(), 120);
 }
 
-TEST(AllegroPictures, SourcesAndLocalPaths) {
-    EXPECT_EQ(pictureSource(AllegroPicture), PictureSource::Allegro);
-    EXPECT_EQ(pictureSource("HTTPS://A.ALLEGROIMG.COM/x.jpg"), PictureSource::Allegro);
-    EXPECT_EQ(pictureSource("https://example.invalid/x.jpg?.allegroimg.com/"), PictureSource::Link);
-    EXPECT_EQ(pictureSource("http://a.allegroimg.com/x.jpg"), PictureSource::Link);
-    EXPECT_EQ(pictureSource("/home/sprzedawca/x.jpg"), PictureSource::File);
-    EXPECT_EQ(pictureSource("file:///home/x.jpg"), PictureSource::File);
-    EXPECT_EQ(pictureSource("C:\\Zdjęcia\\x.jpg"), PictureSource::File);
-    EXPECT_EQ(pictureSource("x.jpg"), PictureSource::Unusable);
-    EXPECT_EQ(pictureSource("data:image/png;base64,AAAA"), PictureSource::Unusable);
+TEST(AllegroPictures, SourcesPerEnvironmentAndLocalPaths) {
+    constexpr Environment P = Environment::Production;
+    constexpr Environment S = Environment::Sandbox;
+    const struct {
+        std::string address;
+        Environment environment;
+        PictureSource source;
+    } cases[] = {
+        {AllegroPicture, P, PictureSource::Allegro},
+        {"HTTPS://A.ALLEGROIMG.COM./x.jpg", P, PictureSource::Allegro},
+        // The picture host is the host, not a text somewhere in the address.
+        {"https://example.invalid/x.jpg?.allegroimg.com/", P, PictureSource::Link},
+        {"https://a.allegroimg.com@example.invalid/x.jpg", P, PictureSource::Link},
+        {"https://a.allegroimg.com:8443/x.jpg", P, PictureSource::Link},
+        {"https://a.allegroimg.com.example.invalid/x.jpg", P, PictureSource::Link},
+        {"http://a.allegroimg.com/x.jpg", P, PictureSource::Link},
+        // Each environment has its own: the sandbox's pictures are not production's.
+        {"https://a.allegroimg.allegrosandbox.pl/original/1/x.jpg", S, PictureSource::Allegro},
+        {"https://a.allegroimg.allegrosandbox.pl/original/1/x.jpg", P, PictureSource::Link},
+        {AllegroPicture, S, PictureSource::Link},
+        {"/home/sprzedawca/x.jpg", P, PictureSource::File},
+        {"file:///home/x.jpg", S, PictureSource::File},
+        {"C:\\Zdjęcia\\x.jpg", P, PictureSource::File},
+        {"x.jpg", P, PictureSource::Unusable},
+        {"data:image/png;base64,AAAA", P, PictureSource::Unusable},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pictureSource(c.address, c.environment), c.source) << c.address;
     EXPECT_EQ(localPicturePath("file:///home/moje%20zdj%C4%99cia/x.jpg"),
               "/home/moje zdjęcia/x.jpg");
     EXPECT_EQ(localPicturePath("file://localhost/tmp/x.jpg"), "/tmp/x.jpg");

@@ -232,7 +232,8 @@ TEST(CliAllegroSend, DryRunPrintsTheBodyAndThePicturesWithoutSigningIn) {
     const CliRun small =
         runCli({"allegro", "send", "55", "--dry-run", "--app-dir", dir.path().string()});
     EXPECT_EQ(small.exitCode, 3) << small.err;
-    EXPECT_NE(small.err.find("rower.png\": ma 300×200 px"), std::string::npos) << small.err;
+    EXPECT_NE(small.err.find("rower.png\": zdjęcie ma 300 × 200 px"), std::string::npos)
+        << small.err;
     EXPECT_EQ(small.out, "");
 }
 
@@ -295,7 +296,7 @@ TEST(CliAllegroSend, ABatchKilledHalfWaySendsOnlyWhatIsLeftWhenRunAgain) {
     writeBytes(work / "oferty.txt", lines);
     const std::vector<std::string> batch = {
         "allegro",           "send",   "--batch", (work / "oferty.txt").string(), "--app-dir",
-        dir.path().string(), "--rate", "6000"};
+        dir.path().string(), "--rate", "2490"};
 
     const pid_t pid = startCli(batch, {}, work / "out", work / "err");
     // Killed while the fifth offer's change is on its way.

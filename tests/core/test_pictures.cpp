@@ -123,14 +123,17 @@ TEST(PictureStep, SmallBrokenAndOtherFilesRefusedWithTheirFigures) {
         const char* reasonHas;
     };
     const Case cases[] = {
-        {"300x200", tp::encode(300, 200, "jpeg", Red, Blue), Problem::TooSmall, "300×200 px"},
+        {"300x200", tp::encode(300, 200, "jpeg", Red, Blue), Problem::TooSmall, "300 × 200 px"},
         {"499 on the longer side", tp::encode(499, 499, "jpeg", Red, Blue), Problem::TooSmall,
          "co najmniej 500 px"},
         {"cut short", whole.substr(0, whole.size() / 2), Problem::Broken, "ucięte"},
+        // What a header check lets through: the size and the end marker are there.
+        {"cut short, its end marker put back", whole.substr(0, whole.size() / 2) + "\xFF\xD9",
+         Problem::Broken, "ucięte"},
         {"JPEG magic and text", std::string("\xFF\xD8\xFF") + "to nie jest zdjęcie\nlinia 2\n",
          Problem::NotAPicture, "nie da się odczytać"},
-        {"text", "GIF89a? no: plain text\n", Problem::NotAPicture, "JPEG, PNG ani WebP"},
-        {"empty", "", Problem::NotAPicture, "JPEG, PNG ani WebP"},
+        {"text", "GIF89a? no: plain text\n", Problem::NotAPicture, "JPEG, PNG i WebP"},
+        {"empty", "", Problem::NotAPicture, "JPEG, PNG i WebP"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +149,7 @@ TEST(PictureStep, OverThePixelLimitRefusedBeforeItIsDecoded) {
     limits.maxPixels = 400'000; // 800×600 = 480,000
     const Prepared prepared = preparePicture(tp::encode(800, 600, "jpeg", Red, Blue), limits);
     EXPECT_EQ(prepared.problem, Problem::TooLarge);
-    EXPECT_NE(prepared.reason.find("800×600 px"), std::string::npos) << prepared.reason;
+    EXPECT_NE(prepared.reason.find("800 × 600 px"), std::string::npos) << prepared.reason;
     EXPECT_NE(prepared.reason.find("(0.5 Mpx), a Allegro przyjmuje najwyżej 0.4 Mpx"),
               std::string::npos)
         << prepared.reason;

@@ -61,12 +61,16 @@ void plantScene(const fs::path& root, uid_t saver) {
     for (const char* name : {"victim.txt", "seller.dk", "owner-target.txt", "plain-target.txt"})
         own(priv / name, saver, fs::perms(0644));
     own(app / "schowek.dk", saver, fs::perms(0644));
+    // A batch of Allegro offers in the shared folder, the stranger's link at its journal.
+    writeBytes(shared / "oferty.txt", "1\tbrak.dk\n");
+    own(shared / "oferty.txt", saver, fs::perms(0644));
     own(priv, saver, fs::perms(0700));
     own(plain, saver, fs::perms(0755));
     own(app, saver, fs::perms(0755));
     fs::permissions(shared, fs::perms(01777));
 
-    for (const char* name : {"schowek.dk", "ostatni.dk", "podglad.html", "page.html"})
+    for (const char* name :
+         {"schowek.dk", "ostatni.dk", "podglad.html", "page.html", "oferty.txt.journal"})
         link("../private/victim.txt", shared / name, Stranger);
     link("../private/planted.dk", shared / "dane.dk", Stranger); // dangling
     link("../private", shared / "sub", Stranger);                // a folder on the way
@@ -131,6 +135,22 @@ void checkScene(const fs::path& root) {
         << output.err;
     EXPECT_EQ(readBytes(priv / "victim.txt"), "victim");
 
+    // The batch's journal, appended offer by offer.
+#ifndef TARGOMAT_WITHOUT_MARKETPLACE
+    ::setenv("TARGOMAT_ALLEGRO_SECRET_STORE", "file", 1);
+    const CliRun batch = runCli({"allegro", "send", "--batch", utf8FromPath(shared / "oferty.txt"),
+                                 "--app-dir", utf8FromPath(root / "app")});
+    EXPECT_EQ(batch.exitCode, 2);
+    EXPECT_NE(batch.err.find("dowiązanie symboliczne innego użytkownika"), std::string::npos)
+        << batch.err;
+    EXPECT_EQ(readBytes(priv / "victim.txt"), "victim");
+#endif
+    {
+        const FileStatus appended = appendToFile(shared / "oferty.txt.journal", "x\n");
+        ASSERT_FALSE(appended.ok());
+        EXPECT_EQ(appended.error().code, makeFileProblem(FileProblem::ForeignLink));
+    }
+
     // Followed: the user's own link, the folder owner's, and a stranger's in a folder that only
     // the user may write. Each stays a link.
     ASSERT_TRUE(run.saveSellerId(77).ok());
@@ -140,6 +160,8 @@ void checkScene(const fs::path& root) {
     ASSERT_TRUE(
         writeFileAtomically(root / "plain" / "foreign.txt", "new", FileKind::RegularOnly).ok());
     EXPECT_EQ(readBytes(priv / "plain-target.txt"), "new");
+    ASSERT_TRUE(appendToFile(shared / "owner.txt", " more\n").ok());
+    EXPECT_EQ(readBytes(priv / "owner-target.txt"), "new more\n");
     for (const char* name : {"sprzedawca.dk", "owner.txt", "schowek.dk", "dane.dk"})
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(shared / name))) << name;
 }
