@@ -60,6 +60,15 @@ bool expired(const std::string& expiresAt) {
     return !expiresAt.empty() && expiresAt.substr(0, 19) < isoUtc(std::time(nullptr) + 3600);
 }
 
+// "Zdjęcie "ADDRESS": TEXT"
+std::string pictureLine(const std::string& picture, const std::string& text) {
+    std::string line = "Zdjęcie \"";
+    line += picture;
+    line += "\": ";
+    line += text;
+    return line;
+}
+
 struct ReadyPicture {
     std::string bytes;
     std::string type;
@@ -83,15 +92,14 @@ bool preparePictures(const std::vector<std::string>& toUpload, SendReport& resul
         std::string bytes;
         if (FileStatus read = readWholeFile(pathFromUtf8(path), bytes); !read) {
             result.outcome = SendOutcome::FileFailure;
-            result.lines.push_back("Zdjęcie \"" + picture + "\": " + read.messageUtf8() +
-                                   " Nic nie wysłano.");
+            result.lines.push_back(pictureLine(picture, read.messageUtf8() + " Nic nie wysłano."));
             return false;
         }
         // The headers and the end first, the same in every build; then the whole picture.
         std::string problem;
         const std::optional<PictureHeader> header = checkLocalPicture(bytes, problem);
         if (!header) {
-            refusals.push_back("Zdjęcie \"" + picture + "\": " + problem + ".");
+            refusals.push_back(pictureLine(picture, problem + "."));
             continue;
         }
         pictures::Prepared prepared = pictures::preparePicture(bytes, allegroPictureLimits());
@@ -115,14 +123,13 @@ bool preparePictures(const std::vector<std::string>& toUpload, SendReport& resul
         }
         case pictures::Problem::Failed:
             result.outcome = SendOutcome::FileFailure;
-            result.lines.push_back("Zdjęcie \"" + picture + "\": " + prepared.reason +
-                                   ". Nic nie wysłano.");
+            result.lines.push_back(pictureLine(picture, prepared.reason + ". Nic nie wysłano."));
             return false;
         case pictures::Problem::NotAPicture:
         case pictures::Problem::Broken:
         case pictures::Problem::TooSmall:
         case pictures::Problem::TooLarge:
-            refusals.push_back("Zdjęcie \"" + picture + "\": " + prepared.reason + ".");
+            refusals.push_back(pictureLine(picture, prepared.reason + "."));
             break;
         }
     }
@@ -485,15 +492,6 @@ std::vector<std::string> Sender::localFiles(const AuctionProject& project,
 }
 
 namespace {
-
-// "Zdjęcie "ADDRESS": TEXT"
-std::string pictureLine(const std::string& picture, const std::string& text) {
-    std::string line = "Zdjęcie \"";
-    line += picture;
-    line += "\": ";
-    line += text;
-    return line;
-}
 
 // Allegro's errors in the report, under a line naming the offer.
 void reportErrors(SendReport& result, const std::string& heading,
