@@ -18,6 +18,38 @@ bool missingFile(const FileStatus& status) {
     return !status && status.error().code == std::errc::no_such_file_or_directory;
 }
 
+// The line after a kept form's lines that names its form file (UTF-8); readers of snapshots
+// ignore it, as they ignore every line beyond theirs.
+constexpr std::string_view KeptFileLine = "Plik formularza: ";
+
+std::size_t snapshotLineCount() {
+    static const std::size_t count = countLines(buildSnapshot(AuctionProject()));
+    return count;
+}
+
+std::string keptForm(const AuctionProject& form, const std::optional<std::filesystem::path>& file) {
+    std::string content = buildSnapshot(form);
+    if (file) {
+        const std::u8string name = file->u8string();
+        content += KeptFileLine;
+        content.append(reinterpret_cast<const char*>(name.data()), name.size());
+        content += "\r\n";
+    }
+    return content;
+}
+
+std::optional<std::filesystem::path> keptFile(std::string_view content) {
+    const std::vector<std::string_view> lines = splitLines(content, snapshotLineCount() + 1);
+    if (lines.size() <= snapshotLineCount())
+        return std::nullopt;
+    std::string_view line = lines.back();
+    if (!line.starts_with(KeptFileLine) || line.size() == KeptFileLine.size())
+        return std::nullopt;
+    line.remove_prefix(KeptFileLine.size());
+    return std::filesystem::path(
+        std::u8string(reinterpret_cast<const char8_t*>(line.data()), line.size()));
+}
+
 } // namespace
 
 FileStatus LastCloseSave::write() const {
@@ -91,7 +123,17 @@ SnapshotRestore RunState::restoreSnapshot() {
 }
 
 SnapshotRestore RunState::restoreLastClose() {
-    return restoreInto(appDirectory_ / files::LastClose, false, FileKind::RegularOnly);
+    return restoreKept(appDirectory_ / files::LastClose);
+}
+
+SnapshotRestore RunState::restoreKept(const std::filesystem::path& file) {
+    SnapshotRestore outcome = restoreInto(file, false, FileKind::RegularOnly);
+    if (!outcome.status || outcome.effects.lines == 0)
+        return outcome;
+    std::string content;
+    if (readWholeFile(file, content))
+        currentFile_ = keptFile(content);
+    return outcome;
 }
 
 SnapshotRestore RunState::restoreNamedSnapshot(const std::filesystem::path& file) {
@@ -108,7 +150,11 @@ SnapshotRestore RunState::restoreInto(const std::filesystem::path& file, bool cr
 }
 
 std::optional<LastCloseSave> RunState::lastCloseSave() {
-    std::string content = buildSnapshot(project_);
+    return lastCloseSave(project_);
+}
+
+std::optional<LastCloseSave> RunState::lastCloseSave(const AuctionProject& form) {
+    std::string content = keptForm(form, currentFile_);
     const std::size_t hash = std::hash<std::string>{}(content);
     if (lastCloseWritten_ ? *lastCloseWritten_ == hash : content == startSnapshot_)
         return std::nullopt;
@@ -121,7 +167,11 @@ std::optional<LastCloseSave> RunState::lastCloseSave() {
 }
 
 FileStatus RunState::saveLastClose() {
-    std::optional<LastCloseSave> save = lastCloseSave();
+    return saveLastClose(project_);
+}
+
+FileStatus RunState::saveLastClose(const AuctionProject& form) {
+    std::optional<LastCloseSave> save = lastCloseSave(form);
     if (!save)
         return {};
     FileStatus status = save->write();
@@ -131,7 +181,7 @@ FileStatus RunState::saveLastClose() {
 }
 
 void RunState::formReplaced() {
-    lastCloseWritten_ = std::hash<std::string>{}(buildSnapshot(project_));
+    lastCloseWritten_ = std::hash<std::string>{}(keptForm(project_, currentFile_));
     previousKept_ = false;
 }
 
@@ -141,7 +191,7 @@ bool RunState::lastCloseDiffersFromStart() const {
 }
 
 SnapshotRestore RunState::restorePreviousClose() {
-    return restoreInto(appDirectory_ / files::PreviousClose, false, FileKind::RegularOnly);
+    return restoreKept(appDirectory_ / files::PreviousClose);
 }
 
 FileStatus RunState::saveFormFile(const std::filesystem::path& file) {

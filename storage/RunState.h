@@ -80,9 +80,15 @@ public:
     // form; the first write of a run keeps that form in przedostatni.dk. A form already written
     // is not written again.
     FileStatus saveLastClose();
+    // The same for `form`, the form as it stands in the window (which may differ from the
+    // project while a command holds it).
+    FileStatus saveLastClose(const AuctionProject& form);
     // The same write handed out, nothing when there is nothing to write. A caller whose write
     // failed says so with lastCloseNotWritten(), so the next save writes the form again.
+    // Both kept forms name the current form file after the form's lines, and restoring one makes
+    // that file current again.
     std::optional<LastCloseSave> lastCloseSave();
+    std::optional<LastCloseSave> lastCloseSave(const AuctionProject& form);
     void lastCloseNotWritten() { lastCloseWritten_.reset(); }
     // A new or opened form replaced the one last kept: it is written only once it changes, and
     // that write keeps ostatni.dk in przedostatni.dk first, so the form it replaced is not lost.
@@ -137,6 +143,7 @@ private:
     bool createMissing() const { return missing_ == MissingFiles::Create; }
     SnapshotRestore restoreInto(const std::filesystem::path& file, bool createMissing,
                                 FileKind kind);
+    SnapshotRestore restoreKept(const std::filesystem::path& file);
 
     std::filesystem::path appDirectory_;
     AuctionProject project_;

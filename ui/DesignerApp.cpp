@@ -76,7 +76,7 @@ int DesignerApp::run() {
     }
     DesignerDialog form(*appDirectory.directory);
     // A shutdown or a closed terminal closes the form as its close box does.
-    const CloseOnSignals closer(&form);
+    const CloseOnSignals closer(&form, [&form] { form.keepForSystemClose(); });
     form.exec();
     // The form's result is not used: closing it ends the program.
     return 0;

@@ -20,6 +20,7 @@
 #include "ui/ColorLabel.h"
 #include "ui/CommandWorker.h"
 #include "ui/ComplianceDialog.h"
+#include "ui/FormDocument.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui/Resources.h"
@@ -135,12 +136,16 @@ DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidge
     // The start-up sequence runs in the run state; the form shows its outcome once. The errors
     // are reported once the form is on the screen, so the box has a window to stand over.
     startupErrors_ = run_.start(appDirectory);
+    document_ = new FormDocument(run_, this);
+    document_->setFormReader([this](AuctionProject& form) { binder_->takeAll(form); });
+    document_->setFormHeld([this] { return anotherDialogOpen() || commandDepth_ > 0; });
+    document_->setRecoveryAddition([this](AuctionProject& form) { addOpenEditorText(form); });
     showProject();
 
     connectCommands();
     connectAllegroCommands();
     binder_->watch([this](const FieldBinding&) { emit formChanged(); });
-    history_.reset(project_);
+    document_->reset();
     setUpFileMenu();
     setUpEditMenu();
     if (run_.lastCloseDiffersFromStart())
@@ -157,8 +162,9 @@ DesignerDialog::~DesignerDialog() {
         opener->disconnect(this);
         delete opener;
     }
-    // A write still running posts its outcome to this form.
+    // The document works on the run's state, which goes before the form's children do.
     finishRecoverySnapshot();
+    delete std::exchange(document_, nullptr);
 }
 
 QString DesignerDialog::statusText() const {
@@ -455,14 +461,15 @@ void DesignerDialog::reportStartupErrors() {
 bool DesignerDialog::takeProject() {
     const bool taken = binder_->take(project_);
     // What was typed before the command is a step of its own, apart from what the command does.
-    history_.record(project_, ProjectHistory::Change::TypingBeforeCommand);
+    document_->recordBeforeCommand();
     return taken;
 }
 
 void DesignerDialog::showProject() {
     binder_->show(project_);
-    if (!restoring_)
-        recordForm(ProjectHistory::Change::Command);
+    // A command waiting in a dialog of its own records its step once it is done.
+    if (!restoring_ && !anotherDialogOpen())
+        document_->recordCommand();
     // A command may change fields no control shows (the keywords, the right-click text).
     emit formChanged();
 }
@@ -838,21 +845,36 @@ void DesignerDialog::restoreSnapshotFile(SnapshotRestore (RunState::*restore)(),
     if (restored.effects.galleryMarked)
         disableGalleryBox();
     showProject();
+    document_->refresh(); // a kept form brings its file back
 }
 
 void DesignerDialog::reject() {
-    finishRecoverySnapshot();
-    saveLastClose();
+    if (!keptOnClose())
+        return; // the window stays open with the form
     saveWindowSettings();
     QDialog::reject();
 }
 
-void DesignerDialog::saveLastClose() {
-    // The form closes whatever happens here; a file that cannot be written is still reported.
+bool DesignerDialog::keptOnClose() {
+    // Kept already, and nobody to ask.
+    if (closingForSystem_)
+        return true;
     // A box the commands would refuse (an over-long duration) is kept as typed, and so is every
     // control after it.
-    binder_->takeAll(project_);
-    showFileError(this, run_.saveLastClose());
+    const FileStatus status = document_->keepNow();
+    if (status)
+        return true;
+    // Closing now would throw the form away: it can still be saved somewhere else.
+    const int choice = interaction().choose(
+        this,
+        QStringLiteral("Nie udało się zachować formularza przed zamknięciem:\n%1\n\n"
+                       "Zapisz go w innym miejscu, zanim zamkniesz program.")
+            .arg(fileErrorText(status)),
+        QStringLiteral("Błąd"),
+        {QStringLiteral("Zapisz &jako..."), QStringLiteral("Zamknij &bez zapisu")});
+    if (choice == 0)
+        return saveFormAs();
+    return choice == 1;
 }
 
 void DesignerDialog::editObjectAddresses() {
@@ -871,7 +893,13 @@ void DesignerDialog::editSellerId() {
 }
 
 TextEditorDialog& DesignerDialog::textEditorDialog() {
-    return madeOnFirstUse(textEditorDialog_, this);
+    if (!textEditorDialog_) {
+        madeOnFirstUse(textEditorDialog_, this);
+        // What it collects is kept for recovery as the form's own typing is.
+        connect(textEditorDialog_.get(), &TextEditorDialog::collectedChanged, document_,
+                &FormDocument::formChanged);
+    }
+    return *textEditorDialog_;
 }
 
 ImageDialog& DesignerDialog::imageDialog() {

@@ -4,7 +4,6 @@
 
 #include "marketplace/EbayPage.h"
 #include "model/AuctionProject.h"
-#include "model/ProjectHistory.h"
 #include "storage/FileStatus.h"
 #include "storage/RunState.h"
 #include "ui/ColorPaletteDialog.h"
@@ -18,8 +17,6 @@
 #include "ui/TextEditorDialog.h"
 
 #include <QDialog>
-#include <QThreadPool>
-#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -48,6 +45,7 @@ bool isUndoKey(const QKeyEvent* key);
 class AllegroConnection;
 class AllegroSendDialog;
 class CommandWorker;
+class FormDocument;
 class PreviewPane;
 
 // The main form "Targomat". It holds the run's state (the project, the application directory, the
@@ -90,11 +88,17 @@ public:
     void redoForm();
     // Unsaved changes since the form file was last saved or opened (or since the start).
     bool hasUnsavedChanges();
+    // The form as a document: its file, its history, its recovery snapshot.
+    FormDocument& document() const { return *document_; }
     // Writes the recovery snapshot now if the form changed since it was last written; the write
-    // runs off the window's thread. Done on its own a few seconds after the last change.
+    // runs off the window's thread. Done on its own at most three seconds after the first change
+    // it does not hold.
     void saveRecoverySnapshot();
     // Waits for a recovery snapshot being written; for the close and for tests.
     void finishRecoverySnapshot();
+    // The system ends the program (a shutdown, a closed terminal): the form is kept with what
+    // the open dialogs hold, and the close that follows asks nothing.
+    void keepForSystemClose();
 
     // The line at the bottom of the form that confirms the last command.
     QString statusText() const;
@@ -159,25 +163,25 @@ private:
     void saveSnapshotFile();
     // `fileName` names the restored file on the status line.
     void restoreSnapshotFile(SnapshotRestore (RunState::*restore)(), const char* fileName);
-    void saveLastClose();
+    // Keeps the form in ostatni.dk for the close; where that fails, offers "Zapisz jako..." and
+    // answers whether the window may close.
+    bool keptOnClose();
     // Plik and Edycja, made here rather than in the designer form; undo and redo.
     void setUpFileMenu();
     void setUpEditMenu();
     void updateRecentMenu();
     // Saves the form into `file` (the current file afterwards); the form counts as saved.
     bool writeFormFile(const std::filesystem::path& file);
-    void updateFileState(); // the title, its unsaved mark, the undo and redo entries
-    // Takes the form as typed and records it in the history (typing), or records what a command
-    // just showed (a step of its own).
-    void recordForm(ProjectHistory::Change kind);
-    void formChangedHere();
     bool anotherDialogOpen() const;
-    // Unsaved changes go into the recovery snapshot before a new or opened form replaces them.
-    bool keepUnsavedChanges();
-    void formReplaced(const QString& status);
-    void recoveryWritten(const FileStatus& status);
-    void stepHistory(bool (ProjectHistory::*step)(AuctionProject&), const QString& done,
-                     const QString& nothing);
+    // Before a new or opened form replaces one with unsaved changes: "Zapisz", "Nie zapisuj"
+    // (the form still goes into the recovery snapshot; the status line's note says so) or
+    // "Anuluj" (nothing).
+    std::optional<QString> keepUnsavedChanges(const QString& replacing);
+    void formReplaced();
+    void recoveryStatus(const QString& failure);
+    void stepHistory(bool (FormDocument::*step)(), const QString& done, const QString& nothing);
+    // What the text editor has collected while it is open, for the recovery snapshot.
+    void addOpenEditorText(AuctionProject& form) const;
     // The gallery box and the editor's mark follow the project after an undo or an opened file.
     void syncGallery();
     // A helper that wrote into the description gives it the focus back, the cursor at the end.
@@ -225,10 +229,8 @@ private:
     std::unique_ptr<AllegroConnection> allegroConnection_;
     std::unique_ptr<AllegroSendDialog> allegroSendDialog_;
 
-    ProjectHistory history_;
-    QTimer recordTimer_;         // a pause in typing: the typing becomes a step of the history
-    QTimer recoveryTimer_;       // a few seconds after the last change: the recovery snapshot
-    QThreadPool recoveryWriter_; // one thread, so the writes keep their order
+    FormDocument* document_ = nullptr;
+    bool closingForSystem_ = false; // kept for the system's close: the close asks nothing
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     QMenu* recentMenu_ = nullptr;

@@ -6,6 +6,8 @@
 #include "ui/DesignerDialog.h"
 
 #include "storage/AppFiles.h"
+#include "tools/InsertCommands.h"
+#include "ui/FormDocument.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 
@@ -33,11 +35,6 @@ namespace targomat {
 namespace {
 
 const QString FormFileFilter = QStringLiteral("Formularz Targomat (*.dk)");
-
-// A pause in typing this long makes the typing a step of the undo history.
-constexpr int RecordPauseMs = 300;
-// The recovery snapshot follows the last change after this long.
-constexpr int RecoveryPauseMs = 3000;
 
 QString toQPath(const std::filesystem::path& path) {
     return QString::fromStdU16String(path.u16string());
@@ -89,71 +86,64 @@ void DesignerDialog::setUpFileMenu() {
     connect(previous, &QAction::triggered, this,
             [this] { restoreSnapshotFile(&RunState::restorePreviousClose, files::PreviousClose); });
 
-    showFileError(this, run_.readRecentFiles());
+    showFileError(this, document_->readRecentFiles());
     updateRecentMenu();
-    updateFileState();
+    setWindowTitle(document_->title());
+    connect(document_, &FormDocument::titleChanged, this, &QWidget::setWindowTitle);
+    connect(document_, &FormDocument::replaced, this, &DesignerDialog::formReplaced);
+    connect(document_, &FormDocument::recoveryStatus, this, &DesignerDialog::recoveryStatus);
 }
 
 void DesignerDialog::updateRecentMenu() {
     recentMenu_->clear();
     int number = 1;
-    for (const std::filesystem::path& file : run_.recentFiles()) {
+    for (const std::filesystem::path& file : document_->recentFiles()) {
         QAction* entry = recentMenu_->addAction(
             QStringLiteral("&%1 %2").arg(number++).arg(toQPath(file.filename())));
         entry->setToolTip(shownPath(file));
         entry->setStatusTip(shownPath(file));
         connect(entry, &QAction::triggered, this, [this, file] { openFormFile(file); });
     }
-    recentMenu_->setEnabled(!run_.recentFiles().empty());
-}
-
-void DesignerDialog::updateFileState() {
-    const bool unsaved = !history_.isClean();
-    const std::optional<std::filesystem::path>& file = run_.currentFile();
-    const QString mark = unsaved ? QStringLiteral("*") : QString();
-    if (file)
-        setWindowTitle(QStringLiteral("%1%2 – Targomat").arg(toQPath(file->filename()), mark));
-    else
-        setWindowTitle(unsaved ? QStringLiteral("Bez nazwy* – Targomat")
-                               : QStringLiteral("Targomat"));
+    recentMenu_->setEnabled(!document_->recentFiles().empty());
 }
 
 bool DesignerDialog::hasUnsavedChanges() {
-    recordForm(ProjectHistory::Change::Typing);
-    return !history_.isClean();
+    return document_->hasUnsavedChanges();
 }
 
-bool DesignerDialog::keepUnsavedChanges() {
+std::optional<QString> DesignerDialog::keepUnsavedChanges(const QString& replacing) {
     if (!hasUnsavedChanges())
-        return true;
-    finishRecoverySnapshot();
-    FileStatus status = run_.saveLastClose();
-    // Replacing a form whose changes could not be kept would lose them.
-    if (!reported(this, status))
-        return false;
-    return true;
+        return QString();
+    const QString name = document_->currentFile() ? toQPath(document_->currentFile()->filename())
+                                                  : QStringLiteral("Bez nazwy");
+    const int choice = interaction().choose(
+        this, QStringLiteral("Zapisać zmiany formularza „%1” przed %2?").arg(name, replacing),
+        QStringLiteral("Targomat"), {QStringLiteral("&Zapisz"), QStringLiteral("&Nie zapisuj")});
+    if (choice == 0)
+        return saveForm() ? std::optional<QString>(QString()) : std::nullopt;
+    if (choice != 1)
+        return std::nullopt;
+    // Not saved by choice, the form still goes into the recovery snapshot; one that cannot be
+    // kept there is not replaced.
+    if (!reported(this, document_->keepNow()))
+        return std::nullopt;
+    return QStringLiteral(" Niezapisane zmiany są w %1 (Opcje → Przywróć…).")
+        .arg(QString::fromLatin1(files::LastClose));
 }
 
-void DesignerDialog::formReplaced(const QString& status) {
+void DesignerDialog::formReplaced() {
     restoring_ = true;
     showProject();
     restoring_ = false;
     syncGallery();
-    history_.reset(project_);
-    run_.formReplaced();
-    updateFileState();
-    showStatus(status);
 }
 
 void DesignerDialog::newForm() {
-    const bool unsaved = hasUnsavedChanges();
-    if (!keepUnsavedChanges())
+    const std::optional<QString> kept = keepUnsavedChanges(QStringLiteral("utworzeniem nowego"));
+    if (!kept)
         return;
-    run_.newForm();
-    formReplaced(unsaved ? QStringLiteral("Nowy formularz; niezapisane zmiany są w %1 "
-                                          "(Opcje → Przywróć…).")
-                               .arg(QString::fromLatin1(files::LastClose))
-                         : QStringLiteral("Nowy formularz."));
+    document_->newForm();
+    showStatus(QStringLiteral("Nowy formularz.") + *kept);
 }
 
 void DesignerDialog::openForm() {
@@ -163,35 +153,31 @@ void DesignerDialog::openForm() {
 }
 
 void DesignerDialog::openFormFile(const std::filesystem::path& file) {
-    const bool unsaved = hasUnsavedChanges();
-    if (!keepUnsavedChanges())
+    const std::optional<QString> kept = keepUnsavedChanges(QStringLiteral("otwarciem innego"));
+    if (!kept)
         return;
     SnapshotRestore opened;
-    if (!actGuarded(this, [&] { opened = run_.openFormFile(file); }))
+    if (!actGuarded(this, [&] { opened = document_->open(file); }))
         return;
-    if (!opened.status && run_.currentFile() != file) {
+    if (!opened.status && document_->currentFile() != file) {
         showFileError(this, opened.status);
         statusLine_->clearMessage();
         // A file that is gone leaves the recent list.
         if (opened.status.error().code == std::errc::no_such_file_or_directory) {
-            showFileError(this, run_.forgetRecentFile(file));
+            showFileError(this, document_->forgetRecentFile(file));
             updateRecentMenu();
         }
         return;
     }
     showFileError(this, opened.status); // the recent list could not be written
     updateRecentMenu();
-    QString status = QStringLiteral("Otwarto formularz z %1.").arg(shownPath(file));
-    if (unsaved)
-        status += QStringLiteral(" Niezapisane zmiany są w %1 (Opcje → Przywróć…).")
-                      .arg(QString::fromLatin1(files::LastClose));
-    formReplaced(status);
+    showStatus(QStringLiteral("Otwarto formularz z %1.").arg(shownPath(file)) + *kept);
 }
 
 bool DesignerDialog::saveForm() {
-    if (!run_.currentFile())
+    if (!document_->currentFile())
         return saveFormAs();
-    return writeFormFile(*run_.currentFile());
+    return writeFormFile(*document_->currentFile());
 }
 
 bool DesignerDialog::saveFormAs() {
@@ -202,14 +188,12 @@ bool DesignerDialog::saveFormAs() {
 }
 
 bool DesignerDialog::writeFormFile(const std::filesystem::path& file) {
-    recordForm(ProjectHistory::Change::Typing);
-    if (!reported(this, run_.saveFormFile(file))) {
+    if (!reported(this, document_->saveAs(file))) {
         statusLine_->clearMessage();
+        updateRecentMenu();
         return false;
     }
-    history_.markClean();
     updateRecentMenu();
-    updateFileState();
     showStatus(QStringLiteral("Zapisano formularz w %1.").arg(shownPath(file)));
     return true;
 }
@@ -245,45 +229,14 @@ void DesignerDialog::setUpEditMenu() {
         }
     }
 
-    recordTimer_.setSingleShot(true);
-    recordTimer_.setInterval(RecordPauseMs);
-    connect(&recordTimer_, &QTimer::timeout, this,
-            [this] { recordForm(ProjectHistory::Change::Typing); });
-    recoveryTimer_.setSingleShot(true);
-    recoveryTimer_.setInterval(RecoveryPauseMs);
-    connect(&recoveryTimer_, &QTimer::timeout, this, &DesignerDialog::saveRecoverySnapshot);
-    recoveryWriter_.setMaxThreadCount(1);
-    connect(this, &DesignerDialog::formChanged, this, &DesignerDialog::formChangedHere);
+    connect(this, &DesignerDialog::formChanged, document_, &FormDocument::formChanged);
     // Typing in another box is another step, even without a pause between.
-    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] {
-        if (recordTimer_.isActive())
-            recordForm(ProjectHistory::Change::Typing);
-        history_.endTyping();
-    });
-}
-
-void DesignerDialog::formChangedHere() {
-    recordTimer_.start();
-    recoveryTimer_.start();
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, document_, &FormDocument::endTyping);
 }
 
 bool DesignerDialog::anotherDialogOpen() const {
     QWidget* modal = QApplication::activeModalWidget();
     return modal != nullptr && modal != this;
-}
-
-void DesignerDialog::recordForm(ProjectHistory::Change kind) {
-    // A command (waiting in a dialog of its own, or moving the focus) holds the project between
-    // its take and its show.
-    if (anotherDialogOpen() || (kind == ProjectHistory::Change::Typing && commandDepth_ > 0)) {
-        recordTimer_.start();
-        return;
-    }
-    recordTimer_.stop();
-    if (kind == ProjectHistory::Change::Typing)
-        binder_->takeAll(project_);
-    if (history_.record(project_, kind))
-        updateFileState();
 }
 
 namespace {
@@ -326,21 +279,21 @@ bool isUndoKey(const QKeyEvent* key) {
 }
 
 void DesignerDialog::undoForm() {
-    stepHistory(&ProjectHistory::undo, QStringLiteral("Cofnięto zmianę formularza."),
+    stepHistory(&FormDocument::undo, QStringLiteral("Cofnięto zmianę formularza."),
                 QStringLiteral("Nie ma nic do cofnięcia."));
 }
 
 void DesignerDialog::redoForm() {
-    stepHistory(&ProjectHistory::redo, QStringLiteral("Ponowiono zmianę formularza."),
+    stepHistory(&FormDocument::redo, QStringLiteral("Ponowiono zmianę formularza."),
                 QStringLiteral("Nie ma nic do ponowienia."));
 }
 
-void DesignerDialog::stepHistory(bool (ProjectHistory::*step)(AuctionProject&), const QString& done,
+void DesignerDialog::stepHistory(bool (FormDocument::*step)(), const QString& done,
                                  const QString& nothing) {
-    recordForm(ProjectHistory::Change::Typing);
+    document_->recordTyping();
     QWidget* box = QApplication::focusWidget();
     const QString before = boxText(box);
-    if (!(history_.*step)(project_)) {
+    if (!(document_->*step)()) {
         showStatus(nothing);
         return;
     }
@@ -349,7 +302,6 @@ void DesignerDialog::stepHistory(bool (ProjectHistory::*step)(AuctionProject&), 
     restoring_ = false;
     placeCaretAfterChange(box, before);
     syncGallery();
-    updateFileState();
     showStatus(done);
 }
 
@@ -366,35 +318,32 @@ void DesignerDialog::focusDescription() {
 }
 
 void DesignerDialog::saveRecoverySnapshot() {
-    if (anotherDialogOpen()) {
-        recoveryTimer_.start();
-        return;
-    }
-    recoveryTimer_.stop();
-    binder_->takeAll(project_);
-    std::optional<LastCloseSave> save = run_.lastCloseSave();
-    if (!save)
-        return;
-    // Written off the window's thread: a large form's flush to the disk does not stop typing.
-    recoveryWriter_.start([this, save = std::move(*save)] {
-        FileStatus status = save.write();
-        QMetaObject::invokeMethod(
-            this, [this, status] { recoveryWritten(status); }, Qt::QueuedConnection);
-    });
+    document_->saveRecovery();
 }
 
-void DesignerDialog::recoveryWritten(const FileStatus& status) {
-    if (status)
+void DesignerDialog::recoveryStatus(const QString& failure) {
+    if (failure.isEmpty())
         return;
-    run_.lastCloseNotWritten();
-    showStatus(QStringLiteral("Nie udało się zapisać formularza na wypadek awarii: %1")
-                   .arg(fileErrorText(status)));
+    showStatus(
+        QStringLiteral("Nie udało się zapisać formularza na wypadek awarii: %1").arg(failure));
 }
 
 void DesignerDialog::finishRecoverySnapshot() {
-    recoveryWriter_.waitForDone();
-    // The outcome posted by the write arrives here, not after the form is gone.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    document_->finishRecovery();
+}
+
+void DesignerDialog::addOpenEditorText(AuctionProject& form) const {
+    if (!textEditorDialog_ || !textEditorDialog_->isVisible())
+        return;
+    const std::string collected = textEditorDialog_->collectedText();
+    if (!collected.empty())
+        appendEditorText(form, collected, textEditorDialog_->galleryInserted());
+}
+
+void DesignerDialog::keepForSystemClose() {
+    closingForSystem_ = true;
+    // Nobody is there to answer: a form that cannot be kept is still closed.
+    static_cast<void>(document_->keepNow());
 }
 
 void DesignerDialog::openPreviewInBrowser(const std::filesystem::path& file) {

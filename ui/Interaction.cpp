@@ -38,6 +38,7 @@ QString askFileName(QWidget* parent, const QString& filter, QFileDialog::AcceptM
     dialog.selectFile(QStringLiteral("*.") + suffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
@@ -79,6 +80,19 @@ bool QtInteraction::confirm(QWidget* parent, const QString& text, const QString&
     box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == go;
+}
+
+int QtInteraction::choose(QWidget* parent, const QString& text, const QString& title,
+                          const QStringList& choices) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QList<QPushButton*> buttons;
+    for (const QString& choice : choices)
+        buttons << box.addButton(choice, QMessageBox::ActionRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
 }
 
 QString QtInteraction::openFileName(QWidget* parent, const QString& filter) {

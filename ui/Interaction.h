@@ -31,6 +31,10 @@ public:
     // button that goes ahead), false for "Anuluj", which is the default.
     virtual bool confirm(QWidget* parent, const QString& text, const QString& title,
                          const QString& act) = 0;
+    // A question with the buttons `choices` and "Anuluj" (the default, also Escape and the close
+    // box): the index of the choice, -1 for "Anuluj".
+    virtual int choose(QWidget* parent, const QString& text, const QString& title,
+                       const QStringList& choices) = 0;
     // File dialogs; an empty result means the user cancelled.
     virtual QString openFileName(QWidget* parent, const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& filter) = 0;
@@ -42,7 +46,8 @@ Interaction& interaction();
 // the one installed before (nullptr for the real dialogs), so a test's guard can put it back.
 Interaction* setInteraction(Interaction* replacement);
 
-// The real dialogs: QMessageBox and QFileDialog with the settings of the program's file dialogs
+// The real dialogs: QMessageBox and Qt's own QFileDialog (in Polish, as the rest of the program,
+// whatever the desktop's own dialog would speak) with the settings of the program's file dialogs
 // (initial name "*.txt", default suffix "txt", one filter, existing files only for opening, no
 // question before replacing). A filter of another extension ("Plik JSON (*.json)") gives that
 // extension instead of "txt".
@@ -53,6 +58,8 @@ public:
     bool askYesNo(QWidget* parent, const QString& text, const QString& title) override;
     bool confirm(QWidget* parent, const QString& text, const QString& title,
                  const QString& act) override;
+    int choose(QWidget* parent, const QString& text, const QString& title,
+               const QStringList& choices) override;
     QString openFileName(QWidget* parent, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& filter) override;
 };

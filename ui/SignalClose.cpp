@@ -15,6 +15,15 @@
 #endif
 
 namespace targomat {
+namespace {
+
+bool closingForSystem = false;
+
+} // namespace
+
+bool systemCloseUnderWay() {
+    return closingForSystem;
+}
 
 void cancelDialogsOver(const QWidget* window) {
     while (QWidget* modal = QApplication::activeModalWidget()) {
@@ -51,8 +60,8 @@ struct CloseOnSignals::Handlers {
     std::unique_ptr<QSocketNotifier> notifier;
 };
 
-CloseOnSignals::CloseOnSignals(QWidget* window)
-    : handlers_(std::make_unique<Handlers>()), window_(window) {
+CloseOnSignals::CloseOnSignals(QWidget* window, std::function<void()> keep)
+    : handlers_(std::make_unique<Handlers>()), window_(window), keep_(std::move(keep)) {
     if (::pipe(signalPipe) != 0)
         return;
     for (int end : signalPipe) {
@@ -88,14 +97,18 @@ void CloseOnSignals::closeWindow() {
     }
     if (!window_)
         return;
+    closingForSystem = true;
+    if (keep_)
+        keep_();
     cancelDialogsOver(window_);
     window_->close();
+    closingForSystem = false;
 }
 #else
 struct CloseOnSignals::Handlers {};
 
-CloseOnSignals::CloseOnSignals(QWidget* window)
-    : handlers_(std::make_unique<Handlers>()), window_(window) {}
+CloseOnSignals::CloseOnSignals(QWidget* window, std::function<void()> keep)
+    : handlers_(std::make_unique<Handlers>()), window_(window), keep_(std::move(keep)) {}
 
 CloseOnSignals::~CloseOnSignals() = default;
 

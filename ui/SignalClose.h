@@ -6,9 +6,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace targomat {
+
+// True while the system's close runs: dialogs then close without asking.
+bool systemCloseUnderWay();
 
 // Cancels the dialogs open over `window` (all of them for nullptr), the innermost first, each as
 // if its close box was pressed; a dialog that refuses to go ends it.
@@ -23,7 +27,7 @@ class CloseOnSignals : public QObject {
     Q_OBJECT
 
 public:
-    explicit CloseOnSignals(QWidget* window);
+    explicit CloseOnSignals(QWidget* window, std::function<void()> keep = {});
     ~CloseOnSignals() override;
     CloseOnSignals(const CloseOnSignals&) = delete;
     CloseOnSignals& operator=(const CloseOnSignals&) = delete;
@@ -34,6 +38,7 @@ private:
     struct Handlers;
     std::unique_ptr<Handlers> handlers_;
     QPointer<QWidget> window_;
+    std::function<void()> keep_;
 };
 
 } // namespace targomat

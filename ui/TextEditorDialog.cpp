@@ -2,6 +2,8 @@
 
 #include "ui/TextEditorDialog.h"
 
+#include "ui/SignalClose.h"
+
 #include "tools/InsertCommands.h"
 #include "tools/Palette.h"
 #include "ui/ColorLabel.h"
@@ -106,6 +108,8 @@ TextEditorDialog::TextEditorDialog(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TextEditorDialog>()), palette_(this),
       imageDialog_(this) {
     ui_->setupUi(this);
+    connect(ui_->generatedCodeEdit, &QPlainTextEdit::textChanged, this,
+            &TextEditorDialog::collectedChanged);
     // The designed form goes into a scroll area, so a small screen (a laptop at 150 %) still
     // reaches every control; the form keeps its fixed layout inside.
     auto* contents = new QWidget;
@@ -186,6 +190,10 @@ bool TextEditorDialog::run() {
 
 const std::string& TextEditorDialog::generatedCode() const {
     return generatedCode_;
+}
+
+std::string TextEditorDialog::collectedText() const {
+    return boxText(ui_->generatedCodeEdit);
 }
 
 bool TextEditorDialog::galleryInserted() const {
@@ -396,7 +404,8 @@ void TextEditorDialog::toggleCollapsed() {
 }
 
 void TextEditorDialog::reject() {
-    if (!boxText(ui_->generatedCodeEdit).empty() &&
+    // When the system ends the program the main form has kept the collected text already.
+    if (!systemCloseUnderWay() && !boxText(ui_->generatedCodeEdit).empty() &&
         !interaction().askYesNo(this,
                                 QStringLiteral("Zamknąć edytor bez przenoszenia zebranego tekstu "
                                                "do opisu? Zebrany tekst przepadnie."),

@@ -35,12 +35,19 @@ public:
     // Every opening resets the form; true when closed with "Zapisz i zamknij".
     bool run();
     const std::string& generatedCode() const;
+    // What the open editor has collected so far, before "Zapisz i zamknij".
+    std::string collectedText() const;
     bool galleryInserted() const;
     // The main form's gallery command marks the editor, so its own gallery box stays disabled.
     void setGalleryInserted(bool inserted);
 
+signals:
+    // The collected text changed (the main form keeps it for recovery).
+    void collectedChanged();
+
 public slots:
-    // Escape and the close box: collected HTML is dropped only after a "Tak".
+    // Escape and the close box: collected HTML is dropped only after a "Tak" (not asked when
+    // the system ends the program: the main form has kept the text).
     void reject() override;
 
 protected:

@@ -181,6 +181,39 @@ TEST(RunState, TheKeptFormSurvivesACloseThatChangedNothing) {
     EXPECT_FALSE(fresh.lastCloseDiffersFromStart());
 }
 
+// A kept form names its form file after the form's lines: restored, the file is current again,
+// and every reader of snapshots still reads the form alone. A form without a file restores
+// without one.
+TEST(RunState, AKeptFormKeepsItsFile) {
+    TemporaryDirectory dir;
+    const auto bike = dir.path() / u8"rower górski.dk";
+    RunState first;
+    ASSERT_TRUE(first.start(dir.path()).empty());
+    first.project().mainHeader = "Rower";
+    ASSERT_TRUE(first.saveFormFile(bike).ok());
+    first.project().phone = "600";
+    ASSERT_TRUE(first.saveLastClose().ok());
+    AuctionProject read = startupProject();
+    parseSnapshot(readBytes(dir.path() / files::LastClose), read);
+    EXPECT_EQ(read.phone, "600");
+    EXPECT_EQ(buildSnapshot(read), buildSnapshot(first.project()));
+
+    RunState second;
+    ASSERT_TRUE(second.start(dir.path()).empty());
+    ASSERT_TRUE(second.restoreLastClose().status.ok());
+    EXPECT_EQ(second.project().phone, "600");
+    EXPECT_EQ(second.currentFile(), bike);
+    // The next run's first write moves it to przedostatni.dk, file and all.
+    second.newForm();
+    second.project().mainHeader = "Lampa";
+    ASSERT_TRUE(second.saveLastClose().ok());
+    ASSERT_TRUE(second.restorePreviousClose().status.ok());
+    EXPECT_EQ(second.currentFile(), bike);
+    ASSERT_TRUE(second.restoreLastClose().status.ok());
+    EXPECT_EQ(second.project().mainHeader, "Lampa");
+    EXPECT_FALSE(second.currentFile());
+}
+
 // Form files: saved and opened whole in the snapshot format, a new form after them, the recent
 // list newest first without repeats, a failed save leaving the current file as it was.
 TEST(RunState, FormFilesRoundTripAndAreRemembered) {

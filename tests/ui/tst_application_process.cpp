@@ -7,6 +7,8 @@
 
 #include "model/Cp1250.h"
 #include "storage/AppFiles.h"
+#include "storage/ProjectFiles.h"
+#include "support/DialogDriver.h"
 #include "ui/DesignerApp.h"
 #include "ui/DesignerDialog.h"
 #include "ui/SignalClose.h"
@@ -15,12 +17,17 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -35,16 +42,92 @@ namespace {
 
 constexpr const char* Typed = "Wpisane przed sygnałem";
 
-int runChild(const char* directory) {
-    DesignerDialog form(std::filesystem::path(reinterpret_cast<const char8_t*>(directory)));
-    const CloseOnSignals closer(&form);
+void say(const QByteArray& line) {
+    std::fputs((line + '\n').constData(), stdout);
+    std::fflush(stdout);
+}
+
+std::filesystem::path pathOf(const char* directory) {
+    return std::filesystem::path(reinterpret_cast<const char8_t*>(directory));
+}
+
+// The form as the program runs it: closed by SIGTERM and SIGHUP the way the program's start
+// wires it.
+int runChild(const char* directory, const char* dialog) {
+    DesignerDialog form(pathOf(directory));
+    const CloseOnSignals closer(&form, [&form] { form.keepForSystemClose(); });
     form.show();
     auto* header = form.findChild<QLineEdit*>(QStringLiteral("mainHeaderEdit"));
     header->setText(QString::fromUtf8(Typed));
     // Told once the form waits in its loop: the signal then finds it running.
-    QTimer::singleShot(0, &form, [] {
-        std::fputs("ready\n", stdout);
-        std::fflush(stdout);
+    QTimer::singleShot(0, &form, [&form, dialog] {
+        if (std::strcmp(dialog, "editor") != 0) {
+            say("ready");
+            return;
+        }
+        // The text editor holding collected text, which its Escape would ask about.
+        QTimer::singleShot(0, &form, [] {
+            QWidget* editor = QApplication::activeModalWidget();
+            QTest::keyClicks(targomat::testing::control<QPlainTextEdit>(editor, "textEdit"),
+                             QStringLiteral("Zebrane"));
+            targomat::testing::control<QPushButton>(editor, "addButton")->click();
+            say("ready");
+        });
+        form.findChild<QPushButton*>(QStringLiteral("textEditorButton"))->click();
+    });
+    form.exec();
+    return 0;
+}
+
+// Types into the header at 10 keys a second for `seconds`, says each key, and then waits.
+int runTyping(const char* directory, int seconds) {
+    DesignerDialog form(pathOf(directory));
+    if (!targomat::testing::readyForKeys(&form))
+        return 3;
+    QLineEdit* header = form.findChild<QLineEdit*>(QStringLiteral("mainHeaderEdit"));
+    header->setFocus();
+    header->clear();
+    QTimer keys;
+    int typed = 0;
+    QObject::connect(&keys, &QTimer::timeout, &form, [&] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+        ++typed;
+        if (typed == seconds * 10) {
+            keys.stop();
+            say("stopped " + QByteArray::number(typed));
+        }
+    });
+    keys.start(100);
+    form.exec();
+    return 0;
+}
+
+// Types the header, then opens a dialog and leaves it open.
+int runDialog(const char* directory, const char* dialog) {
+    DesignerDialog form(pathOf(directory));
+    if (!targomat::testing::readyForKeys(&form))
+        return 3;
+    QLineEdit* header = form.findChild<QLineEdit*>(QStringLiteral("mainHeaderEdit"));
+    header->setFocus();
+    header->selectAll();
+    QTest::keyClicks(header, QStringLiteral("Przed oknem"));
+    const QString button = std::strcmp(dialog, "link") == 0 ? QStringLiteral("addLinkButton")
+                           : std::strcmp(dialog, "editor") == 0
+                               ? QStringLiteral("textEditorButton")
+                               : QStringLiteral("backgroundColorButton");
+    QTimer::singleShot(0, &form, [dialog] {
+        QTimer::singleShot(0, [dialog] {
+            QWidget* open = QApplication::activeModalWidget();
+            if (std::strcmp(dialog, "editor") == 0) {
+                QTest::keyClicks(targomat::testing::control<QPlainTextEdit>(open, "textEdit"),
+                                 QStringLiteral("Zebrane"));
+                targomat::testing::control<QPushButton>(open, "addButton")->click();
+            }
+            say("open");
+        });
+    });
+    QTimer::singleShot(0, &form, [&form, button] {
+        QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
     });
     form.exec();
     return 0;
@@ -57,37 +140,129 @@ std::string readBytes(const std::filesystem::path& file) {
 
 } // namespace
 
+// A child process that runs one of the modes of main() below.
+class Child {
+public:
+    explicit Child(const QStringList& arguments) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QCoreApplication::applicationFilePath(), arguments);
+    }
+    ~Child() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(30000);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    // Waits for a line that starts with `start` and gives it.
+    QByteArray waitFor(const QByteArray& start) {
+        while (true) {
+            const qsizetype at = said.indexOf(start);
+            if (at >= 0) {
+                const qsizetype end = said.indexOf('\n', at);
+                if (end >= 0)
+                    return said.mid(at, end - at);
+            }
+            if (!process.waitForReadyRead(30000))
+                return {};
+            said += process.readAllStandardOutput();
+        }
+    }
+    void killHard() {
+        ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+        process.waitForFinished(30000);
+    }
+    QProcess process;
+    QByteArray said;
+};
+
+AuctionProject keptForm(const QTemporaryDir& directory) {
+    AuctionProject kept = startupProject();
+    parseSnapshot(
+        readBytes(std::filesystem::path(directory.path().toStdU16String()) / files::LastClose),
+        kept);
+    return kept;
+}
+
 class ApplicationProcessTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Steady typing killed after 1, 5 and 10 seconds loses at most its last 3 seconds.
+    void steadyTypingSurvivesAHardKill_data() {
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("1 s") << 1;
+        QTest::newRow("5 s") << 5;
+        QTest::newRow("10 s") << 10;
+    }
+    void steadyTypingSurvivesAHardKill() {
+        QFETCH(int, seconds);
+        QTemporaryDir directory;
+        Child child({QStringLiteral("--typing"), directory.path(), QString::number(seconds)});
+        const QByteArray stopped = child.waitFor("stopped ");
+        QVERIFY2(!stopped.isEmpty(), child.said.constData());
+        child.killHard();
+        const std::size_t typed = stopped.mid(8).toULongLong();
+        // Nothing kept yet is an empty header: the typing started on an empty one.
+        const bool written = std::filesystem::exists(
+            std::filesystem::path(directory.path().toStdU16String()) / files::LastClose);
+        const std::string kept = written ? keptForm(directory).mainHeader : std::string();
+        const std::size_t lost = typed - std::min(typed, kept.size());
+        QVERIFY2(kept == std::string(kept.size(), 'a'), kept.c_str());
+        QVERIFY2(lost <= 30, qPrintable(QStringLiteral("%1 of %2 keys lost").arg(lost).arg(typed)));
+    }
+
+    // With a dialog open the form is still kept, the text editor's collected text with it.
+    void aFormBehindAnOpenDialogSurvivesAHardKill_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("dodaj link") << QStringLiteral("link");
+        QTest::newRow("Edytor tekstu") << QStringLiteral("editor");
+        QTest::newRow("paleta kolorów") << QStringLiteral("palette");
+    }
+    void aFormBehindAnOpenDialogSurvivesAHardKill() {
+        QFETCH(QString, dialog);
+        QTemporaryDir directory;
+        Child child({QStringLiteral("--dialog"), directory.path(), dialog});
+        QVERIFY2(!child.waitFor("open").isEmpty(), child.said.constData());
+        const bool editor = dialog == QStringLiteral("editor");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const AuctionProject kept = keptForm(directory);
+                return kept.mainHeader == "Przed oknem" &&
+                       (!editor || kept.description.find("Zebrane") != std::string::npos);
+            }(),
+            15000);
+        child.killHard();
+        QCOMPARE(keptForm(directory).mainHeader, std::string("Przed oknem"));
+    }
+
+    // SIGTERM and SIGHUP close the form without a question and keep everything, also with the
+    // text editor holding collected text.
     void signalClosesTheFormAndKeepsWhatWasTyped_data() {
         QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << SIGTERM;
-        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("SIGTERM") << SIGTERM << QStringLiteral("none");
+        QTest::newRow("SIGHUP") << SIGHUP << QStringLiteral("none");
+        QTest::newRow("SIGTERM, Edytor tekstu") << SIGTERM << QStringLiteral("editor");
     }
     void signalClosesTheFormAndKeepsWhatWasTyped() {
         QFETCH(int, signal);
+        QFETCH(QString, dialog);
         QTemporaryDir directory;
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--child"), directory.path()});
-        QVERIFY(child.waitForStarted());
-        QByteArray said;
-        while (!said.contains("ready\n") && child.waitForReadyRead(30000))
-            said += child.readAllStandardOutput();
-        QVERIFY2(said.contains("ready\n"), said.constData());
-        QCOMPARE(::kill(static_cast<pid_t>(child.processId()), signal), 0);
-        QVERIFY(child.waitForFinished(30000));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
-        const std::filesystem::path kept =
-            std::filesystem::path(directory.path().toStdU16String()) / files::LastClose;
-        QVERIFY(readBytes(kept).find(utf8ToCp1250(Typed)) != std::string::npos);
+        Child child({QStringLiteral("--child"), directory.path(), dialog});
+        QVERIFY2(!child.waitFor("ready").isEmpty(), child.said.constData());
+        QCOMPARE(::kill(static_cast<pid_t>(child.process.processId()), signal), 0);
+        QVERIFY(child.process.waitForFinished(30000));
+        QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.process.exitCode(), 0);
+        const AuctionProject kept = keptForm(directory);
+        QCOMPARE(kept.mainHeader, utf8ToCp1250(Typed));
+        if (dialog == QStringLiteral("editor"))
+            QVERIFY(kept.description.find("Zebrane") != std::string::npos);
     }
 
     void qtDialogsWritePolishNumbersWhateverTheLanguage() {
@@ -116,9 +291,17 @@ int main(int argc, char** argv) {
         std::fputs(shown.toUtf8().constData(), stdout);
         return 0;
     }
-    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
         QApplication application(argc, argv);
-        return runChild(argv[2]);
+        return runChild(argv[2], argv[3]);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--typing") == 0) {
+        QApplication application(argc, argv);
+        return runTyping(argv[2], std::atoi(argv[3]));
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--dialog") == 0) {
+        QApplication application(argc, argv);
+        return runDialog(argv[2], argv[3]);
     }
     QApplication application(argc, argv);
     ApplicationProcessTest test;

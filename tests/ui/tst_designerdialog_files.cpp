@@ -151,9 +151,19 @@ private slots:
         keys(f.edit("phoneEdit"), QStringLiteral("600"));
         QVERIFY(f.form->hasUnsavedChanges());
         QCOMPARE(f.form->windowTitle(), QStringLiteral("rower górski.dk* – Targomat"));
-        // "Nowy" over unsaved changes keeps them in the recovery snapshot, and asks nothing.
+        // "Nowy" over unsaved changes asks first; "Anuluj" keeps the form, "Nie zapisuj" still
+        // keeps it in the recovery snapshot.
         action(f, "newFormAction")->trigger();
-        QVERIFY(scripted_.messages.empty());
+        QCOMPARE(scripted_.messages.size(), std::size_t{1});
+        QCOMPARE(scripted_.messages[0].text,
+                 QStringLiteral("Zapisać zmiany formularza „rower górski.dk” przed utworzeniem "
+                                "nowego?"));
+        QCOMPARE(f.edit("phoneEdit")->text(), QStringLiteral("600"));
+        scripted_.clear();
+        scripted_.choices.push_back(1);
+        action(f, "newFormAction")->trigger();
+        QCOMPARE(scripted_.messages.size(), std::size_t{1});
+        scripted_.clear();
         QCOMPARE(f.edit("mainHeaderEdit")->text(), QStringLiteral("Nagłówek główny"));
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Targomat"));
         AuctionProject kept = startupProject();
@@ -213,6 +223,58 @@ private slots:
         QCOMPARE(cli.exitCode(), 0);
         QVERIFY(QString::fromUtf8(cli.readAllStandardOutput()).contains(QStringLiteral("Łańcuch")));
 #endif
+    }
+
+    // A form restored from ostatni.dk keeps the file it came from, and Ctrl+S saves over it.
+    void aRestoredFormKeepsItsFile() {
+        FormFixture f;
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
+        const std::filesystem::path bike = f.path() / u8"rower górski.dk";
+        scripted_.saveAnswers.push_back(qPath(bike));
+        action(f, "saveFormAsAction")->trigger();
+        keys(f.edit("phoneEdit"), QStringLiteral("600"));
+        f.form->close();
+
+        f.start();
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
+        action(f, "restoreLastCloseAction")->trigger();
+        QCOMPARE(f.edit("phoneEdit")->text(), QStringLiteral("600"));
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("rower górski.dk* – Targomat"));
+        focus(f.edit("phoneEdit"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("rower górski.dk – Targomat"));
+        AuctionProject saved = startupProject();
+        parseSnapshot(readBytes(bike), saved);
+        QCOMPARE(saved.phone, std::string("600"));
+        QVERIFY(scripted_.messages.empty());
+    }
+
+    // A close that cannot keep the form leaves the window open ("Anuluj") and offers "Zapisz
+    // jako..."; after that save, or "Zamknij bez zapisu", it closes.
+    void aCloseThatCannotKeepTheFormStaysOpen() {
+        FormFixture f;
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
+        std::filesystem::create_directory(f.file(files::LastClose)); // nothing can be written
+        keys(f.edit("phoneEdit"), QStringLiteral("600"));
+        f.form->close();
+        QVERIFY(f.form->isVisible());
+        QCOMPARE(scripted_.messages.size(), std::size_t{1});
+        QCOMPARE(scripted_.messages[0].title, QStringLiteral("Błąd"));
+
+        const std::filesystem::path elsewhere = f.path() / "gdzie indziej.dk";
+        scripted_.choices = {0};
+        scripted_.saveAnswers.push_back(qPath(elsewhere));
+        f.form->close();
+        QVERIFY(!f.form->isVisible());
+        AuctionProject saved = startupProject();
+        parseSnapshot(readBytes(elsewhere), saved);
+        QCOMPARE(saved.phone, std::string("600"));
+
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
+        keys(f.edit("phoneEdit"), QStringLiteral("7"));
+        scripted_.choices = {1};
+        f.form->close();
+        QVERIFY(!f.form->isVisible());
     }
 
     // One history for the whole form: a scheme, a helper and typing are undone in turn and done

@@ -39,6 +39,16 @@ bool ScriptedInteraction::confirm(QWidget*, const QString& text, const QString& 
     return answer;
 }
 
+int ScriptedInteraction::choose(QWidget*, const QString& text, const QString& title,
+                                const QStringList&) {
+    messages.push_back({text, title, false});
+    if (choices.empty())
+        return -1;
+    const int choice = choices.front();
+    choices.pop_front();
+    return choice;
+}
+
 QString ScriptedInteraction::openFileName(QWidget*, const QString& filter) {
     filters << filter;
     return nextAnswer(openAnswers);
@@ -57,6 +67,7 @@ void ScriptedInteraction::clear() {
     filters.clear();
     questions.clear();
     answers.clear();
+    choices.clear();
 }
 
 } // namespace targomat::testing

@@ -28,12 +28,16 @@ public:
     // Questions asked, and their answers from the queue ("Tak" when it is empty).
     QStringList questions;
     std::deque<bool> answers;
+    // The choices of choose(), by index; an empty queue cancels (-1). Asked as messages too.
+    std::deque<int> choices;
 
     void showMessage(QWidget* parent, const QString& text, const QString& title,
                      bool error) override;
     bool askYesNo(QWidget* parent, const QString& text, const QString& title) override;
     bool confirm(QWidget* parent, const QString& text, const QString& title,
                  const QString& act) override;
+    int choose(QWidget* parent, const QString& text, const QString& title,
+               const QStringList& choices) override;
     QString openFileName(QWidget* parent, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& filter) override;
     // Forgets the messages, the filters asked for and the answers not used.
