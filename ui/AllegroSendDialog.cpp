@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QUrl>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -89,7 +90,8 @@ void AllegroSendDialog::present() {
     // The list of pictures first: it sets the window's height before the window is placed.
     if (!sending())
         if (std::optional<SendSource> source = takeProject_())
-            showPictures(*source);
+            showPictures(allegroapi::Sender(connection_.run(), nullptr, connection_.environment())
+                             .localFiles(source->project, source->settings));
     if (!placed_)
         placeBesideForm();
     show();
@@ -104,8 +106,12 @@ void AllegroSendDialog::placeBesideForm() {
     placed_ = true; // once: where the seller moves it later stays
     adjustSize();
     // The window manager's frame is not known before the first showing: two lines of title.
-    const QSize frame = size() + QSize(2, 2 * fontMetrics().height());
-    move(besideWindow(form->frameGeometry(), frame, form->screen()->availableGeometry()));
+    const QSize decoration(2, 2 * fontMetrics().height());
+    const QRect placed =
+        besideWindow(form->frameGeometry(), size() + decoration, minimumSizeHint() + decoration,
+                     form->screen()->availableGeometry());
+    move(placed.topLeft());
+    resize(placed.size() - decoration);
 }
 
 bool AllegroSendDialog::sending() const {
@@ -124,12 +130,11 @@ QStringList AllegroSendDialog::pictures() const {
     return texts(ui_->picturesList);
 }
 
-void AllegroSendDialog::showPictures(const SendSource& source) {
-    allegroapi::Sender sender(connection_.run(), nullptr, connection_.environment());
+void AllegroSendDialog::showPictures(const std::vector<std::string>& files) {
     const std::set<std::string> ticked = allegroapi::aiPictures(connection_.run());
     const QSignalBlocker quiet(ui_->picturesList);
     ui_->picturesList->clear();
-    for (const std::string& picture : sender.localFiles(source.project, source.settings)) {
+    for (const std::string& picture : files) {
         const std::string path =
             allegroapi::normalPicturePath(allegroapi::localPicturePath(picture));
         const QString shown = utf8ToQString(path);
@@ -207,21 +212,63 @@ void AllegroSendDialog::send() {
     std::optional<SendSource> source = takeProject_();
     if (!source)
         return;
-    showPictures(*source);
     auto shared = std::make_shared<SendSource>(std::move(*source));
     const std::string offer = typedOffer();
-    const std::set<std::string> ai = allegroapi::aiPictures(connection_.run());
-    startWork(
-        [shared, offer, ai, this](allegroapi::Sender& sender, const WorkRun& run) {
-            sender.pictures().setAiPictures(ai);
-            return sender.send(
-                shared->project, shared->settings, offer, false,
-                [&run, this](const Progress& progress) {
-                    run.post([this, progress] { progressed(progress); });
-                },
-                &run.cancelFlag());
+    std::shared_ptr<AllegroConnection::Calls> calls =
+        begin(QStringLiteral("Wysyłanie do oferty %1").arg(utf8ToQString(offer)));
+    if (!calls)
+        return;
+    // What the send would make public goes before the seller first, off this thread (the
+    // description is converted for it); nothing is uploaded before the answer.
+    const RunState& run = connection_.run();
+    const allegroapi::Environment environment = connection_.environment();
+    worker_.start<std::vector<std::string>>(
+        [shared, &run, environment](const WorkRun&) {
+            allegroapi::Sender sender(run, nullptr, environment);
+            return sender.localFiles(shared->project, shared->settings);
         },
-        false);
+        [this, shared, offer, calls](const std::vector<std::string>& files) {
+            // The list as the form is now, its ticks as remembered; they go with the uploads.
+            showPictures(files);
+            const std::set<std::string> ai = allegroapi::aiPictures(connection_.run());
+            if (!publishingAgreed(files)) {
+                setSending(false);
+                ui_->progressBar->hide();
+                ui_->resultLabel->setText(outcomeText(SendOutcome::Cancelled).toHtmlEscaped());
+                return;
+            }
+            launch(
+                calls,
+                [shared, offer, ai, this](allegroapi::Sender& sender, const WorkRun& each) {
+                    sender.pictures().setAiPictures(ai);
+                    return sender.send(
+                        shared->project, shared->settings, offer, false,
+                        [&each, this](const Progress& progress) {
+                            each.post([this, progress] { progressed(progress); });
+                        },
+                        &each.cancelFlag());
+                },
+                false);
+        },
+        [this](const WorkFailure& thrown) { failed(thrown); });
+}
+
+bool AllegroSendDialog::publishingAgreed(const std::vector<std::string>& files) {
+    if (files.empty())
+        return true;
+    ui_->stepsList->addItem(QStringLiteral("Pliki z tego komputera, które wysyłanie opublikuje:"));
+    QStringList listed;
+    for (const std::string& file : files) {
+        ui_->stepsList->addItem(QStringLiteral("    ") + utf8ToQString(file));
+        listed << QStringLiteral("• ") + utf8ToQString(file);
+    }
+    ui_->stepsList->scrollToBottom();
+    return interaction().confirm(
+        this,
+        QStringLiteral("Wysłanie wgra na Allegro te pliki z tego komputera; każdy, kto otworzy "
+                       "ofertę, będzie mógł je zobaczyć:\n\n%1\n\nWysłać?")
+            .arg(listed.join(u'\n')),
+        QStringLiteral("Opublikować zdjęcia z komputera?"), QStringLiteral("&Wyślij"));
 }
 
 void AllegroSendDialog::restorePrevious() {
@@ -237,15 +284,19 @@ void AllegroSendDialog::restorePrevious() {
                                QStringLiteral("Przywróć poprzedni opis"),
                                QStringLiteral("&Przywróć")))
         return;
-    startWork(
-        [offer](allegroapi::Sender& sender, const WorkRun& run) {
-            return sender.restorePrevious(offer, &run.cancelFlag());
+    std::shared_ptr<AllegroConnection::Calls> calls =
+        begin(QStringLiteral("Przywracanie poprzedniego opisu"));
+    if (!calls)
+        return;
+    launch(
+        calls,
+        [offer](allegroapi::Sender& sender, const WorkRun& each) {
+            return sender.restorePrevious(offer, &each.cancelFlag());
         },
         true);
 }
 
-void AllegroSendDialog::startWork(
-    std::function<SendReport(allegroapi::Sender&, const WorkRun&)> work, bool restoring) {
+std::shared_ptr<AllegroConnection::Calls> AllegroSendDialog::begin(const QString& heading) {
     ui_->stepsList->clear();
     ui_->linesList->clear();
     ui_->resultLabel->clear();
@@ -255,21 +306,24 @@ void AllegroSendDialog::startWork(
     std::shared_ptr<AllegroConnection::Calls> calls = connection_.calls(failure);
     if (!calls) {
         ui_->resultLabel->setText(utf8ToQString(failure).toHtmlEscaped());
-        return;
+        return nullptr;
     }
-    ui_->stepsList->addItem(
-        restoring ? QStringLiteral("Przywracanie poprzedniego opisu")
-                  : QStringLiteral("Wysyłanie do oferty %1").arg(utf8ToQString(typedOffer())));
+    ui_->stepsList->addItem(heading);
     lastStep_ = Progress::Step::Reading;
     // Busy until a step can say how far it is.
     ui_->progressBar->setRange(0, 0);
     ui_->progressBar->show();
     setSending(true);
-    const RunState& run = connection_.run();
+    return calls;
+}
+
+void AllegroSendDialog::launch(const std::shared_ptr<AllegroConnection::Calls>& calls, Work work,
+                               bool restoring) {
+    const RunState& state = connection_.run();
     const allegroapi::Environment environment = connection_.environment();
     worker_.start<SendReport>(
-        [calls, &run, environment, work = std::move(work)](const WorkRun& each) {
-            allegroapi::Sender sender(run, &calls->client, environment);
+        [calls, &state, environment, work = std::move(work)](const WorkRun& each) {
+            allegroapi::Sender sender(state, &calls->client, environment);
             return work(sender, each);
         },
         [this, restoring](const SendReport& report) { ended(report, restoring); },
@@ -289,11 +343,12 @@ void AllegroSendDialog::progressed(const Progress& progress) {
     } else {
         ui_->progressBar->setRange(0, 0);
     }
-    if (progress.step == Progress::Step::Pictures) {
-        if (lastStep_ == Progress::Step::Pictures && ui_->stepsList->count() > 0) {
-            ui_->stepsList->item(ui_->stepsList->count() - 1)->setText(text);
-            return;
-        }
+    // Picture after picture, and minute after minute of Allegro's processing, on one line.
+    const bool counting =
+        progress.step == Progress::Step::Pictures || progress.step == Progress::Step::Processing;
+    if (counting && lastStep_ == progress.step && ui_->stepsList->count() > 0) {
+        ui_->stepsList->item(ui_->stepsList->count() - 1)->setText(text);
+        return;
     }
     lastStep_ = progress.step;
     ui_->stepsList->addItem(text);
@@ -303,14 +358,16 @@ void AllegroSendDialog::progressed(const Progress& progress) {
 void AllegroSendDialog::ended(const SendReport& report, bool restoring) {
     setSending(false);
     ui_->progressBar->hide();
+    // Why the send ended so (Allegro's refusal first of all) before the conversion's notes.
+    const std::size_t notes = std::min(report.notes, report.lines.size());
+    for (std::size_t i = notes; i < report.lines.size(); ++i)
+        ui_->linesList->addItem(utf8ToQString(report.lines[i]));
     // Each local picture as it went: its size before and after, and its location gone.
     for (const std::string& line : report.pictures)
         ui_->linesList->addItem(utf8ToQString(line));
-    for (const std::string& line : report.lines)
-        ui_->linesList->addItem(utf8ToQString(line));
-    // The reason of a failure comes last, after the notes of the conversion: kept in view.
-    if (report.outcome != SendOutcome::Sent)
-        ui_->linesList->scrollToBottom();
+    for (std::size_t i = 0; i < notes; ++i)
+        ui_->linesList->addItem(utf8ToQString(report.lines[i]));
+    ui_->linesList->scrollToTop();
     QString result = outcomeText(report.outcome).toHtmlEscaped();
     if (report.outcome == SendOutcome::Sent) {
         // The offer's name as Allegro has it, remembered with the offer by the send.
@@ -337,10 +394,7 @@ void AllegroSendDialog::failed(const WorkFailure& failure) {
     setSending(false);
     ui_->progressBar->hide();
     ui_->linesList->addItem(failure.text());
-    ui_->linesList->scrollToBottom();
-    ui_->resultLabel->setText(QStringLiteral("Wysyłanie przerwał błąd programu. Sprawdź ofertę na "
-                                             "Allegro, zanim wyślesz ją jeszcze raz.")
-                                  .toHtmlEscaped());
+    ui_->resultLabel->setText(outcomeText(SendOutcome::Unexpected).toHtmlEscaped());
     if (closeWhenDone_) {
         closeWhenDone_ = false;
         QDialog::reject();

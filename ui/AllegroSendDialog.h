@@ -5,6 +5,7 @@
 #include "allegroapi/Send.h"
 #include "generator/PageGenerator.h"
 #include "model/AuctionProject.h"
+#include "ui/AllegroConnection.h"
 #include "ui/Worker.h"
 
 #include <QDialog>
@@ -14,14 +15,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace Ui {
 class AllegroSendDialog;
 }
 
 namespace targomat {
-
-class AllegroConnection;
 
 // What a send takes from the main form at the moment "Wyślij" is pressed: a copy, so the form
 // stays free to edit while the send runs.
@@ -68,15 +69,20 @@ public:
     void reject() override;
 
 private:
-    void startWork(std::function<allegroapi::SendReport(allegroapi::Sender&, const WorkRun&)> work,
-                   bool restoring);
+    using Work = std::function<allegroapi::SendReport(allegroapi::Sender&, const WorkRun&)>;
+    // Clears the last result and shows the new run's first step; nothing when the connection
+    // cannot be made (the window says why).
+    std::shared_ptr<AllegroConnection::Calls> begin(const QString& heading);
+    void launch(const std::shared_ptr<AllegroConnection::Calls>& calls, Work work, bool restoring);
+    // Lists the local files the send makes public and asks once; true when there are none.
+    bool publishingAgreed(const std::vector<std::string>& files);
     void progressed(const allegroapi::Progress& progress);
     void ended(const allegroapi::SendReport& report, bool restoring);
     // The send or restore threw: what happened to the offer is not known.
     void failed(const WorkFailure& failure);
     void setSending(bool sending);
-    // Lists the local pictures of `source`, each with its AI tick as remembered.
-    void showPictures(const SendSource& source);
+    // Lists the local pictures (Sender::localFiles), each with its AI tick as remembered.
+    void showPictures(const std::vector<std::string>& files);
     // A tick changed: remembered per file at once.
     void pictureTicked(QListWidgetItem* item);
     // The first showing puts the window beside the form, not over it: both stay in view.
