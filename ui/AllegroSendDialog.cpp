@@ -231,10 +231,9 @@ void AllegroSendDialog::send() {
             // The list as the form is now, its ticks as remembered; they go with the uploads.
             showPictures(files);
             const std::set<std::string> ai = allegroapi::aiPictures(connection_.run());
-            if (!publishingAgreed(files)) {
-                setSending(false);
-                ui_->progressBar->hide();
-                ui_->resultLabel->setText(outcomeText(SendOutcome::Cancelled).toHtmlEscaped());
+            // "Przerwij" (or closing) while the files were looked for asks nothing.
+            if (stopRequested_ || !publishingAgreed(files)) {
+                endRun(outcomeText(SendOutcome::Cancelled).toHtmlEscaped());
                 return;
             }
             launch(
@@ -310,6 +309,7 @@ std::shared_ptr<AllegroConnection::Calls> AllegroSendDialog::begin(const QString
     }
     ui_->stepsList->addItem(heading);
     lastStep_ = Progress::Step::Reading;
+    stopRequested_ = false;
     // Busy until a step can say how far it is.
     ui_->progressBar->setRange(0, 0);
     ui_->progressBar->show();
@@ -391,10 +391,14 @@ void AllegroSendDialog::ended(const SendReport& report, bool restoring) {
 }
 
 void AllegroSendDialog::failed(const WorkFailure& failure) {
+    ui_->linesList->addItem(failure.text());
+    endRun(outcomeText(SendOutcome::Unexpected).toHtmlEscaped());
+}
+
+void AllegroSendDialog::endRun(const QString& result) {
     setSending(false);
     ui_->progressBar->hide();
-    ui_->linesList->addItem(failure.text());
-    ui_->resultLabel->setText(outcomeText(SendOutcome::Unexpected).toHtmlEscaped());
+    ui_->resultLabel->setText(result);
     if (closeWhenDone_) {
         closeWhenDone_ = false;
         QDialog::reject();
@@ -405,6 +409,7 @@ void AllegroSendDialog::cancelSend() {
     if (!sending())
         return;
     worker_.cancel();
+    stopRequested_ = true;
     ui_->stepsList->addItem(QStringLiteral("Przerywanie…"));
     ui_->cancelSendButton->setEnabled(false);
 }

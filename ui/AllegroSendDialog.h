@@ -80,6 +80,8 @@ private:
     void ended(const allegroapi::SendReport& report, bool restoring);
     // The send or restore threw: what happened to the offer is not known.
     void failed(const WorkFailure& failure);
+    // A run that ends without a report of the send: the window free again, `result` shown.
+    void endRun(const QString& result);
     void setSending(bool sending);
     // Lists the local pictures (Sender::localFiles), each with its AI tick as remembered.
     void showPictures(const std::vector<std::string>& files);
@@ -98,6 +100,7 @@ private:
     allegroapi::Progress::Step lastStep_ = allegroapi::Progress::Step::Reading;
     QString offerPage_;
     bool closeWhenDone_ = false;
+    bool stopRequested_ = false; // "Przerwij" during the run now going
     bool placed_ = false;
     // Last: the send's thread uses the connection and the window; it ends before they go.
     Worker worker_;

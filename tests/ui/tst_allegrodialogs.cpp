@@ -782,6 +782,14 @@ void AllegroDialogsTest::localFilesAreListedAndAskedForOnceBeforeAnyUpload() {
     AllegroSendDialog* dialog = fixture.openSendWindow();
     QVERIFY(dialog);
 
+    // "Przerwij" before the files were found: nothing asked, nothing sent. (The files' result
+    // comes through the event loop, so it cannot come between the two clicks.)
+    click(dialog, "sendButton");
+    click(dialog, "cancelSendButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending() && !dialog->resultText().isEmpty(), Patient);
+    QCOMPARE(dialog->resultText(), QStringLiteral("Przerwano."));
+    QVERIFY(messages_.messages.empty());
+
     // "Anuluj": nothing goes to Allegro.
     click(dialog, "sendButton");
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending() && !dialog->resultText().isEmpty(), Patient);
