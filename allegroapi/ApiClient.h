@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,20 @@ struct Offer {
     std::vector<ApiError> validationErrors;
 };
 
+// What an offer shows on one of Allegro's foreign sites (GET /sale/offers/{id}/translations).
+enum class TranslationKind {
+    None,      // no translation of this part yet
+    Automatic, // Allegro's machine translation, made again after every change of the offer
+    Own,       // the seller's own ("MANUAL"), which Allegro no longer overwrites
+};
+struct OfferTranslation {
+    std::string language; // "cs-CZ"
+    TranslationKind description = TranslationKind::None;
+    std::string descriptionJson; // the translated {"sections":[…]} as Allegro sent it
+    TranslationKind title = TranslationKind::None;
+    std::string titleText;
+};
+
 struct Uploaded {
     std::string location;  // https://a.allegroimg.com/...
     std::string expiresAt; // as Allegro wrote it; empty when not given
@@ -77,8 +92,8 @@ struct Limits {
     std::chrono::milliseconds uploadTimeout{std::chrono::seconds(180)};
     // Polling a 202: Allegro may take up to two hours over a change.
     std::chrono::seconds operationTimeout{std::chrono::hours(2)};
-    std::chrono::seconds defaultPollInterval{5}; // a 202 without Retry-After
-    std::chrono::seconds longestPollInterval{60};
+    std::chrono::seconds defaultPollInterval{5};   // a 202 without Retry-After
+    std::chrono::seconds longestPollInterval{120}; // Allegro asks for 5 to 120 s
 };
 
 // Called while a 202's operation is under way, with the time since the change was sent.
@@ -97,17 +112,32 @@ public:
                      const CancelFlag* cancel = nullptr);
     // GET /sale/product-offers/{id}
     ApiResult offer(std::string_view id, Offer& offer, const CancelFlag* cancel = nullptr);
-    // POST /sale/images on the upload host: {"url":…} (Allegro fetches it) or the bytes.
+    // POST /sale/images on the upload host: {"url":…} (Allegro fetches it) or the bytes. A picture
+    // made or substantially changed by AI carries isAiCoCreated (in the JSON, or as a query
+    // parameter of the bytes); Allegro takes the mark only with the upload.
     ApiResult uploadLink(std::string_view url, Uploaded& uploaded,
-                         const CancelFlag* cancel = nullptr);
+                         const CancelFlag* cancel = nullptr, bool aiCoCreated = false);
     ApiResult uploadBytes(std::string_view bytes, std::string_view contentType, Uploaded& uploaded,
-                          const CancelFlag* cancel = nullptr);
+                          const CancelFlag* cancel = nullptr, bool aiCoCreated = false);
     // PATCH /sale/product-offers/{id} with the JSON body; a 202 is polled at its Location (on
     // the API host only) until the change is done or Limits::operationTimeout is up. `processed`
     // tells that a 202 was followed to its end: the offer's validation is then worth reading.
     ApiResult patchOffer(std::string_view id, const std::string& body,
                          const CancelFlag* cancel = nullptr, const OperationProgress& waiting = {},
                          bool* processed = nullptr);
+
+    // GET /sale/offers/{id}/translations, or ?language=… for one language. An answer that is not
+    // a list of translations is Unreadable.
+    ApiResult translations(std::string_view id, std::string_view language,
+                           std::vector<OfferTranslation>& found,
+                           const CancelFlag* cancel = nullptr);
+    // PATCH /sale/offers/{id}/translations/{language} with the JSON body (only the parts set).
+    ApiResult patchTranslation(std::string_view id, std::string_view language,
+                               const std::string& body, const CancelFlag* cancel = nullptr);
+    // DELETE /sale/offers/{id}/translations/{language}?element=description: the description goes
+    // back to Allegro's machine translation.
+    ApiResult deleteTranslation(std::string_view id, std::string_view language,
+                                const CancelFlag* cancel = nullptr);
 
     Session& session() { return session_; }
     const Limits& limits() const { return limits_; }
@@ -120,6 +150,11 @@ private:
     Waiter& waiter_;
     Limits limits_;
 };
+
+// The request for an offer's first picture in a list: only from the environment's picture host
+// (an address from an answer is not followed elsewhere), at most MaxThumbnail. nullopt for any
+// other address.
+std::optional<HttpRequest> thumbnailRequest(std::string_view address, Environment environment);
 
 // An offer number as Allegro gives them: digits only (it also names a file of the run).
 bool isOfferId(std::string_view text);

@@ -4,6 +4,8 @@
 
 #include "allegroapi/Send.h"
 
+#include "allegroapi/ContentDigest.h"
+#include "allegroapi/JsonAnswer.h"
 #include "allegroapi/LocalPicture.h"
 #include "marketplace/AllegroRules.h"
 #include "model/Text.h"
@@ -16,7 +18,6 @@
 #include <charconv>
 #include <chrono>
 #include <ctime>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -59,29 +60,92 @@ bool expired(const std::string& expiresAt) {
     return !expiresAt.empty() && expiresAt.substr(0, 19) < isoUtc(std::time(nullptr) + 3600);
 }
 
+// "Zdjęcie "ADDRESS": TEXT"
+std::string pictureLine(const std::string& picture, const std::string& text) {
+    std::string line = "Zdjęcie \"";
+    line += picture;
+    line += "\": ";
+    line += text;
+    return line;
+}
+
+struct ReadyPicture {
+    std::string bytes;
+    std::string type;
+};
+
+std::string fileName(const std::string& path) {
+    return utf8FromPath(pathFromUtf8(path).filename());
+}
+
+// Every local picture to upload, read and made ready before anything is uploaded: a picture the
+// site would refuse, or one that is not a whole picture, stops the send naming each of them.
+// False when the send stops (the report says why).
+bool preparePictures(const std::vector<std::string>& toUpload, SendReport& result,
+                     std::map<std::string, ReadyPicture>& ready) {
+    std::vector<std::string> refusals;
+    bool unchangedNoted = false;
+    for (const std::string& picture : toUpload) {
+        if (pictureSource(picture, Environment::Production) != PictureSource::File)
+            continue;
+        const std::string path = localPicturePath(picture);
+        std::string bytes;
+        if (FileStatus read = readWholeFile(pathFromUtf8(path), bytes); !read) {
+            result.outcome = SendOutcome::FileFailure;
+            result.lines.push_back(pictureLine(picture, read.messageUtf8() + " Nic nie wysłano."));
+            return false;
+        }
+        // The headers and the end first, the same in every build; then the whole picture.
+        std::string problem;
+        const std::optional<PictureHeader> header = checkLocalPicture(bytes, problem);
+        if (!header) {
+            refusals.push_back(pictureLine(picture, problem + "."));
+            continue;
+        }
+        pictures::Prepared prepared = pictures::preparePicture(bytes, allegroPictureLimits());
+        switch (prepared.problem) {
+        case pictures::Problem::None:
+            result.pictures.push_back(pictures::summaryLine(fileName(path), prepared));
+            ready[picture] = {std::move(prepared.bytes), std::move(prepared.contentType)};
+            break;
+        case pictures::Problem::Unavailable: {
+            // A build without the picture step sends the file as it is.
+            std::string type = header->type;
+            if (!unchangedNoted)
+                result.lines.push_back(
+                    "Zdjęcia z dysku idą bez zmian: ta wersja programu nie obraca ich, nie "
+                    "zmniejsza i nie usuwa z nich lokalizacji (GPS) ani innych danych.");
+            unchangedNoted = true;
+            result.pictures.push_back(fileName(path) + " " + pictures::sizeText(bytes.size()) +
+                                      ", bez zmian");
+            ready[picture] = {std::move(bytes), std::move(type)};
+            break;
+        }
+        case pictures::Problem::Failed:
+            result.outcome = SendOutcome::FileFailure;
+            result.lines.push_back(pictureLine(picture, prepared.reason + ". Nic nie wysłano."));
+            return false;
+        case pictures::Problem::NotAPicture:
+        case pictures::Problem::Broken:
+        case pictures::Problem::TooSmall:
+        case pictures::Problem::TooLarge:
+            refusals.push_back(pictureLine(picture, prepared.reason + "."));
+            break;
+        }
+    }
+    if (refusals.empty())
+        return true;
+    result.outcome = SendOutcome::BadPicture;
+    for (std::string& line : refusals)
+        result.lines.push_back(std::move(line));
+    result.lines.push_back("Nic nie wysłano.");
+    return false;
+}
+
 SendReport failed(SendReport report, SendOutcome outcome, std::string line) {
     report.outcome = outcome;
     report.lines.push_back(std::move(line));
     return report;
-}
-
-SendOutcome outcomeOf(const ApiResult& result) {
-    switch (result.kind) {
-    case ApiResult::Kind::Ok:
-        return SendOutcome::Sent;
-    case ApiResult::Kind::Rejected:
-        return SendOutcome::Refused;
-    case ApiResult::Kind::NotSignedIn:
-        return SendOutcome::SignIn;
-    case ApiResult::Kind::Cancelled:
-        return SendOutcome::Cancelled;
-    case ApiResult::Kind::Unreadable:
-        return SendOutcome::Unreadable;
-    case ApiResult::Kind::Network:
-    case ApiResult::Kind::RateLimited:
-        break;
-    }
-    return SendOutcome::Network;
 }
 
 void report(const ProgressCallback& progress, Progress::Step step, std::string text,
@@ -106,16 +170,146 @@ void substitute(allegro::Description& description, const Prepared& prepared,
         replace(url);
 }
 
-// A number of an error's path, within `bound`; nullopt for anything else.
-std::optional<std::size_t> indexOf(const std::string& digits, std::size_t bound) {
-    std::size_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size() || value >= bound)
+// `start`, a number below `bound` and "]" at the beginning of `rest`, which moves past them;
+// nullopt for anything else. Read by hand rather than with std::regex, whose matcher recurses
+// once per character of a path that may be as long as a server likes.
+std::optional<std::size_t> bracketedIndex(std::string_view& rest, std::string_view start,
+                                          std::size_t bound) {
+    if (!startsWith(rest, start))
         return std::nullopt;
+    const char* begin = rest.data() + start.size();
+    const char* end = rest.data() + rest.size();
+    std::size_t value = 0;
+    const auto [after, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || after == begin || after == end || *after != ']' || value >= bound)
+        return std::nullopt;
+    rest.remove_prefix(static_cast<std::size_t>(after + 1 - rest.data()));
     return value;
 }
 
+std::string unknownLanguage(const std::string& language) {
+    std::string known;
+    for (const allegro::rules::ForeignSite& site : allegro::rules::ForeignSites)
+        known += (known.empty() ? "" : ", ") + std::string(site.language) + " (" +
+                 std::string(site.site) + ")";
+    return "Nieznany język tłumaczenia \"" + language + "\"; Allegro przyjmuje: " + known + ".";
+}
+
+// "1 sekcję", "3 sekcje", "5 sekcji": a count with the Polish form that goes with it.
+std::string counted(std::size_t count, const char* one, const char* few, const char* many) {
+    const std::size_t units = count % 10;
+    const std::size_t tens = count % 100;
+    const char* word = count == 1                                             ? one
+                       : units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? few
+                                                                              : many;
+    return std::to_string(count) + " " + word;
+}
+
+// A translation that differs from the main description in its sections or pictures is sent, but
+// the seller hears of it: usually a section or a picture was forgotten.
+std::vector<std::string> shapeNotes(const DescriptionShape& main,
+                                    const DescriptionShape& translation) {
+    std::vector<std::string> notes;
+    if (main.sections != translation.sections)
+        notes.push_back("ma " + counted(translation.sections, "sekcję", "sekcje", "sekcji") +
+                        ", opis polski " + std::to_string(main.sections) + ".");
+    const std::set<std::string> mainPictures(main.pictures.begin(), main.pictures.end());
+    const std::set<std::string> pictures(translation.pictures.begin(), translation.pictures.end());
+    if (mainPictures.size() != pictures.size())
+        notes.push_back("ma " + counted(pictures.size(), "zdjęcie", "zdjęcia", "zdjęć") +
+                        ", opis polski " + std::to_string(mainPictures.size()) + ".");
+    else if (mainPictures != pictures)
+        notes.push_back("ma inne zdjęcia niż opis polski.");
+    return notes;
+}
+
+// The keys of TranslationKind in the saved file.
+const char* kindKey(TranslationKind kind) {
+    switch (kind) {
+    case TranslationKind::Automatic:
+        return "automatic";
+    case TranslationKind::Own:
+        return "own";
+    case TranslationKind::None:
+        break;
+    }
+    return "none";
+}
+
 } // namespace
+
+SendOutcome outcomeOf(const ApiResult& result) {
+    switch (result.kind) {
+    case ApiResult::Kind::Ok:
+        return SendOutcome::Sent;
+    case ApiResult::Kind::Rejected:
+        return SendOutcome::Refused;
+    case ApiResult::Kind::NotSignedIn:
+        return SendOutcome::SignIn;
+    case ApiResult::Kind::Cancelled:
+        return SendOutcome::Cancelled;
+    case ApiResult::Kind::Unreadable:
+        return SendOutcome::Unreadable;
+    case ApiResult::Kind::Network:
+    case ApiResult::Kind::RateLimited:
+        break;
+    }
+    return SendOutcome::Network;
+}
+
+std::string firstWords(const std::string& sectionsJson, std::size_t words) {
+    const json sections = parseAnswer(sectionsJson);
+    if (!sections.is_object() || !sections.contains("sections") || !sections["sections"].is_array())
+        return {};
+    std::string text;
+    for (const json& section : sections["sections"]) {
+        if (!section.is_object() || !section.contains("items") || !section["items"].is_array())
+            continue;
+        for (const json& item : section["items"])
+            if (item.is_object() && item.contains("content") && item["content"].is_string()) {
+                bool inTag = false;
+                for (const char c : item["content"].get<std::string>()) {
+                    if (c == '<' || c == '>')
+                        inTag = c == '<';
+                    text += inTag || c == '>' ? ' ' : c;
+                }
+                text += ' ';
+            }
+    }
+    // Allegro's references, as the description may hold them.
+    for (const auto& [reference, character] : {std::pair{"&lt;", "<"},
+                                               {"&gt;", ">"},
+                                               {"&quot;", "\""},
+                                               {"&apos;", "'"},
+                                               {"&nbsp;", " "},
+                                               {"&amp;", "&"}})
+        for (auto at = text.find(reference); at != std::string::npos;
+             at = text.find(reference, at + 1))
+            text.replace(at, std::string_view(reference).size(), character);
+    std::istringstream split(text);
+    std::string first;
+    std::size_t taken = 0;
+    for (std::string word; split >> word;) {
+        if (taken == words) {
+            first += "…";
+            break;
+        }
+        first += (taken++ == 0 ? "" : " ") + word;
+    }
+    return first;
+}
+
+std::string_view translationKindText(TranslationKind kind) {
+    switch (kind) {
+    case TranslationKind::Automatic:
+        return "automatyczne";
+    case TranslationKind::Own:
+        return "własne";
+    case TranslationKind::None:
+        break;
+    }
+    return "brak";
+}
 
 // --- PictureMap ------------------------------------------------------------------------------
 
@@ -149,6 +343,9 @@ FileStatus PictureMap::save(const RunState& run) const {
 }
 
 std::optional<std::string> PictureMap::find(const std::string& original) const {
+    // Nothing to look up: no local file need be read for its digest.
+    if (entries_.empty())
+        return std::nullopt;
     const auto found = entries_.find(keyOf(original));
     if (found == entries_.end() || expired(found->second.expiresAt))
         return std::nullopt;
@@ -175,15 +372,73 @@ void PictureMap::markUsed(const std::vector<std::string>& allegroAddresses) {
         }
 }
 
-std::string PictureMap::keyOf(const std::string& original) {
+void PictureMap::setAiPictures(const std::set<std::string>& pictures) {
+    ai_.clear();
+    for (const std::string& picture : pictures)
+        ai_.insert(pictureSource(picture, Environment::Production) == PictureSource::File
+                       ? normalPicturePath(localPicturePath(picture))
+                       : picture);
+}
+
+bool PictureMap::isAi(const std::string& original) const {
+    if (pictureSource(original, Environment::Production) == PictureSource::File)
+        return ai_.contains(normalPicturePath(localPicturePath(original)));
+    return ai_.contains(original);
+}
+
+std::string PictureMap::keyOf(const std::string& original) const {
+    const std::string mark = isAi(original) ? "+ai" : "";
     if (pictureSource(original, Environment::Production) != PictureSource::File)
-        return original;
+        return original + mark;
     const fs::path path = pathFromUtf8(localPicturePath(original));
     std::error_code code;
     const std::uintmax_t size = fs::file_size(path, code);
     const auto changed = fs::last_write_time(path, code);
-    return "file:" + utf8FromPath(path.lexically_normal()) + "#" + std::to_string(code ? 0 : size) +
-           "-" + std::to_string(code ? 0 : changed.time_since_epoch().count());
+    const std::string stamp = "file:" + utf8FromPath(path.lexically_normal()) + "#" +
+                              std::to_string(code ? 0 : size) + "-" +
+                              std::to_string(code ? 0 : changed.time_since_epoch().count());
+    if (code)
+        return stamp + mark;
+    auto known = digests_.find(stamp);
+    if (known == digests_.end()) {
+        std::string bytes;
+        std::string digest;
+        if (readWholeFile(path, bytes))
+            digest = sha256Hex(bytes);
+        known = digests_.emplace(stamp, digest.empty() ? stamp : "sha256:" + digest).first;
+    }
+    return known->second + mark;
+}
+
+std::string normalPicturePath(const std::string& path) {
+    std::error_code ignored;
+    return utf8FromPath(fs::absolute(pathFromUtf8(path), ignored).lexically_normal());
+}
+
+std::set<std::string> aiPictures(const RunState& run) {
+    std::set<std::string> pictures;
+    std::string content;
+    if (!run.readAllegroFile(files::AiPictures, content))
+        return pictures;
+    std::istringstream lines(content);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            pictures.insert(line);
+    return pictures;
+}
+
+FileStatus saveAiPictures(const RunState& run, const std::set<std::string>& pictures) {
+    std::string content;
+    for (const std::string& picture : pictures)
+        if (!picture.empty() && picture.find_first_of("\r\n") == std::string::npos)
+            content += picture + "\n";
+    return run.saveAllegroFile(files::AiPictures, content);
+}
+
+pictures::Limits allegroPictureLimits() {
+    return {static_cast<int>(rules::PictureLongestSide),
+            static_cast<int>(rules::PictureMinimumLongerSide), rules::PictureMaxPixels,
+            static_cast<int>(rules::PictureJpegQuality)};
 }
 
 // --- pictures ----------------------------------------------------------------------------------
@@ -285,6 +540,15 @@ std::string patchBody(const allegro::Description& description,
     return body.dump();
 }
 
+DescriptionShape shapeOf(const Prepared& prepared) {
+    return {prepared.conversion.description.sections.size(), prepared.pictures};
+}
+
+std::string translationBody(const allegro::Description& description) {
+    const json sections = json::parse(allegro::descriptionJson(description));
+    return json{{"description", {{"translation", sections}}}}.dump();
+}
+
 std::vector<std::string> mergedImages(const std::vector<std::string>& current,
                                       const std::vector<std::string>& description) {
     std::vector<std::string> merged = current;
@@ -297,27 +561,31 @@ std::vector<std::string> mergedImages(const std::vector<std::string>& current,
 
 std::vector<std::string> describeErrors(const std::vector<ApiError>& errors,
                                         const std::vector<std::vector<std::string>>& boxes) {
-    static const std::regex ItemPath(R"(^description\.sections\[(\d+)\](?:\.items\[(\d+)\])?)");
     std::vector<std::string> lines;
     for (const ApiError& error : errors) {
         const std::string text = !error.userMessage.empty() ? error.userMessage
                                  : !error.message.empty()   ? error.message
                                                             : error.code;
-        std::smatch match;
         std::string where = error.path.empty() ? "oferta" : error.path;
-        if (std::regex_search(error.path, match, ItemPath)) {
-            // A number past the description names no place in it: the path stays as written.
-            const std::optional<std::size_t> section = indexOf(match[1].str(), rules::MaxSections);
-            if (!match[2].matched && section) {
-                where = "sekcja " + std::to_string(*section + 1);
-            } else if (section) {
-                if (const std::optional<std::size_t> item =
-                        indexOf(match[2].str(), rules::MaxItemsInSection)) {
-                    where = "sekcja " + std::to_string(*section + 1) + ", element " +
-                            std::to_string(*item + 1);
-                    if (*section < boxes.size() && *item < boxes[*section].size())
-                        where += " (" + boxes[*section][*item] + ")";
-                }
+        // "description.sections[S]" or "description.sections[S].items[I]", then anything; a
+        // translation's paths run through "description.translation.sections". A number past the
+        // description names no place in it: the path stays as written.
+        std::string_view rest = error.path;
+        if (startsWith(rest, "description.translation."))
+            rest.remove_prefix(std::string_view("description.translation").size());
+        else if (startsWith(rest, "description."))
+            rest.remove_prefix(std::string_view("description").size());
+        const std::optional<std::size_t> section =
+            bracketedIndex(rest, ".sections[", rules::MaxSections);
+        if (section && !startsWith(rest, ".items[")) {
+            where = "sekcja " + std::to_string(*section + 1);
+        } else if (section) {
+            if (const std::optional<std::size_t> item =
+                    bracketedIndex(rest, ".items[", rules::MaxItemsInSection)) {
+                where = "sekcja " + std::to_string(*section + 1) + ", element " +
+                        std::to_string(*item + 1);
+                if (*section < boxes.size() && *item < boxes[*section].size())
+                    where += " (" + boxes[*section][*item] + ")";
             }
         }
         where += ": ";
@@ -349,39 +617,6 @@ std::vector<std::string> Sender::localFiles(const AuctionProject& project,
 
 namespace {
 
-// "Zdjęcie "ADDRESS": TEXT"
-std::string pictureLine(const std::string& picture, const std::string& text) {
-    std::string line = "Zdjęcie \"";
-    line += picture;
-    line += "\": ";
-    line += text;
-    return line;
-}
-
-// Every local picture read and checked before the first upload, so a file that is not a whole
-// picture stops the send before anything goes out. Empty when all are fit; else the report's
-// outcome and lines are set.
-bool checkLocalPictures(const Prepared& prepared, SendReport& result) {
-    for (const std::string& picture : prepared.toUpload) {
-        if (pictureSource(picture, Environment::Production) != PictureSource::File)
-            continue;
-        std::string bytes;
-        if (FileStatus read = readWholeFile(pathFromUtf8(localPicturePath(picture)), bytes);
-            !read) {
-            result.lines.push_back(pictureLine(picture, read.messageUtf8()));
-            result.outcome = SendOutcome::FileFailure;
-            return false;
-        }
-        std::string problem;
-        if (!checkLocalPicture(bytes, problem)) {
-            result.lines.push_back(pictureLine(picture, problem + ". Nic nie wgrano."));
-            result.outcome = SendOutcome::BadPicture;
-            return false;
-        }
-    }
-    return true;
-}
-
 // Allegro's errors in the report, under a line naming the offer.
 void reportErrors(SendReport& result, const std::string& heading,
                   const std::vector<ApiError>& errors,
@@ -391,16 +626,34 @@ void reportErrors(SendReport& result, const std::string& heading,
         result.lines.push_back(std::move(line));
 }
 
-std::string traced(const std::string& trace) {
-    return trace.empty() ? std::string() : " (Trace-Id: " + trace + ")";
-}
-
 } // namespace
 
 SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& settings,
                         const std::string& offerId, bool dryRun, const ProgressCallback& progress,
                         const CancelFlag* cancel) {
+    return sendTo(project, settings, offerId, {}, dryRun, nullptr, progress, cancel);
+}
+
+SendReport Sender::sendTranslation(const AuctionProject& project, const GeneratorSettings& settings,
+                                   const std::string& offerId, const std::string& language,
+                                   bool dryRun, const DescriptionShape* main,
+                                   const ProgressCallback& progress, const CancelFlag* cancel) {
+    if (allegro::rules::foreignSite(language) == nullptr)
+        return failed({}, SendOutcome::Invalid, unknownLanguage(language));
+    SendReport result =
+        sendTo(project, settings, offerId, language, dryRun, main, progress, cancel);
+    // Every line names the translation, so a run of several reads clearly.
+    for (std::string& line : result.lines)
+        line.insert(0, "tłumaczenie " + language + ": ");
+    return result;
+}
+
+SendReport Sender::sendTo(const AuctionProject& project, const GeneratorSettings& settings,
+                          const std::string& offerId, const std::string& language, bool dryRun,
+                          const DescriptionShape* main, const ProgressCallback& progress,
+                          const CancelFlag* cancel) {
     SendReport result;
+    const bool translation = !language.empty();
     if (!isOfferId(offerId))
         return failed(result, SendOutcome::Invalid,
                       "Numer oferty \"" + offerId + "\" nie jest liczbą.");
@@ -416,6 +669,9 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
         return failed(result, SendOutcome::EmptyMainHeader, conversion.refusal);
     if (conversion.outcome == allegro::Outcome::OverLimits)
         return failed(result, SendOutcome::OverLimits, conversion.refusal);
+    if (main != nullptr)
+        for (std::string& note : shapeNotes(*main, shapeOf(prepared)))
+            result.lines.push_back(std::move(note));
     for (const std::string& picture : prepared.toUpload)
         if (pictureSource(picture, environment_) == PictureSource::Unusable)
             return failed(result, SendOutcome::Invalid,
@@ -428,18 +684,22 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
         result.outcome = SendOutcome::Invalid;
         return result;
     }
+
+    // The local pictures are read and made ready before anything is uploaded or sent.
+    std::map<std::string, ReadyPicture> ready;
+    if (!preparePictures(prepared.toUpload, result, ready))
+        return result;
+
     if (dryRun) {
         allegro::Description shown = conversion.description;
         substitute(shown, prepared, [](const std::string& original) { return original; });
-        result.body = patchBody(shown, shown.images);
+        result.body = translation ? translationBody(shown) : patchBody(shown, shown.images);
         result.uploads = prepared.toUpload;
         result.outcome = SendOutcome::DryRun;
         return result;
     }
     if (client_ == nullptr)
         return failed(result, SendOutcome::SignIn, "Nie zalogowano do Allegro.");
-    if (!checkLocalPictures(prepared, result))
-        return result;
 
     report(progress, Progress::Step::Reading, "Odczyt oferty " + offerId);
     Offer offer;
@@ -468,25 +728,12 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
                i, prepared.toUpload.size());
         Uploaded done;
         ApiResult sent;
+        const bool ai = pictures_.isAi(picture);
         if (pictureSource(picture, environment_) == PictureSource::Link) {
-            sent = client_->uploadLink(picture, done, cancel);
+            sent = client_->uploadLink(picture, done, cancel, ai);
         } else {
-            // Read again: checked above, it may have changed since.
-            std::string bytes;
-            std::string problem;
-            std::optional<PictureHeader> header;
-            if (FileStatus read = readWholeFile(pathFromUtf8(localPicturePath(picture)), bytes);
-                !read) {
-                result.lines.push_back(pictureLine(picture, read.messageUtf8()));
-                pictureFailure = SendOutcome::FileFailure;
-                break;
-            }
-            if (header = checkLocalPicture(bytes, problem); !header) {
-                result.lines.push_back(pictureLine(picture, problem + "."));
-                pictureFailure = SendOutcome::BadPicture;
-                break;
-            }
-            sent = client_->uploadBytes(bytes, header->type, done, cancel);
+            const ReadyPicture& bytes = ready.at(picture);
+            sent = client_->uploadBytes(bytes.bytes, bytes.type, done, cancel, ai);
         }
         if (!sent.ok()) {
             pictureFailure = sent.kind == ApiResult::Kind::Rejected ? SendOutcome::PictureRefused
@@ -526,6 +773,45 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
                               "\" nie jest na serwerze zdjęć Allegro. Nic nie "
                               "wysłano.");
     const std::vector<std::string> images = mergedImages(offer.images, description.images);
+    if (translation) {
+        result.body = translationBody(description);
+        if (SendOutcome saved = saveTranslation(offerId, language, progress, cancel, result);
+            saved != SendOutcome::Sent)
+            return failed(result, saved, "Nic nie wysłano.");
+        // A picture only in the translation joins the gallery as the description's pictures do:
+        // the gallery is the offer's, and the translation's PATCH carries none.
+        if (images.size() != offer.images.size()) {
+            report(progress, Progress::Step::Sending, "Dodawanie zdjęć tłumaczenia do galerii");
+            const ApiResult gallery =
+                client_->patchOffer(offerId, json{{"images", images}}.dump(), cancel);
+            if (!gallery.ok())
+                return failed(result, outcomeOf(gallery),
+                              "Galeria oferty " + offerId + ": " + gallery.message +
+                                  " Tłumaczenia nie wysłano.");
+        }
+        report(progress, Progress::Step::Sending, "Wysyłanie tłumaczenia " + language);
+        const ApiResult patched = client_->patchTranslation(offerId, language, result.body, cancel);
+        if (!patched.ok()) {
+            result.outcome = outcomeOf(patched);
+            if (patched.status == 422 && !patched.errors.empty())
+                reportErrors(
+                    result,
+                    withTrace("Allegro odrzuciło tłumaczenie oferty " + offerId, patched.traceId) +
+                        ":",
+                    patched.errors, prepared.boxes);
+            else
+                result.lines.push_back("Oferta " + offerId + ": " + patched.message);
+            return result;
+        }
+        pictures_.markUsed(description.images);
+        if (pictures_.changed())
+            if (FileStatus saved = pictures_.save(run_); !saved)
+                result.lines.push_back(saved.messageUtf8());
+        result.outcome = SendOutcome::Sent;
+        result.offerPage = offerPageOf(environment_, offerId);
+        report(progress, Progress::Step::Done, "Wysłano tłumaczenie " + language);
+        return result;
+    }
     result.body = patchBody(description, images);
 
     // Nothing is lost on Allegro either: the description exactly as it stood before the program
@@ -537,7 +823,7 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
         json saved = {{"offer", offerId},
                       {"name", offer.name},
                       {"savedAt", isoUtc(std::time(nullptr)) + "Z"},
-                      {"description", json::parse(offer.descriptionJson, nullptr, false)},
+                      {"description", parseAnswer(offer.descriptionJson)},
                       {"images", offer.images}};
         if (FileStatus written = run_.saveAllegroFile(previous, saved.dump(1) + "\n"); !written)
             return failed(result, SendOutcome::FileFailure,
@@ -546,10 +832,14 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
 
     report(progress, Progress::Step::Sending, "Wysyłanie opisu");
     bool processed = false;
+    std::optional<std::size_t> shownMinutes; // once a minute, however often Allegro is asked
     const ApiResult patched = client_->patchOffer(
         offerId, result.body, cancel,
-        [&progress](std::chrono::seconds elapsed) {
+        [&progress, &shownMinutes](std::chrono::seconds elapsed) {
             const auto minutes = static_cast<std::size_t>(elapsed.count() / 60);
+            if (shownMinutes == minutes)
+                return;
+            shownMinutes = minutes;
             report(progress, Progress::Step::Processing,
                    "Allegro jeszcze przetwarza zmianę (" + std::to_string(minutes) + " min)",
                    minutes);
@@ -559,7 +849,8 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
         result.outcome = outcomeOf(patched);
         if (patched.status == 422 && !patched.errors.empty())
             reportErrors(result,
-                         "Allegro odrzuciło opis oferty " + offerId + traced(patched.traceId) + ":",
+                         withTrace("Allegro odrzuciło opis oferty " + offerId, patched.traceId) +
+                             ":",
                          patched.errors, prepared.boxes);
         else
             result.lines.push_back("Oferta " + offerId + ": " + patched.message);
@@ -596,19 +887,153 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
 bool Sender::hasPrevious(const std::string& offerId) const {
     std::error_code ignored;
     return isOfferId(offerId) &&
-           fs::exists(run_.allegroFile(files::previous(environment_, offerId)), ignored);
+           (fs::exists(run_.allegroFile(files::previous(environment_, offerId)), ignored) ||
+            !savedTranslations(offerId).empty());
 }
 
-SendReport Sender::restorePrevious(const std::string& offerId, const CancelFlag* cancel) {
+std::vector<std::string> Sender::savedTranslations(const std::string& offerId) const {
+    std::vector<std::string> languages;
+    if (!isOfferId(offerId))
+        return languages;
+    for (const allegro::rules::ForeignSite& site : allegro::rules::ForeignSites) {
+        const std::string language(site.language);
+        std::error_code ignored;
+        if (fs::exists(
+                run_.allegroFile(files::previousTranslation(environment_, offerId, language)),
+                ignored))
+            languages.push_back(language);
+    }
+    return languages;
+}
+
+SendOutcome Sender::saveTranslation(const std::string& offerId, const std::string& language,
+                                    const ProgressCallback& progress, const CancelFlag* cancel,
+                                    SendReport& result) {
+    const std::string file = files::previousTranslation(environment_, offerId, language);
+    if (std::error_code ignored; fs::exists(run_.allegroFile(file), ignored))
+        return SendOutcome::Sent;
+    report(progress, Progress::Step::Saving, "Zapis poprzedniego tłumaczenia " + language);
+    std::vector<OfferTranslation> found;
+    if (ApiResult read = client_->translations(offerId, language, found, cancel); !read.ok()) {
+        result.lines.push_back("Odczyt tłumaczeń oferty " + offerId + ": " + read.message);
+        return outcomeOf(read);
+    }
+    const auto current = std::find_if(found.begin(), found.end(), [&](const OfferTranslation& t) {
+        return t.language == language;
+    });
+    const bool known = current != found.end();
+    json saved = {{"offer", offerId},
+                  {"language", language},
+                  {"savedAt", isoUtc(std::time(nullptr)) + "Z"},
+                  {"type", kindKey(known ? current->description : TranslationKind::None)},
+                  {"description", known && !current->descriptionJson.empty()
+                                      ? parseAnswer(current->descriptionJson)
+                                      : json()}};
+    if (FileStatus written = run_.saveAllegroFile(file, saved.dump(1) + "\n"); !written) {
+        result.lines.push_back(written.messageUtf8());
+        return SendOutcome::FileFailure;
+    }
+    return SendOutcome::Sent;
+}
+
+SendReport Sender::machineTranslation(const std::string& offerId, const std::string& language,
+                                      const CancelFlag* cancel) {
     SendReport result;
     if (!isOfferId(offerId))
         return failed(result, SendOutcome::Invalid,
                       "Numer oferty \"" + offerId + "\" nie jest liczbą.");
+    if (allegro::rules::foreignSite(language) == nullptr)
+        return failed(result, SendOutcome::Invalid, unknownLanguage(language));
+    if (client_ == nullptr)
+        return failed(result, SendOutcome::SignIn, "Nie zalogowano do Allegro.");
+    // Giving the description back to the machine changes the offer too: what stood is kept.
+    if (SendOutcome saved = saveTranslation(offerId, language, {}, cancel, result);
+        saved != SendOutcome::Sent)
+        return failed(result, saved, "Nic nie zmieniono.");
+    const ApiResult deleted = client_->deleteTranslation(offerId, language, cancel);
+    if (!deleted.ok())
+        return failed(result, outcomeOf(deleted), "Oferta " + offerId + ": " + deleted.message);
+    result.outcome = SendOutcome::Sent;
+    result.offerPage = offerPageOf(environment_, offerId);
+    return result;
+}
+
+SendReport Sender::restorePrevious(const std::string& offerId, const CancelFlag* cancel) {
+    if (!isOfferId(offerId))
+        return failed({}, SendOutcome::Invalid,
+                      "Numer oferty \"" + offerId + "\" nie jest liczbą.");
+    SendReport result;
+    result.outcome = SendOutcome::Sent;
+    if (std::error_code ignored;
+        fs::exists(run_.allegroFile(files::previous(environment_, offerId)), ignored)) {
+        result = restoreDescription(offerId, cancel);
+        if (result.outcome != SendOutcome::Sent)
+            return result; // the translations follow the description, never the other way
+    } else if (savedTranslations(offerId).empty()) {
+        return failed(result, SendOutcome::FileFailure,
+                      "Nie zapisano poprzedniego opisu oferty " + offerId + ".");
+    }
+    for (const std::string& language : savedTranslations(offerId)) {
+        SendReport one = restoreTranslation(offerId, language, cancel);
+        for (const std::string& line : one.lines)
+            result.lines.push_back(
+                std::string("tłumaczenie ").append(language).append(": ").append(line));
+        if (severityOf(one.outcome) > severityOf(result.outcome))
+            result.outcome = one.outcome;
+        if (one.outcome == SendOutcome::Cancelled)
+            break;
+    }
+    result.offerPage = offerPageOf(environment_, offerId);
+    return result;
+}
+
+SendReport Sender::restoreTranslation(const std::string& offerId, const std::string& language,
+                                      const CancelFlag* cancel) {
+    SendReport result;
+    std::string content;
+    if (FileStatus read = run_.readAllegroFile(
+            files::previousTranslation(environment_, offerId, language), content);
+        !read)
+        return failed(result, SendOutcome::FileFailure, read.messageUtf8());
+    const json saved = parseAnswer(content);
+    if (!saved.is_object() || !saved.contains("type") || !saved["type"].is_string())
+        return failed(result, SendOutcome::FileFailure,
+                      "Zapisane poprzednie tłumaczenie nie daje się odczytać; nic nie wysłano.");
+    if (client_ == nullptr)
+        return failed(result, SendOutcome::SignIn, "Nie zalogowano do Allegro.");
+    const json* description = nullptr;
+    if (const auto found = saved.find("description"); found != saved.end() && found->is_object())
+        description = &*found;
+    const bool own = saved["type"] == kindKey(TranslationKind::Own) && description != nullptr &&
+                     description->contains("sections") && (*description)["sections"].is_array() &&
+                     !(*description)["sections"].empty();
+    // The seller's own text is sent again; an automatic one (or none) is Allegro's to make, and
+    // giving the part back to the machine is what brings it back.
+    const ApiResult done =
+        own ? client_->patchTranslation(
+                  offerId, language, json{{"description", {{"translation", *description}}}}.dump(),
+                  cancel)
+            : client_->deleteTranslation(offerId, language, cancel);
+    if (!done.ok()) {
+        result.outcome = outcomeOf(done);
+        result.lines.push_back("Oferta " + offerId + ": " + done.message);
+        for (std::string& line : describeErrors(done.errors, {}))
+            result.lines.push_back(std::move(line));
+        return result;
+    }
+    result.outcome = SendOutcome::Sent;
+    result.lines.push_back(own ? "przywrócono własne tłumaczenie."
+                               : "przywrócono tłumaczenie automatyczne.");
+    return result;
+}
+
+SendReport Sender::restoreDescription(const std::string& offerId, const CancelFlag* cancel) {
+    SendReport result;
     std::string content;
     if (FileStatus read = run_.readAllegroFile(files::previous(environment_, offerId), content);
         !read)
         return failed(result, SendOutcome::FileFailure, read.messageUtf8());
-    const json saved = json::parse(content, nullptr, false);
+    const json saved = parseAnswer(content);
     // A file without sections would blank the offer.
     const json* description = nullptr;
     if (saved.is_object())

@@ -14,12 +14,14 @@
 #include "allegroapi/RunFiles.h"
 #include "marketplace/AllegroDescription.h"
 #include "model/AuctionProject.h"
+#include "pictures/PictureStep.h"
 #include "storage/FileStatus.h"
 
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,9 +31,11 @@ class RunState;
 
 namespace targomat::allegroapi {
 
-// Which address of the seller's became which Allegro address. A local picture's key holds its
-// size and time of change, so an edited file is uploaded again; an upload not yet used in an
-// offer is forgotten when Allegro removes it (its expiresAt).
+// Which address of the seller's became which Allegro address. A local picture's key is its
+// file's content (SHA-256), so an edited file is uploaded again and an unchanged one never twice,
+// whatever its name; a picture marked as made by AI has a key of its own, since Allegro takes
+// the mark only with the upload. An upload not yet used in an offer is forgotten when Allegro
+// removes it (its expiresAt).
 class PictureMap {
 public:
     // Reads the run's file of the environment; a missing file is an empty map. Only addresses on
@@ -47,8 +51,14 @@ public:
     bool changed() const { return changed_; }
     std::size_t size() const { return entries_.size(); }
 
-    // The key of an address: a local file's absolute path with its size and time of change.
-    static std::string keyOf(const std::string& original);
+    // The pictures made or substantially changed by AI: addresses as written in the description,
+    // or local files by their path.
+    void setAiPictures(const std::set<std::string>& pictures);
+    bool isAi(const std::string& original) const;
+
+    // The key of an address: a local file's content digest (its path, size and time of change
+    // where no digest can be made), "+ai" for a picture marked as made by AI.
+    std::string keyOf(const std::string& original) const;
 
 private:
     struct Entry {
@@ -56,9 +66,21 @@ private:
         std::string expiresAt; // empty once used on an offer
     };
     std::map<std::string, Entry> entries_;
+    std::set<std::string> ai_;
+    // A file's digest by its path, size and time of change: read once a run.
+    mutable std::map<std::string, std::string> digests_;
     Environment environment_ = Environment::Production;
     bool changed_ = false;
 };
+
+// A local picture's path as the AI list and the window keep it: absolute and normal.
+std::string normalPicturePath(const std::string& path);
+// The pictures the seller ticked as made by AI in the window, kept in the run's file.
+std::set<std::string> aiPictures(const RunState& run);
+FileStatus saveAiPictures(const RunState& run, const std::set<std::string>& pictures);
+
+// What Allegro takes, from its rules table, for the picture step.
+pictures::Limits allegroPictureLimits();
 
 // Where a picture of the description comes from.
 enum class PictureSource {
@@ -106,6 +128,26 @@ std::vector<std::string> mergedImages(const std::vector<std::string>& current,
 std::vector<std::string> describeErrors(const std::vector<ApiError>& errors,
                                         const std::vector<std::vector<std::string>>& boxes);
 
+// What a translation is compared with: the number of sections of the main description and its
+// pictures as the seller wrote them, in order of first use.
+struct DescriptionShape {
+    std::size_t sections = 0;
+    std::vector<std::string> pictures;
+};
+DescriptionShape shapeOf(const Prepared& prepared);
+
+// "brak", "automatyczne", "własne" (UTF-8): a translation's state as the window and the CLI say it.
+std::string_view translationKindText(TranslationKind kind);
+// The first words of a description's {"sections":[…]} as Allegro sent it (its text without
+// tags), to tell a translation at a glance; empty for anything else.
+std::string firstWords(const std::string& sectionsJson, std::size_t words = 8);
+
+// How a call of the API that failed ends a send.
+SendOutcome outcomeOf(const ApiResult& result);
+
+// {"description":{"translation":{"sections":[…]}}}: a translation's PATCH, only the part set.
+std::string translationBody(const allegro::Description& description);
+
 struct SendReport {
     SendOutcome outcome = SendOutcome::Network;
     std::vector<std::string> lines; // Polish, one line each: findings, errors, the reason
@@ -114,7 +156,10 @@ struct SendReport {
     std::size_t notes = 0;
     std::string body;                 // the PATCH body (also for a dry run)
     std::vector<std::string> uploads; // the pictures uploaded (or to upload, in a dry run)
-    std::string offerPage;            // the offer's page when sent
+    // Each local picture to upload as prepared: "IMG_2041.jpg 4000×3000, 6.1 MB → 2560×1920,
+    // 0.9 MB, bez lokalizacji" (also in a dry run).
+    std::vector<std::string> pictures;
+    std::string offerPage; // the offer's page when sent
 };
 
 struct Progress {
@@ -142,6 +187,21 @@ public:
                     const std::string& offerId, bool dryRun, const ProgressCallback& progress = {},
                     const CancelFlag* cancel = nullptr);
 
+    // The offer's translation for one of Allegro's foreign sites (`language`, e.g. "cs-CZ"), made
+    // from the translated form: the same checks and uploads as send(), pictures already uploaded
+    // for the main description used as they are; a picture only in the translation joins the
+    // offer's gallery first. The translation as it stood is saved before its first change. Given
+    // `main` (the Polish description), a translation whose sections or pictures differ from it is
+    // sent with a note saying so.
+    SendReport sendTranslation(const AuctionProject& project, const GeneratorSettings& settings,
+                               const std::string& offerId, const std::string& language, bool dryRun,
+                               const DescriptionShape* main = nullptr,
+                               const ProgressCallback& progress = {},
+                               const CancelFlag* cancel = nullptr);
+    // "Przywróć tłumaczenie automatyczne": Allegro's machine translation again (the DELETE).
+    SendReport machineTranslation(const std::string& offerId, const std::string& language,
+                                  const CancelFlag* cancel = nullptr);
+
     // The local files (their paths, UTF-8) a send of the project would make public on Allegro,
     // each once, in the order of the description; empty when the description uses none. The
     // window lists them and asks once before the first upload. An unreadable picture map gives
@@ -150,13 +210,29 @@ public:
                                         const GeneratorSettings& settings);
 
     // "Przywróć poprzedni opis": the description and pictures saved before the program first
-    // changed the offer; a saved file without sections is refused.
+    // changed the offer, then each translation saved so (an automatic one given back to the
+    // machine translation, the seller's own sent again); a saved file without sections is
+    // refused.
     bool hasPrevious(const std::string& offerId) const;
     SendReport restorePrevious(const std::string& offerId, const CancelFlag* cancel = nullptr);
+    // The languages whose translation of the offer was saved before its first change.
+    std::vector<std::string> savedTranslations(const std::string& offerId) const;
 
     PictureMap& pictures() { return pictures_; }
 
 private:
+    // send() and sendTranslation(): `language` empty for the offer's own description.
+    SendReport sendTo(const AuctionProject& project, const GeneratorSettings& settings,
+                      const std::string& offerId, const std::string& language, bool dryRun,
+                      const DescriptionShape* main, const ProgressCallback& progress,
+                      const CancelFlag* cancel);
+    // The translation as it stands on the offer, saved once before the program first changes it.
+    SendOutcome saveTranslation(const std::string& offerId, const std::string& language,
+                                const ProgressCallback& progress, const CancelFlag* cancel,
+                                SendReport& result);
+    SendReport restoreDescription(const std::string& offerId, const CancelFlag* cancel);
+    SendReport restoreTranslation(const std::string& offerId, const std::string& language,
+                                  const CancelFlag* cancel);
     bool loadPictures();
 
     const RunState& run_;

@@ -23,6 +23,26 @@ inline constexpr std::string_view PictureAddressStart = "https://";
 // gallery; any other address is worth a warning.
 inline constexpr std::string_view AllegroPictureHost = ".allegroimg.com/";
 
+// Allegro's foreign sites, on which a Polish seller's offers also show, each with the language of
+// a translation the seller may give instead of Allegro's machine translation. The names are
+// Polish (UTF-8), for the window and the messages.
+struct ForeignSite {
+    std::string_view language; // as the API names it
+    std::string_view site;
+    std::string_view name;
+};
+inline constexpr ForeignSite ForeignSites[] = {
+    {"cs-CZ", "allegro.cz", "czeski"},
+    {"sk-SK", "allegro.sk", "słowacki"},
+    {"hu-HU", "allegro.hu", "węgierski"},
+};
+constexpr const ForeignSite* foreignSite(std::string_view language) {
+    for (const ForeignSite& site : ForeignSites)
+        if (site.language == language)
+            return &site;
+    return nullptr;
+}
+
 // Where an element may stand and what it may hold. The top level of a TEXT item is the entry
 // with the empty name. `children` lists the allowed child elements between blanks.
 struct ElementRule {
@@ -40,6 +60,14 @@ inline constexpr ElementRule Elements[] = {
     {"li", " b p ", true},
     {"b", "", true},
 };
+
+// The pictures Allegro takes: at least 500 px on the longer side, at most 26 Mpx; above 2560 px
+// Allegro scales a picture down itself, so a larger one is only bytes to upload. The program
+// writes its own JPEGs at quality 90.
+inline constexpr unsigned PictureLongestSide = 2560;
+inline constexpr unsigned PictureMinimumLongerSide = 500;
+inline constexpr unsigned long long PictureMaxPixels = 26'000'000;
+inline constexpr unsigned PictureJpegQuality = 90;
 
 // The allowed pairs of items in one section: text; picture; picture and text; text and picture;
 // two pictures. Never two texts.

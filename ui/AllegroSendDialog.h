@@ -9,8 +9,10 @@
 #include "ui/Worker.h"
 
 #include <QDialog>
+#include <QListWidgetItem>
 #include <QStringList>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,17 +33,21 @@ struct SendSource {
 };
 // Takes the form's controls; nothing when a box stopped the take (the form has said why).
 using TakeProject = std::function<std::optional<SendSource>()>;
+// The file the form was last opened from or saved to, if any: its translations are sent too.
+using CurrentFormFile = std::function<std::optional<std::filesystem::path>()>;
 
 // "Wyślij do Allegro": the offer, the steps of the send as they happen (pictures k of n, the
 // previous description saved, sending, done), the result with a link to the offer and every
 // remark or error on a line of its own. A window of its own beside the form, which stays usable:
-// the send runs on a worker thread and "Przerwij" stops it.
+// the send runs on a worker thread and "Przerwij" stops it. An offer file with translations
+// for Allegro's foreign sites lists the description and each translation, each with a tick and
+// its state on the offer; the description goes first, then each translation ticked.
 class AllegroSendDialog : public QDialog {
     Q_OBJECT
 
 public:
     AllegroSendDialog(AllegroConnection& connection, TakeProject takeProject,
-                      QWidget* parent = nullptr);
+                      CurrentFormFile currentFile = {}, QWidget* parent = nullptr);
     ~AllegroSendDialog() override;
 
     // Shows the window (or brings it to the front) with the account as it is now.
@@ -55,10 +61,18 @@ public:
     void restorePrevious();
     void chooseOffer();
     void editAccount();
+    // "Sprawdź tłumaczenia na ofercie": each translation's state on the offer (GET).
+    void checkTranslations();
+    // "Przywróć tłumaczenie automatyczne" for the translation chosen in the list.
+    void machineTranslation();
 
     bool sending() const;
+    // The list of the description and its translations, one line a row: "opis polski\tplik\tstan".
+    QStringList translationRows() const;
     QStringList steps() const;
     QStringList lines() const;
+    // The local pictures of the form as the window lists them, for the AI ticks.
+    QStringList pictures() const;
     QString resultText() const;
     // The offer's page after a send or a restore; empty otherwise.
     QString offerPage() const { return offerPage_; }
@@ -80,16 +94,32 @@ private:
     // A run that ends without a report of the send: the window free again, `result` shown.
     void endRun(const QString& result);
     void setSending(bool sending);
+    // Lists the local pictures (Sender::localFiles), each with its AI tick as remembered.
+    void showPictures(const std::vector<std::string>& files);
+    // A tick changed: remembered per file at once.
+    void pictureTicked(QListWidgetItem* item);
     // The first showing puts the window beside the form, not over it: both stay in view.
     void placeBesideForm();
     // "Przywróć poprzedni opis" only for an offer whose description was saved before.
     void showRestorable();
     std::string typedOffer() const;
     void openLink(const QString& address);
+    // The description and its translations, read from the links beside the form's file; hidden
+    // when it has none.
+    void showTranslations();
+    // A form of the list: the controls for the form that is open, its file for the others.
+    std::optional<SendSource> formOf(std::size_t row);
+    // A list row's language, the main description's row with none.
+    struct Row {
+        std::string language;
+        std::filesystem::path file;
+    };
 
     std::unique_ptr<Ui::AllegroSendDialog> ui_;
     AllegroConnection& connection_;
     TakeProject takeProject_;
+    CurrentFormFile currentFile_;
+    std::vector<Row> rows_;
     allegroapi::Progress::Step lastStep_ = allegroapi::Progress::Step::Reading;
     QString offerPage_;
     bool closeWhenDone_ = false;

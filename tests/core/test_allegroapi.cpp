@@ -7,6 +7,7 @@
 #ifndef _WIN32
 
 #include "allegroapi/ApiClient.h"
+#include "allegroapi/ContentDigest.h"
 #include "allegroapi/Environment.h"
 #include "allegroapi/SecretStore.h"
 #include "allegroapi/Send.h"
@@ -17,13 +18,18 @@
 #include "storage/RunState.h"
 
 #include "test_allegro_server.h"
+#include "test_allegro_wired.h"
 #include "test_storage_support.h"
+#ifdef TARGOMAT_TEST_PICTURES
+#include "core/test_pictures_support.h"
+#endif
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -39,88 +45,6 @@ using namespace targomat::testing;
 using json = nlohmann::json;
 
 namespace {
-
-const std::string GalleryPicture = "https://a.allegroimg.com/original/11aa01/galeria.jpg";
-const std::string AllegroPicture = "https://a.allegroimg.com/original/22bb02/rower.jpg";
-
-// Answers every wait at once and remembers how long it was asked to wait.
-class RecordingWaiter final : public Waiter {
-public:
-    bool wait(std::chrono::milliseconds duration, const CancelFlag* cancel) override {
-        waits.push_back(duration);
-        return cancel == nullptr || !cancel->cancelled();
-    }
-    std::vector<std::chrono::milliseconds> waits;
-};
-
-// A run of its own, a file secret store, and the client wired to the test server.
-struct Wired {
-    AllegroTestServer server;
-    TemporaryDirectory dir;
-    RunState run;
-    std::unique_ptr<SecretStore> store;
-    std::unique_ptr<Account> account;
-    std::unique_ptr<Transport> transport = makeCurlTransport();
-    Hosts hosts;
-    std::unique_ptr<Session> session;
-    RecordingWaiter waiter;
-    std::unique_ptr<ApiClient> client;
-    std::unique_ptr<Sender> sender;
-
-    explicit Wired(json config, Limits limits = {}) : server(std::move(config)) {
-        EXPECT_TRUE(server.running());
-        EXPECT_TRUE(run.start(dir.path(), RunState::MissingFiles::ReadAsEmpty).empty());
-        store = openFileSecretStore(run);
-        account = std::make_unique<Account>(*store, Environment::Production);
-        hosts = {server.base(), server.base(), server.base()};
-        session = std::make_unique<Session>(*transport, hosts, *account);
-        client = std::make_unique<ApiClient>(*transport, *session, waiter, limits);
-        sender = std::make_unique<Sender>(run, client.get(), Environment::Production);
-    }
-    // As after a sign-in: the application and the pair the server knows as "A0"/"R0".
-    void signIn() {
-        std::string error;
-        ASSERT_TRUE(account->saveApplication({"test-client", "test-secret-value"}, error));
-        ASSERT_TRUE(account->saveTokens({"A0", "R0", std::time(nullptr) + 3600, ""}, error));
-    }
-    json state() const { return server.state(); }
-};
-
-json signedInConfig(json offers) {
-    return {{"tokens", {{"access", "A0"}, {"refresh", "R0"}}}, {"offers", std::move(offers)}};
-}
-
-AuctionProject projectWith(const std::string& descriptionUtf8) {
-    AuctionProject project = startupProject();
-    project.mainHeader = utf8ToCp1250("Rower górski");
-    project.description = utf8ToCp1250(descriptionUtf8);
-    return project;
-}
-
-std::string img(const std::string& address) {
-    return "<img src=\"" + address + "\">";
-}
-
-std::string bigEndian(unsigned value, int bytes) {
-    std::string out;
-    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
-        out += static_cast<char>((value >> static_cast<unsigned>(shift)) & 0xFFU);
-    return out;
-}
-
-// Small but whole files of the types Allegro takes: the header with the size, some data, the end
-// the format puts there. No real picture data: only the headers and ends are read before upload.
-std::string pngBytes(unsigned width = 600, unsigned height = 400) {
-    return std::string("\x89PNG\r\n\x1A\n", 8) + bigEndian(13, 4) + "IHDR" + bigEndian(width, 4) +
-           bigEndian(height, 4) + std::string("\x08\x02\0\0\0", 5) + "crc!" + bigEndian(8, 4) +
-           "IDAT" + std::string(8, 'p') + "crc!" + std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
-}
-std::string jpegBytes(unsigned width = 800, unsigned height = 600) {
-    return std::string("\xFF\xD8\xFF\xE0", 4) + bigEndian(16, 2) + std::string("JFIF\0", 5) +
-           std::string(9, '\1') + "\xFF\xC0" + bigEndian(17, 2) + "\x08" + bigEndian(height, 2) +
-           bigEndian(width, 2) + "\x03" + std::string(9, '\1') + "\xFF\xDA" + bigEndian(12, 2) +
-           std::string(10, '\1') + std::string(64, 'j') + "\xFF\xD9";
-}
 
 TEST(AllegroEnvironment, OverridesAcceptHttpsAndLoopbackHttpOnly) {
     // The defaults are read here, so the test run's own closed loopback hosts step aside.
@@ -142,6 +66,13 @@ TEST(AllegroEnvironment, OverridesAcceptHttpsAndLoopbackHttpOnly) {
         {"http://127.0.0.1.example.invalid", false},
         {"http://localhost@example.invalid", false},
         {"ftp://127.0.0.1", false},
+        // Parsed, not compared as text: a user part hides the real host, and the case or a
+        // final dot of a host change nothing.
+        {"http://localhost:1@127.0.0.2:8099", false},
+        {"http://127.0.0.1:8080@example.invalid", false},
+        {"https://user:secret@api.example.invalid", false},
+        {"HTTP://LOCALHOST.:8080", true},
+        {"http://localhost.example.invalid", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -248,6 +179,42 @@ TEST(AllegroSession, A401RefreshesOnceStoresTheNewPairFirstAndTheOldOneIsDead) {
     EXPECT_EQ(wired.state()["violations"], json::array());
 }
 
+TEST(AllegroSession, ATokenIsRefreshedAMinuteBeforeItRunsOut) {
+    Wired wired(signedInConfig(json::object()));
+    wired.signIn(); // runs out in an hour
+    std::string login;
+    wired.session->setClock([] { return std::int64_t{std::time(nullptr)} + 3600 - 120; });
+    ASSERT_TRUE(wired.client->login(login).ok());
+    EXPECT_EQ(wired.state()["refreshes"], json::array());
+    wired.session->setClock([] { return std::int64_t{std::time(nullptr)} + 3600 - 30; });
+    ASSERT_TRUE(wired.client->login(login).ok());
+    EXPECT_EQ(wired.state()["refreshes"], json::array({"R0"}));
+}
+
+TEST(AllegroHttp, TheTransportChecksEveryAddressItselfAndFollowsNoRedirect) {
+    AllegroTestServer server(signedInConfig({{"3", {{"get", {"redirect"}}}}}));
+    ASSERT_TRUE(server.running());
+    const std::string port = server.base().substr(server.base().rfind(':') + 1);
+    std::unique_ptr<Transport> transport = makeCurlTransport();
+    for (const std::string& url :
+         {"http://localhost:1@127.0.0.1:" + port + "/me", "http://127.0.0.2:" + port + "/me"}) {
+        const HttpResult refused = transport->send({"GET", url, {}, {}}, nullptr);
+        EXPECT_EQ(refused.failure, TransportFailure::Refused) << url;
+    }
+    const HttpResult redirect = transport->send({"GET",
+                                                 server.base() + "/sale/product-offers/3",
+                                                 {{"Authorization", "Bearer A0"},
+                                                  {"Accept", std::string(ApiMediaType)},
+                                                  {"Accept-Language", "pl-PL"}},
+                                                 {}},
+                                                nullptr);
+    ASSERT_TRUE(redirect.ok()) << redirect.detail;
+    EXPECT_EQ(redirect.response.status, 302);
+    const json state = server.state();
+    EXPECT_EQ(state["requests"].size(), 2U); // the redirect and this look; nothing else
+    EXPECT_EQ(state["violations"], json::array());
+}
+
 TEST(AllegroSession, AnExpiredTokenIsRefreshedBeforeTheCallAndNoTokensMeansSignIn) {
     Wired wired(signedInConfig(json::object()));
     std::string login;
@@ -330,7 +297,20 @@ TEST(AllegroSend, UploadsEachPictureOncePatchesTheExportWithAllegroAddressesAndK
     EXPECT_EQ(uploads[1]["url"], plain);
     EXPECT_EQ(uploads[2]["type"], "image/png");
     EXPECT_EQ(uploads[3]["type"], "image/jpeg");
+#ifdef TARGOMAT_TEST_PICTURES
+    // What was uploaded is the picture made ready, never the file as it is.
+    EXPECT_EQ(uploads[3]["width"], 600);
+    EXPECT_EQ(uploads[3]["height"], 800);
+    EXPECT_EQ(uploads[3]["metadata"], json::array());
+    EXPECT_EQ(sent.pictures,
+              (std::vector<std::string>{
+                  "zdjęcie 1.png 600×400, " + pictures::sizeText(pngBytes().size()) +
+                      " → 600×400, " + pictures::sizeText(uploads[2]["size"]) + ", bez lokalizacji",
+                  "foto.jpg 600×800, " + pictures::sizeText(jpegBytes().size()) + " → 600×800, " +
+                      pictures::sizeText(uploads[3]["size"]) + ", lokalizacja usunięta"}));
+#else
     EXPECT_EQ(uploads[2]["size"], pngBytes().size());
+#endif
 
     // What targomat-cli allegro makes once the seller has put Allegro's addresses in the form.
     const AuctionProject withAllegroAddresses = projectWith(
@@ -450,6 +430,110 @@ TEST(AllegroSend, WhatAllegroWouldRefuseStopsBeforeAnyUploadOrChange) {
     }
 }
 
+#ifdef TARGOMAT_TEST_PICTURES
+// A seller's phone photo reaches Allegro as the picture step made it: the loopback server reads
+// the bytes it got (upright size, no metadata) and they are exactly the prepared ones.
+TEST(AllegroSendPictures, PhonePhotosGoUprightSmallAndWithoutTheirLocation) {
+    Wired wired(signedInConfig({{"8", json::object()}, {"9", json::object()}}));
+    wired.signIn();
+    const std::string photo = testpictures::phonePhoto(3000, 2000, 6, 0xE01010, 0x1010E0);
+    const std::string drawing = pngBytes();
+    writeBytes(wired.dir / "IMG_2041.jpg", photo);
+    writeBytes(wired.dir / "rysunek.png", drawing);
+    const std::string photoPath = utf8FromPath(wired.dir / "IMG_2041.jpg");
+    const std::string drawingPath = utf8FromPath(wired.dir / "rysunek.png");
+    const std::string linked = "https://sklep.example.invalid/ai.jpg";
+    wired.sender->pictures().setAiPictures({drawingPath, linked});
+    const AuctionProject project = projectWith("Opis" + img(photoPath) + "Rysunek" +
+                                               img("file://" + drawingPath) + img(linked));
+
+    const SendReport sent = wired.sender->send(project, GeneratorSettings(), "8", false);
+    ASSERT_EQ(sent.outcome, SendOutcome::Sent) << ::testing::PrintToString(sent.lines);
+    json state = wired.state();
+    EXPECT_EQ(state["violations"], json::array());
+    const json& uploads = state["uploads"];
+    ASSERT_EQ(uploads.size(), 3U);
+    EXPECT_EQ(uploads[0]["type"], "image/jpeg");
+    EXPECT_EQ(uploads[0]["width"], 1707);
+    EXPECT_EQ(uploads[0]["height"], 2560);
+    EXPECT_EQ(uploads[0]["metadata"], json::array());
+    EXPECT_EQ(uploads[0]["ai"], false);
+    const pictures::Prepared expected = pictures::preparePicture(photo, allegroPictureLimits());
+    EXPECT_EQ(uploads[0]["sha256"], sha256Hex(expected.bytes));
+    EXPECT_EQ(uploads[1]["type"], "image/png");
+    EXPECT_EQ(uploads[1]["ai"], true);
+    EXPECT_EQ(uploads[2]["url"], linked);
+    EXPECT_EQ(uploads[2]["ai"], true);
+    EXPECT_EQ(sent.pictures.at(0),
+              "IMG_2041.jpg 2000×3000, " + pictures::sizeText(photo.size()) + " → 1707×2560, " +
+                  pictures::sizeText(expected.bytes.size()) + ", lokalizacja usunięta");
+    // The form and the seller's file stay as they were.
+    std::string onDisk;
+    ASSERT_TRUE(readWholeFile(wired.dir / "IMG_2041.jpg", onDisk));
+    EXPECT_EQ(onDisk, photo);
+
+    // Known by content: the same photo under another name is not uploaded again; a changed one
+    // is, and so is one ticked as made by AI after it was uploaded without the mark.
+    std::filesystem::rename(wired.dir / "IMG_2041.jpg", wired.dir / "kopia.jpg");
+    writeBytes(wired.dir / "rysunek.png", testpictures::encode(600, 400, "png", 1, 2, 100));
+    const AuctionProject again = projectWith("Opis" + img(utf8FromPath(wired.dir / "kopia.jpg")) +
+                                             "Rysunek" + img(drawingPath) + img(linked));
+    Sender nextRun(wired.run, wired.client.get(), Environment::Production);
+    nextRun.pictures().setAiPictures({drawingPath, linked});
+    ASSERT_EQ(nextRun.send(again, GeneratorSettings(), "9", false).outcome, SendOutcome::Sent);
+    state = wired.state();
+    ASSERT_EQ(state["uploads"].size(), 4U); // only the changed drawing
+    EXPECT_EQ(state["uploads"][3]["type"], "image/png");
+    Sender thirdRun(wired.run, wired.client.get(), Environment::Production);
+    thirdRun.pictures().setAiPictures({drawingPath, linked, utf8FromPath(wired.dir / "kopia.jpg")});
+    ASSERT_EQ(thirdRun.send(again, GeneratorSettings(), "9", false).outcome, SendOutcome::Sent);
+    state = wired.state();
+    ASSERT_EQ(state["uploads"].size(), 5U); // the photo, now with the mark
+    EXPECT_EQ(state["uploads"][4]["ai"], true);
+    EXPECT_EQ(state["uploads"][4]["sha256"], sha256Hex(expected.bytes));
+}
+
+// Every picture the step refuses is named, with its figures, before anything is uploaded.
+TEST(AllegroSendPictures, TooSmallOrBrokenPicturesStopTheSendBeforeAnyUpload) {
+    Wired wired(signedInConfig({{"8", json::object()}}));
+    wired.signIn();
+    const std::string whole = testpictures::encode(800, 600, "jpeg", 0xE01010, 0x1010E0);
+    writeBytes(wired.dir / "maly.jpg", testpictures::encode(300, 200, "jpeg", 1, 2));
+    writeBytes(wired.dir / "uciety.jpg", whole.substr(0, whole.size() / 2));
+    // Whole to the header check (its size and end marker are there), broken inside: only the
+    // decode finds it.
+    writeBytes(wired.dir / "popsuty.jpg", whole.substr(0, whole.size() / 2) + "\xFF\xD9");
+    writeBytes(wired.dir / "dobry.jpg", whole);
+    const AuctionProject project = projectWith(
+        "Opis" + img("https://sklep.example.invalid/a.jpg") +
+        img(utf8FromPath(wired.dir / "dobry.jpg")) + "Dalej" +
+        img(utf8FromPath(wired.dir / "maly.jpg")) + img(utf8FromPath(wired.dir / "uciety.jpg")) +
+        "Jeszcze" + img(utf8FromPath(wired.dir / "popsuty.jpg")));
+    for (const bool dryRun : {true, false}) {
+        SCOPED_TRACE(dryRun ? "dry run" : "send");
+        const SendReport report = wired.sender->send(project, GeneratorSettings(), "8", dryRun);
+        EXPECT_EQ(report.outcome, SendOutcome::BadPicture);
+        EXPECT_EQ(exitStatusOf(report.outcome), 3);
+        std::string lines;
+        for (const std::string& line : report.lines)
+            lines += line + "\n";
+        EXPECT_NE(lines.find("maly.jpg\": zdjęcie ma 300 × 200 px, a Allegro chce co najmniej "
+                             "500 px na dłuższym boku.\n"),
+                  std::string::npos)
+            << lines;
+        EXPECT_NE(lines.find("uciety.jpg\": plik jest ucięty"), std::string::npos) << lines;
+        EXPECT_NE(lines.find("popsuty.jpg\": zdjęcie jest ucięte albo uszkodzone"),
+                  std::string::npos)
+            << lines;
+        EXPECT_NE(lines.find("Nic nie wysłano."), std::string::npos);
+    }
+    const json state = wired.state();
+    EXPECT_EQ(state["uploads"].size(), 0U);
+    EXPECT_FALSE(state["patches"].contains("8"));
+    EXPECT_FALSE(wired.sender->hasPrevious("8"));
+}
+#endif
+
 TEST(AllegroSend, A422IsExplainedErrorByErrorWithSectionAndBox) {
     json config = signedInConfig({{"9", {{"patch", {"422"}}}}});
     config["errors422"] = {
@@ -561,10 +645,248 @@ TEST(AllegroSend, ErrorPathsOutsideTheDescriptionAreNamedAsAllegroWroteThem) {
     const std::vector<std::vector<std::string>> boxes = {{"Nagłówek główny"}, {"Opis", "Opis"}};
     EXPECT_EQ(describeErrors({{"E", "m", "description.sections[1].items[1].url", ""},
                               {"E", "m", "description.sections[4]", "Za dużo"},
-                              {"E", "", "", "Oferta zablokowana"}},
+                              {"E", "", "", "Oferta zablokowana"},
+                              // Numbers no description reaches, past 2^64 too: named as written.
+                              {"E", "", "description.sections[99999999999999999999999]", "a"},
+                              {"E", "", "description.sections[1].items[18446744073709551617]", "b"},
+                              {"E", "", "description.sections[0].items[7]", "c"}},
                              boxes),
               (std::vector<std::string>{"sekcja 2, element 2 (Opis): m", "sekcja 5: Za dużo",
-                                        "oferta: Oferta zablokowana"}));
+                                        "oferta: Oferta zablokowana",
+                                        "description.sections[99999999999999999999999]: a",
+                                        "description.sections[1].items[18446744073709551617]: b",
+                                        "description.sections[0].items[7]: c"}));
+    // A path as long as a server likes is read in one pass.
+    const std::string endless = "description.sections[" + std::string(1000000, '9') + "]";
+    EXPECT_EQ(describeErrors({{"E", "", endless, "d"}}, boxes),
+              std::vector<std::string>{endless + ": d"});
+}
+
+// The answer to the offer's GET must be the offer: anything else stops the send before any
+// upload, change or saved description, since the PATCH would replace the gallery with what it
+// carries and "restore" would have nothing to put back.
+TEST(AllegroSend, AnAnswerThatIsNotTheOfferStopsTheSendBeforeAnything) {
+    const struct {
+        const char* mode;
+        std::string line;
+    } cases[] = {
+        {"html", "odpowiedź Allegro nie jest opisem oferty. (Trace-Id: trace-"},
+        {"noImages", "brak zdjęć oferty. (Trace-Id: trace-"},
+        {"noDescription", "brak opisu oferty. (Trace-Id: trace-"},
+        {"huge", "odpowiedź serwera przekracza 16 MiB; przerwano ją. (Trace-Id: trace-"},
+        {"bomb", "odpowiedź serwera przekracza 16 MiB; przerwano ją."},
+        {"redirect", "nieoczekiwana odpowiedź (HTTP 302)."},
+        {"deep", "odpowiedź Allegro nie jest opisem oferty."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Wired wired(signedInConfig({{"8", {{"images", {GalleryPicture}}, {"get", {c.mode}}}}}));
+        wired.signIn();
+        writeBytes(wired.dir / "a.png", pngBytes());
+        const SendReport report =
+            wired.sender->send(projectWith("Opis" + img("https://sklep.example.invalid/a.jpg") +
+                                           img(utf8FromPath(wired.dir / "a.png"))),
+                               GeneratorSettings(), "8", false);
+        EXPECT_EQ(report.outcome, SendOutcome::Unreadable);
+        EXPECT_EQ(exitStatusOf(report.outcome), 6);
+        ASSERT_FALSE(report.lines.empty());
+        EXPECT_NE(report.lines.back().find("Nie można odczytać oferty 8: "), std::string::npos)
+            << report.lines.back();
+        EXPECT_NE(report.lines.back().find(c.line), std::string::npos) << report.lines.back();
+        const json state = wired.state();
+        EXPECT_EQ(state["uploads"].size(), 0U);
+        EXPECT_FALSE(state["patches"].contains("8"));
+        EXPECT_EQ(state["violations"], json::array());
+        EXPECT_FALSE(wired.sender->hasPrevious("8"));
+    }
+}
+
+// "Przywróć poprzedni opis" never blanks an offer with a saved file that holds no sections.
+TEST(AllegroSend, ARestoreWithoutSectionsIsRefused) {
+    Wired wired(signedInConfig({{"8", json::object()}}));
+    wired.signIn();
+    for (const char* saved : {R"({"description":{"sections":[]},"images":[]})",
+                              R"({"description":{},"images":[]})", R"({"description":null})"}) {
+        ASSERT_TRUE(wired.run.saveAllegroFile("poprzednie/production-8.json", saved).ok());
+        const SendReport restored = wired.sender->restorePrevious("8");
+        EXPECT_EQ(restored.outcome, SendOutcome::FileFailure) << saved;
+        EXPECT_NE(::testing::PrintToString(restored.lines).find("nie ma żadnej sekcji"),
+                  std::string::npos);
+    }
+    EXPECT_FALSE(wired.state()["patches"].contains("8"));
+}
+
+// An upload's answer pointing off the picture host is neither put on the offer nor remembered.
+TEST(AllegroSend, AnUploadAnsweredOnAnotherHostIsAnErrorNamingThePicture) {
+    json config = signedInConfig({{"8", json::object()}});
+    config["pictureHost"] = "evil.example.com";
+    Wired wired(config);
+    wired.signIn();
+    const std::string picture = "https://sklep.example.invalid/rower.jpg";
+    const SendReport report =
+        wired.sender->send(projectWith("Opis" + img(picture)), GeneratorSettings(), "8", false);
+    EXPECT_EQ(report.outcome, SendOutcome::Unreadable);
+    EXPECT_NE(::testing::PrintToString(report.lines)
+                  .find("Zdjęcie \"" + picture +
+                        "\": Allegro podało adres wgranego zdjęcia spoza serwera zdjęć "
+                        "https://a.allegroimg.com/."),
+              std::string::npos)
+        << ::testing::PrintToString(report.lines);
+    EXPECT_FALSE(wired.state()["patches"].contains("8"));
+    std::string remembered;
+    (void)wired.run.readAllegroFile("zdjecia.tsv", remembered);
+    EXPECT_EQ(remembered.find("evil"), std::string::npos) << remembered;
+}
+
+// The sandbox's pictures live on its own host: they are kept, and a production picture is
+// uploaded by link like any other; the remembered addresses are the sandbox's own.
+TEST(AllegroSend, TheSandboxHasItsOwnPictureHost) {
+    json config = signedInConfig({{"8", json::object()}});
+    config["pictureHost"] = "a.allegroimg.allegrosandbox.pl";
+    Wired wired(config, {}, Environment::Sandbox);
+    wired.signIn();
+    const std::string sandboxPicture = "https://a.allegroimg.allegrosandbox.pl/original/1/a.jpg";
+    const SendReport report =
+        wired.sender->send(projectWith("Opis" + img(sandboxPicture) + img(AllegroPicture)),
+                           GeneratorSettings(), "8", false);
+    ASSERT_EQ(report.outcome, SendOutcome::Sent) << ::testing::PrintToString(report.lines);
+    EXPECT_EQ(report.offerPage, "https://allegro.pl.allegrosandbox.pl/oferta/8");
+    const json state = wired.state();
+    ASSERT_EQ(state["uploads"].size(), 1U);
+    EXPECT_EQ(state["uploads"][0]["url"], AllegroPicture);
+    for (const json& image : state["patches"]["8"][0]["images"])
+        EXPECT_TRUE(image.get<std::string>().starts_with(
+            "https://a.allegroimg.allegrosandbox.pl/original/"))
+            << image;
+    EXPECT_TRUE(std::filesystem::exists(wired.run.allegroFile("zdjecia-sandbox.tsv")));
+    EXPECT_FALSE(std::filesystem::exists(wired.run.allegroFile("zdjecia.tsv")));
+}
+
+// After a 202 the operation is followed for up to two hours, its progress shown by the minute, and
+// then the offer is read: only an offer without validation errors counts as sent.
+TEST(AllegroSend, A202IsFollowedToItsEndAndTheOfferIsCheckedAfterwards) {
+    const struct {
+        const char* name;
+        int polls;            // 202s of the operation before it ends
+        const char* afterGet; // how the offer reads once the operation ended
+        SendOutcome outcome;
+        std::string line;
+        std::string lastStep;
+    } cases[] = {
+        {"done after half an hour", 90, "ok", SendOutcome::Sent, "",
+         "Allegro jeszcze przetwarza zmianę (30 min)"},
+        {"done with validation errors", 3, "validation", SendOutcome::Refused,
+         "sekcja 1, element 1 (Nagłówek główny, Nagłówek tabeli z  opisiem, Opis sprzedawanego "
+         "przedmiotu): Opis zawiera dane kontaktowe.",
+         "Allegro jeszcze przetwarza zmianę (1 min)"},
+        {"not done in two hours", 1000, "ok", SendOutcome::Network, "w wyznaczonym czasie",
+         "Allegro jeszcze przetwarza zmianę (119 min)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json config = signedInConfig({{"8", {{"patch", {"202"}}, {"get", {"ok", c.afterGet}}}}});
+        config["operationPolls"] = c.polls;
+        config["operationRetryAfter"] = 20; // three polls a minute, one line a minute
+        config["validationErrors"] =
+            json::array({{{"path", "description.sections[0].items[0].content"},
+                          {"userMessage", "Opis zawiera dane kontaktowe."}}});
+        Wired wired(config);
+        wired.signIn();
+        std::vector<std::string> steps;
+        const SendReport report = wired.sender->send(
+            projectWith("Opis"), GeneratorSettings(), "8", false, [&steps](const Progress& step) {
+                if (step.step == Progress::Step::Processing)
+                    steps.push_back(step.text);
+            });
+        EXPECT_EQ(report.outcome, c.outcome) << ::testing::PrintToString(report.lines);
+        ASSERT_FALSE(steps.empty());
+        EXPECT_EQ(steps.front(), "Allegro jeszcze przetwarza zmianę (0 min)");
+        EXPECT_EQ(steps.back(), c.lastStep);
+        EXPECT_EQ(std::set<std::string>(steps.begin(), steps.end()).size(), steps.size());
+        EXPECT_NE(::testing::PrintToString(report.lines).find(c.line), std::string::npos)
+            << ::testing::PrintToString(report.lines);
+        EXPECT_EQ(wired.state()["violations"], json::array());
+    }
+}
+
+TEST(AllegroSend, ACancelWhileAllegroProcessesEndsTheWait) {
+    json config = signedInConfig({{"8", {{"patch", {"202"}}}}});
+    config["operationPolls"] = 1000;
+    config["operationRetryAfter"] = 60;
+    Wired wired(config);
+    wired.signIn();
+    CancelFlag cancel;
+    const SendReport report = wired.sender->send(
+        projectWith("Opis"), GeneratorSettings(), "8", false,
+        [&cancel](const Progress& step) {
+            if (step.step == Progress::Step::Processing && step.done >= 3)
+                cancel.cancel();
+        },
+        &cancel);
+    EXPECT_EQ(report.outcome, SendOutcome::Cancelled);
+    EXPECT_NE(::testing::PrintToString(report.lines).find("Allegro mogło już zmienić ofertę"),
+              std::string::npos);
+    EXPECT_LE(wired.waiter.waits.size(), 5U);
+}
+
+// The operation of a 202 is asked after on the API host only: scheme, host and port compared, so
+// neither another port nor a user part leads the token elsewhere; the spelling of the host does
+// not matter.
+TEST(AllegroSend, A202sOperationStaysOnTheApiHost) {
+    const struct {
+        const char* name;
+        std::string base; // "{port}" stands for the server's port
+        bool followed;
+    } cases[] = {
+        {"the API host", "", true},
+        {"the API host in capitals", "HTTP://127.0.0.1:{port}", true},
+        {"another port", "http://127.0.0.1:{other}", false},
+        {"a user part", "http://127.0.0.1:{port}@127.0.0.2:{port}", false},
+        {"another scheme", "https://127.0.0.1:{port}", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AllegroTestServer probe(json::object()); // its port is surely not the server's
+        json config = signedInConfig({{"8", {{"patch", {"202"}}}}});
+        config["operationPolls"] = 0;
+        Wired wired(std::move(config));
+        const std::string port = wired.server.base().substr(wired.server.base().rfind(':') + 1);
+        const std::string other = probe.base().substr(probe.base().rfind(':') + 1);
+        std::string base = c.base;
+        for (std::size_t at; (at = base.find("{port}")) != std::string::npos;)
+            base.replace(at, 6, port);
+        for (std::size_t at; (at = base.find("{other}")) != std::string::npos;)
+            base.replace(at, 7, other);
+        wired.server.configure({{"operationBase", base}});
+        wired.signIn();
+        const SendReport report =
+            wired.sender->send(projectWith("Opis"), GeneratorSettings(), "8", false);
+        EXPECT_EQ(report.outcome, c.followed ? SendOutcome::Sent : SendOutcome::Network)
+            << ::testing::PrintToString(report.lines);
+        const json state = wired.state();
+        std::size_t polls = 0;
+        for (const json& request : state["requests"])
+            polls += request["path"].get<std::string>().find("/operations/") != std::string::npos;
+        EXPECT_EQ(polls, c.followed ? 1U : 0U);
+        EXPECT_EQ(probe.state()["requests"].size(), 1U); // its own state only
+    }
+}
+
+// A seller's own picture that looks like a placeholder of a picture still to upload stays as it
+// is, and the picture to upload gets its own address.
+TEST(AllegroSend, APictureLikeAPlaceholderIsTheSellersOwn) {
+    Wired wired(signedInConfig({{"8", json::object()}}));
+    wired.signIn();
+    const std::string lookalike =
+        "https://a.allegroimg.com/original/000000/" + std::string(32, '0');
+    const std::string linked = "https://sklep.example.invalid/rower.jpg";
+    const SendReport report = wired.sender->send(projectWith(img(lookalike) + img(linked)),
+                                                 GeneratorSettings(), "8", false);
+    ASSERT_EQ(report.outcome, SendOutcome::Sent) << ::testing::PrintToString(report.lines);
+    const json state = wired.state();
+    ASSERT_EQ(state["uploads"].size(), 1U);
+    EXPECT_EQ(state["patches"]["8"][0]["images"],
+              json::array({lookalike, state["uploads"][0]["location"]}));
 }
 
 // Allegro's sentence ends with its own full stop, which the program does not double; a text
@@ -649,8 +971,15 @@ TEST(AllegroPictures, SourcesPerEnvironmentAndLocalPaths) {
         {"x.jpg", P, PictureSource::Unusable},
         {"data:image/png;base64,AAAA", P, PictureSource::Unusable},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(pictureSource(c.address, c.environment), c.source) << c.address;
+        // A thumbnail of the offer list is fetched from the picture host only, and bounded.
+        const std::optional<HttpRequest> thumbnail = thumbnailRequest(c.address, c.environment);
+        EXPECT_EQ(thumbnail.has_value(), c.source == PictureSource::Allegro) << c.address;
+        if (thumbnail) {
+            EXPECT_EQ(thumbnail->maxAnswer, MaxThumbnail);
+        }
+    }
     EXPECT_EQ(localPicturePath("file:///home/moje%20zdj%C4%99cia/x.jpg"),
               "/home/moje zdjęcia/x.jpg");
     EXPECT_EQ(localPicturePath("file://localhost/tmp/x.jpg"), "/tmp/x.jpg");

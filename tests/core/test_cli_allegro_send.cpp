@@ -10,6 +10,10 @@
 #include "model/Cp1250.h"
 #include "storage/ProjectFiles.h"
 
+#ifdef TARGOMAT_TEST_PICTURES
+#include "core/test_pictures_support.h"
+#include "pictures/PictureStep.h"
+#endif
 #include "test_allegro_server.h"
 #include "test_cli_support.h"
 #include "test_storage_support.h"
@@ -175,9 +179,19 @@ TEST(CliAllegroSend, ExitStatusesTellWhatStoppedTheSend) {
     std::vector<std::string> gallery(16, "https://a.allegroimg.com/original/00/g.jpg");
     for (std::size_t i = 0; i < gallery.size(); ++i)
         gallery[i] += std::to_string(i);
-    json config = signedInDeviceConfig(
-        {{"1", json::object()}, {"2", {{"patch", {"422"}}}}, {"3", {{"images", gallery}}}});
+    json hugeIndex =
+        json::array({{{"path", "description.sections[99999999999999999999999].items[0]"},
+                      {"userMessage", "Zła sekcja."}}});
+    json config =
+        signedInDeviceConfig({{"1", json::object()},
+                              {"2", {{"patch", {"422"}}}},
+                              {"3", {{"images", gallery}}},
+                              {"4", {{"get", {"html"}}}},
+                              {"5", {{"patch", {"422"}}, {"errors422", hugeIndex}}},
+                              {"6", {{"patch", {"202"}}, {"get", {"ok", "validation"}}}}});
     config["errors422"] = errors;
+    config["validationErrors"] = json::array({{{"path", "description.sections[0].items[0].content"},
+                                               {"userMessage", "Opis zawiera dane kontaktowe."}}});
     AllegroTestServer server(config);
     ASSERT_TRUE(server.running());
     ServerEnvironment environment(server.base());
@@ -196,24 +210,98 @@ TEST(CliAllegroSend, ExitStatusesTellWhatStoppedTheSend) {
     EXPECT_EQ(over.exitCode, 3);
     EXPECT_NE(over.err.find("najwyżej 16"), std::string::npos) << over.err;
     EXPECT_FALSE(server.state()["patches"].contains("3"));
+    // Whatever Allegro's answer holds, each ends in its own status and never in a crash.
+    const CliRun portal = runCli({"allegro", "send", "4", "--app-dir", dir.path().string()});
+    EXPECT_EQ(portal.exitCode, 6);
+    EXPECT_NE(portal.err.find("Nie można odczytać oferty 4: odpowiedź Allegro nie jest opisem "
+                              "oferty. (Trace-Id: trace-"),
+              std::string::npos)
+        << portal.err;
+    const CliRun past = runCli({"allegro", "send", "5", "--app-dir", dir.path().string()});
+    EXPECT_EQ(past.exitCode, 5) << past.err;
+    EXPECT_NE(past.err.find("description.sections[99999999999999999999999].items[0]: Zła sekcja."),
+              std::string::npos)
+        << past.err;
+    const CliRun checked = runCli({"allegro", "send", "6", "--app-dir", dir.path().string()});
+    EXPECT_EQ(checked.exitCode, 5) << checked.err;
+    EXPECT_NE(checked.err.find("Allegro nie przyjęło zmiany oferty 6:\nsekcja 1, element 1"),
+              std::string::npos)
+        << checked.err;
+    EXPECT_EQ(checked.out, "");
+    EXPECT_FALSE(server.state()["patches"].contains("4"));
+
+    const CliRun fast = runCli({"allegro", "send", "--batch", (dir / "x.txt").string(), "--rate",
+                                "2491", "--app-dir", dir.path().string()});
+    EXPECT_EQ(fast.exitCode, 2);
+    EXPECT_NE(fast.err.find("od 1 do 2490"), std::string::npos) << fast.err;
+    EXPECT_NE(runCli({"allegro", "send", "--help"}).out.find("najwyżej 2490"), std::string::npos);
     EXPECT_EQ(runCli({"allegro", "send", "12x", "--app-dir", dir.path().string()}).exitCode, 2);
     EXPECT_EQ(runCli({"allegro", "send", "1", "--app-dir", (dir / "brak").string()}).exitCode, 2);
 }
 
+#ifdef TARGOMAT_TEST_PICTURES
 TEST(CliAllegroSend, DryRunPrintsTheBodyAndThePicturesWithoutSigningIn) {
     TemporaryDirectory dir;
-    writeProject(dir / "schowek.dk", "Opis<img src=\"/srv/zdjęcia/rower.png\">");
+    std::filesystem::create_directories(dir / "zdjęcia");
+    const std::string picture = (dir / "zdjęcia" / "rower.png").string();
+    const std::string png = testpictures::encode(600, 400, "png", 0x102030, 0x405060, 255);
+    writeBytes(picture, png);
+    writeProject(dir / "schowek.dk", "Opis<img src=\"" + picture + "\">");
     // No server at all: nothing may be asked of the network.
     ServerEnvironment closed("http://127.0.0.1:9");
     const CliRun dry =
         runCli({"allegro", "send", "55", "--dry-run", "--app-dir", dir.path().string()});
     EXPECT_EQ(dry.exitCode, 0) << dry.err;
     const json body = json::parse(dry.out);
-    EXPECT_EQ(body["images"], json::array({"/srv/zdjęcia/rower.png"}));
-    EXPECT_EQ(body["description"]["sections"][1]["items"][0]["url"], "/srv/zdjęcia/rower.png");
-    EXPECT_NE(dry.err.find("Do wgrania: /srv/zdjęcia/rower.png"), std::string::npos);
+    EXPECT_EQ(body["images"], json::array({picture}));
+    EXPECT_EQ(body["description"]["sections"][1]["items"][0]["url"], picture);
+    EXPECT_NE(dry.err.find("Do wgrania: " + picture), std::string::npos);
+    // What the picture becomes; the file itself stays.
+    EXPECT_NE(dry.err.find("rower.png 600×400, " + pictures::sizeText(png.size()) + " → 600×400, "),
+              std::string::npos)
+        << dry.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "allegro"));
+
+    // A picture Allegro would refuse: exit 3, named with its figures, nothing sent.
+    writeBytes(picture, testpictures::encode(300, 200, "png", 1, 2, 255));
+    const CliRun small =
+        runCli({"allegro", "send", "55", "--dry-run", "--app-dir", dir.path().string()});
+    EXPECT_EQ(small.exitCode, 3) << small.err;
+    EXPECT_NE(small.err.find("rower.png\": zdjęcie ma 300 × 200 px"), std::string::npos)
+        << small.err;
+    EXPECT_EQ(small.out, "");
 }
+
+// The window's tick in the command line: --ai-pictures marks the files named, the rest not.
+TEST(CliAllegroSend, AiPicturesAreMarkedInTheUpload) {
+    AllegroTestServer server(signedInDeviceConfig({{"4", json::object()}}));
+    ASSERT_TRUE(server.running());
+    ServerEnvironment environment(server.base());
+    TemporaryDirectory dir;
+    ASSERT_EQ(login(dir.path().string()).exitCode, 0);
+    const std::string made = (dir / "wygenerowane.jpg").string();
+    const std::string taken = (dir / "zdjęcie.jpg").string();
+    writeBytes(made, testpictures::encode(900, 600, "jpeg", 0x808080, 0x202020));
+    writeBytes(taken, testpictures::phonePhoto(900, 600, 6, 0x808080, 0x202020));
+    writeProject(dir / "schowek.dk",
+                 "Opis<img src=\"" + made + "\">Dalej<img src=\"" + taken + "\">");
+    const CliRun sent =
+        runCli({"allegro", "send", "4", "--ai-pictures", made, "--app-dir", dir.path().string()});
+    ASSERT_EQ(sent.exitCode, 0) << sent.err;
+    EXPECT_NE(sent.err.find("zdjęcie.jpg 600×900, "), std::string::npos) << sent.err;
+    EXPECT_NE(sent.err.find(", lokalizacja usunięta\n"), std::string::npos) << sent.err;
+    const json state = server.state();
+    EXPECT_EQ(state["violations"], json::array());
+    ASSERT_EQ(state["uploads"].size(), 2U);
+    EXPECT_EQ(state["uploads"][0]["ai"], true);
+    EXPECT_EQ(state["uploads"][1]["ai"], false);
+    EXPECT_EQ(state["uploads"][1]["width"], 600);
+    EXPECT_EQ(state["uploads"][1]["metadata"], json::array());
+    EXPECT_EQ(runCli({"allegro", "send", "4", "--ai-pictures", "--app-dir", dir.path().string()})
+                  .exitCode,
+              2);
+}
+#endif
 
 // A batch killed while an offer is on its way, then run again: every offer ends up sent, and
 // none that was finished before the kill is sent a second time. A refused offer does not stop
@@ -337,6 +425,121 @@ TEST(CliAllegroSend, TheBatchFileIsCheckedBeforeAnythingIsSent) {
     EXPECT_NE(run.err.find("wiersz 2"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("wiersz 3"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(work / "oferty.txt.journal"));
+}
+
+// A Polish form and its translations for Allegro's foreign sites, sent together; Allegro's
+// refusal of one translation leaves the others sent.
+TEST(CliAllegroSend, TranslationsGoAfterTheDescriptionAreListedAndGoBackToTheMachine) {
+    const json czechMachine = {
+        {"sections", {{{"items", {{{"type", "TEXT"}, {"content", "<p>Strojový překlad</p>"}}}}}}}};
+    json translated = {{"name", "Rower"},
+                       {"translations", {{"cs-CZ", {{"description", czechMachine}}}}}};
+    json refused = translated;
+    refused["translationPatch"] = {{"cs-CZ", {"422"}}};
+    json config = signedInDeviceConfig({{"101", translated}, {"102", refused}});
+    config["errors422"] =
+        json::array({{{"path", "description.translation.sections[0].items[0].content"},
+                      {"userMessage", "Nepovolené slovo."}}});
+    AllegroTestServer server(config);
+    ASSERT_TRUE(server.running());
+    ServerEnvironment environment(server.base());
+    TemporaryDirectory dir;
+    writeProject(dir / "schowek.dk", "Rower górski, żółty.");
+    writeProject(dir / "rower (cs-CZ).dk", "Horské kolo, žluté: ř ů.");
+    writeProject(dir / "rower (hu-HU).dk", "Hegyi kerékpár: ő ű.");
+    ASSERT_EQ(login(dir.path().string()).exitCode, 0);
+    const std::string app = dir.path().string();
+    const std::string cs = "cs-CZ=" + (dir / "rower (cs-CZ).dk").string();
+    const std::string hu = "hu-HU=" + (dir / "rower (hu-HU).dk").string();
+
+    const CliRun sent = runCli(
+        {"allegro", "send", "101", "--translation", cs, "--translation", hu, "--app-dir", app});
+    EXPECT_EQ(sent.exitCode, 0) << sent.err;
+    EXPECT_NE(sent.err.find("Wysłano tłumaczenie hu-HU."), std::string::npos) << sent.err;
+    const CliRun listed = runCli({"allegro", "translations", "101", "--app-dir", app});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    // The first eight words of each.
+    EXPECT_EQ(listed.out, "cs-CZ\tallegro.cz\twłasne\tRower górski Nagłówek tabeli z opisem "
+                          "Horské kolo,…\n"
+                          "sk-SK\tallegro.sk\tbrak\t\n"
+                          "hu-HU\tallegro.hu\twłasne\tRower górski Nagłówek tabeli z opisem "
+                          "Hegyi kerékpár:…\n");
+
+    const CliRun machine =
+        runCli({"allegro", "send", "101", "--machine-translation", "cs-CZ", "--app-dir", app});
+    EXPECT_EQ(machine.exitCode, 0) << machine.err;
+    EXPECT_EQ(server.state()["translationDeletes"], json::array({"101/cs-CZ"}));
+    EXPECT_NE(runCli({"allegro", "translations", "101", "--app-dir", app})
+                  .out.find("cs-CZ\tallegro.cz\tautomatyczne\tStrojový překlad\n"),
+              std::string::npos);
+
+    const CliRun partly = runCli(
+        {"allegro", "send", "102", "--translation", cs, "--translation", hu, "--app-dir", app});
+    EXPECT_EQ(partly.exitCode, 5) << partly.err;
+    EXPECT_NE(partly.err.find("tłumaczenie cs-CZ: sekcja 1, element 1 (Nagłówek główny, Nagłówek "
+                              "tabeli z  opisiem, Opis sprzedawanego przedmiotu): Nepovolené "
+                              "slovo."),
+              std::string::npos)
+        << partly.err;
+    EXPECT_EQ(server.state()["translationPatches"]["102/hu-HU"].size(), 1U);
+
+    // Nothing at all is sent for a language Allegro has no site for, or a file that is missing.
+    EXPECT_EQ(runCli({"allegro", "send", "101", "--translation", "de-DE=x.dk", "--app-dir", app})
+                  .exitCode,
+              2);
+    EXPECT_EQ(runCli({"allegro", "send", "101", "--translation",
+                      "sk-SK=" + (dir / "brak.dk").string(), "--app-dir", app})
+                  .exitCode,
+              2);
+    EXPECT_EQ(server.state()["patchCount"]["101"], 1);
+    EXPECT_EQ(server.state()["violations"], json::array());
+}
+
+// A batch with translations killed while a translation is on its way, then run again: each
+// language is journalled on its own, so nothing is sent twice and nothing is skipped.
+TEST(CliAllegroSend, ABatchWithTranslationsKilledHalfWaySendsEachLanguageOnce) {
+    json offers = json::object();
+    for (const char* id : {"1", "3"})
+        offers[id] = json::object();
+    offers["2"] = {{"translationPatch", {{"cs-CZ", {"hang"}}}}};
+    AllegroTestServer server(signedInDeviceConfig(offers));
+    ASSERT_TRUE(server.running());
+    ServerEnvironment environment(server.base());
+    TemporaryDirectory dir;
+    ASSERT_EQ(login(dir.path().string()).exitCode, 0);
+    TemporaryDirectory work;
+    std::string lines;
+    for (const char* id : {"1", "2", "3"}) {
+        writeProject(work / (std::string(id) + ".dk"), "Oferta " + std::string(id));
+        writeProject(work / (std::string(id) + "cz.dk"), "Nabídka " + std::string(id));
+        writeProject(work / (std::string(id) + "hu.dk"), "Ajánlat " + std::string(id));
+        lines +=
+            std::string(id) + "\t" + id + ".dk\tcs-CZ=" + id + "cz.dk\thu-HU=" + id + "hu.dk\n";
+    }
+    writeBytes(work / "oferty.txt", lines);
+    const std::vector<std::string> batch = {"allegro",   "send",
+                                            "--batch",   (work / "oferty.txt").string(),
+                                            "--app-dir", dir.path().string()};
+    const pid_t pid = startCli(batch, {}, work / "out", work / "err");
+    while (!server.state()["translationPatches"].contains("2/cs-CZ"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(pid, SIGKILL);
+    EXPECT_EQ(waitCli(pid), -1);
+    EXPECT_EQ(readBytes(work / "oferty.txt.journal"),
+              "1\t1.dk\twysłano\n1\t1.dk\tcs-CZ=1cz.dk\twysłano\n1\t1.dk\thu-HU=1hu.dk\twysłano\n"
+              "2\t2.dk\twysłano\n");
+
+    const CliRun rest = runCli(batch);
+    EXPECT_EQ(rest.exitCode, 0) << rest.err;
+    EXPECT_NE(rest.err.find("Wysłano: 1 (i tłumaczeń: 4), już wysłane wcześniej: 1"),
+              std::string::npos)
+        << rest.err;
+    const json state = server.state();
+    EXPECT_EQ(state["patchCount"], (json{{"1", 1}, {"2", 1}, {"3", 1}}));
+    for (const char* key : {"1/cs-CZ", "1/hu-HU", "2/hu-HU", "3/cs-CZ", "3/hu-HU"})
+        EXPECT_EQ(state["translationPatches"][key].size(), 1U) << key;
+    EXPECT_EQ(state["translationPatches"]["2/cs-CZ"].size(), 2U); // the killed one, then again
+    EXPECT_EQ(state["violations"], json::array());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "allegroapi/SecretStore.h"
 #include "allegroapi/SignIn.h"
 #include "storage/RunState.h"
+#include "storage/TranslationLinks.h"
 #include "support/AllegroServer.h"
 #include "support/DialogDriver.h"
 #include "support/ScriptedInteraction.h"
@@ -21,6 +22,7 @@
 #include <QDesktopServices>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -199,6 +202,7 @@ private slots:
     void slowAnswerLeavesFormUsableAndCancelEndsSend_data();
     void slowAnswerLeavesFormUsableAndCancelEndsSend();
     void chooserShowsRecentAndFoundOffers();
+    void localPicturesAreListedTickedAsAiAndPrepared();
     void chooserHintsAtSearchWhenNothingWasSentYet();
     void aWorkerThatThrowsEndsInTheWindowWithItsReason();
     void after202TheWindowWaitsThenShowsAllegrosChecks_data();
@@ -207,6 +211,7 @@ private slots:
     void localFilesAreListedAndAskedForOnceBeforeAnyUpload();
     void sendWindowGoesBesideTheForm_data();
     void sendWindowGoesBesideTheForm();
+    void translationsAreListedSentAfterTheDescriptionAndGivenBack();
 
 private:
     QList<QUrl> opened_;
@@ -540,6 +545,77 @@ void AllegroDialogsTest::chooserShowsRecentAndFoundOffers() {
     QVERIFY(!chooser.chosen());
 }
 
+// The form's local pictures are listed with a tick each; a ticked one goes up marked as made by
+// AI, every one as the picture step made it, and the tick is remembered for the file.
+void AllegroDialogsTest::localPicturesAreListedTickedAsAiAndPrepared() {
+    AllegroServer server(signedInConfig({"ok"}));
+    QVERIFY(server.running());
+    SendFixture fixture;
+    signInBeforehand(fixture.path());
+    const QString photo = QString::fromStdU16String((fixture.path() / "kubek.jpg").u16string());
+    const QString drawing = QString::fromStdU16String((fixture.path() / "rysunek.png").u16string());
+    QImage taken(900, 600, QImage::Format_RGB32);
+    taken.fill(Qt::darkBlue);
+    QVERIFY(taken.save(photo, "JPEG"));
+    QImage drawn(700, 500, QImage::Format_ARGB32);
+    drawn.fill(QColor(200, 20, 20, 120));
+    QVERIFY(drawn.save(drawing, "PNG"));
+    QPlainTextEdit* description = fixture.multiLine(QStringLiteral("descriptionEdit"));
+    description->setPlainText(description->toPlainText() + QStringLiteral("<img src=\"%1\">"
+                                                                          "<p>Rysunek</p>"
+                                                                          "<img src=\"%2\">")
+                                                               .arg(photo, drawing));
+
+    AllegroSendDialog* dialog = fixture.openSendWindow();
+    QVERIFY(dialog && QTest::qWaitForWindowExposed(dialog));
+    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("picturesList"));
+    QVERIFY(list->isVisible());
+    const QString tick = QStringLiteral(": zdjęcie wygenerowane lub przerobione przez AI");
+    QCOMPARE(dialog->pictures(), (QStringList{QStringLiteral("kubek.jpg") + tick,
+                                              QStringLiteral("rysunek.png") + tick}));
+    // The drawing ticked as a person does: a click on its line, then Space.
+    QListWidgetItem* drawingItem = list->item(1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(drawingItem).center());
+    QTRY_VERIFY(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Space);
+    QTRY_COMPARE(drawingItem->checkState(), Qt::Checked);
+    QCOMPARE(list->item(0)->checkState(), Qt::Unchecked);
+
+    messages_.confirmAnswers.push_back(true); // "Opublikować zdjęcia z komputera?"
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("sendButton")),
+                      Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->sending(), Patient);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
+    QVERIFY2(dialog->resultText().startsWith(QStringLiteral("Wysłano")),
+             qPrintable(dialog->resultText() + u'\n' + dialog->lines().join(u'\n')));
+    const QStringList lines = dialog->lines();
+    QVERIFY2(lines.filter(QRegularExpression(QStringLiteral(
+                              "^kubek\\.jpg 900×600, \\d+ kB → 900×600, \\d+ kB, bez "
+                              "lokalizacji$")))
+                     .size() == 1,
+             qPrintable(lines.join(u'\n')));
+    const QJsonObject state = server.state();
+    QCOMPARE(state[QStringLiteral("violations")].toArray(), QJsonArray());
+    const QJsonArray uploads = state[QStringLiteral("uploads")].toArray();
+    QCOMPARE(uploads.size(), 2);
+    QCOMPARE(uploads[0][QStringLiteral("type")].toString(), QStringLiteral("image/jpeg"));
+    QCOMPARE(uploads[0][QStringLiteral("ai")].toBool(), false);
+    QCOMPARE(uploads[0][QStringLiteral("metadata")].toArray(), QJsonArray());
+    QCOMPARE(uploads[1][QStringLiteral("type")].toString(), QStringLiteral("image/png"));
+    QCOMPARE(uploads[1][QStringLiteral("ai")].toBool(), true);
+
+    // Closed and opened again, the window still has the drawing ticked.
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("closeButton")),
+                      Qt::LeftButton);
+    QTRY_VERIFY(!dialog->isVisible());
+    dialog = fixture.openSendWindow();
+    QVERIFY(dialog && QTest::qWaitForWindowExposed(dialog));
+    list = dialog->findChild<QListWidget*>(QStringLiteral("picturesList"));
+    QCOMPARE(list->item(1)->checkState(), Qt::Checked);
+    QCOMPARE(list->item(0)->checkState(), Qt::Unchecked);
+}
+
 void AllegroDialogsTest::chooserHintsAtSearchWhenNothingWasSentYet() {
     ScriptedAllegro allegro;
     allegro.answer = [](const allegroapi::HttpRequest&) {
@@ -764,6 +840,101 @@ void AllegroDialogsTest::sendWindowGoesBesideTheForm() {
     const QRect at = besideWindow(form, QSize(500, 600), QSize(300, 200), screen);
     QCOMPARE(at, placed);
     QVERIFY(screen.contains(at));
+}
+
+// An offer file with translations: the send window lists the description and each translation,
+// sends the description first and then each one ticked, reads their state on the offer and gives
+// one back to Allegro's machine translation.
+void AllegroDialogsTest::translationsAreListedSentAfterTheDescriptionAndGivenBack() {
+    QJsonObject config = signedInConfig({"ok"});
+    QJsonObject offers = config[QStringLiteral("offers")].toObject();
+    QJsonObject offer = offers[QString::fromLatin1(OfferId)].toObject();
+    offer.insert(
+        QStringLiteral("translations"),
+        QJsonObject{
+            {"cs-CZ",
+             QJsonObject{{"type", "AUTO"},
+                         {"description",
+                          QJsonObject{{"sections",
+                                       QJsonArray{QJsonObject{
+                                           {"items", QJsonArray{QJsonObject{
+                                                         {"type", "TEXT"},
+                                                         {"content", "<p>Hrnek</p>"}}}}}}}}}}}});
+    offers.insert(QString::fromLatin1(OfferId), offer);
+    config.insert(QStringLiteral("offers"), offers);
+    AllegroServer server(config);
+    QVERIFY(server.running());
+    SendFixture fixture;
+    signInBeforehand(fixture.path());
+    fixture.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.form.get()));
+    // The offer's file and two translations beside it, the Hungarian one left open.
+    const std::filesystem::path main = fixture.path() / "kubek.dk";
+    messages_.saveAnswers.push_back(QString::fromStdU16String(main.u16string()));
+    fixture.form->findChild<QAction*>(QStringLiteral("saveFormAsAction"))->trigger();
+    messages_.choices = {0};
+    fixture.form->findChild<QAction*>(QStringLiteral("newTranslationAction"))->trigger();
+    fixture.edit(QStringLiteral("mainHeaderEdit"))->setText(QStringLiteral("Hrnek s nápisem"));
+    QVERIFY(fixture.form->saveForm());
+    messages_.choices = {2};
+    fixture.form->findChild<QAction*>(QStringLiteral("newTranslationAction"))->trigger();
+    fixture.edit(QStringLiteral("mainHeaderEdit"))->setText(QStringLiteral("Bögre felirattal"));
+    QCOMPARE(translationsOf(main).size(), std::size_t{2});
+    messages_.clear();
+
+    AllegroSendDialog* dialog = fixture.openSendWindow();
+    QVERIFY(dialog && QTest::qWaitForWindowExposed(dialog));
+    QCOMPARE(
+        dialog->translationRows(),
+        (QStringList{QStringLiteral("[x] opis polski\tkubek.dk\tnie sprawdzono"),
+                     QStringLiteral("[x] czeski (allegro.cz)\tkubek (cs-CZ).dk\tnie sprawdzono"),
+                     QStringLiteral("[x] węgierski (allegro.hu)\tkubek (hu-HU).dk\t"
+                                    "nie sprawdzono")}));
+    // The Hungarian one stays out this time: Space on its row takes the tick away.
+    auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("translationsList"));
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    list->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_Space);
+    QVERIFY(dialog->translationRows()[2].startsWith(QStringLiteral("[ ] ")));
+
+    const auto press = [dialog](const char* name) {
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(name)),
+                          Qt::LeftButton);
+    };
+    press("sendButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending() && !dialog->resultText().isEmpty(), Patient);
+    QVERIFY2(dialog->resultText().startsWith(QStringLiteral("Wysłano.")),
+             qPrintable(dialog->resultText() + u'\n' + dialog->lines().join(u'\n')));
+    QJsonObject state = server.state();
+    QCOMPARE(state[QStringLiteral("patchCount")].toObject()[QString::fromLatin1(OfferId)].toInt(),
+             1);
+    const QJsonObject translated = state[QStringLiteral("translationPatches")].toObject();
+    QCOMPARE(translated.keys(), QStringList{QStringLiteral("7712345678/cs-CZ")});
+    // The Czech file's text, not the form's Hungarian one.
+    QVERIFY(QString::fromUtf8(QJsonDocument(translated.begin()->toArray()).toJson())
+                .contains(QStringLiteral("Hrnek s nápisem")));
+
+    press("checkTranslationsButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
+    QCOMPARE(dialog->translationRows()[1],
+             QStringLiteral("[x] czeski (allegro.cz)\tkubek (cs-CZ).dk\twłasne"));
+    QCOMPARE(dialog->translationRows()[2],
+             QStringLiteral("[ ] węgierski (allegro.hu)\tkubek (hu-HU).dk\tbrak"));
+
+    // Back to Allegro's machine translation, after a question.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    messages_.confirmAnswers.push_back(true);
+    press("machineTranslationButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending() && !dialog->resultText().isEmpty(), Patient);
+    QCOMPARE(messages_.messages.size(), 1u);
+    state = server.state();
+    QCOMPARE(state[QStringLiteral("translationDeletes")].toArray(),
+             QJsonArray{QStringLiteral("7712345678/cs-CZ")});
+    QCOMPARE(state[QStringLiteral("violations")].toArray(), QJsonArray());
 }
 
 QTEST_MAIN(AllegroDialogsTest)
