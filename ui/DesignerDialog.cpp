@@ -16,6 +16,7 @@
 #include "ui/AllegroConnection.h"
 #include "ui/AllegroDescriptionDialog.h"
 #include "ui/AllegroSendDialog.h"
+#include "ui/CaptionedList.h"
 #include "ui/Clipboard.h"
 #include "ui/ColorLabel.h"
 #include "ui/CommandWorker.h"
@@ -33,11 +34,15 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -123,6 +128,27 @@ DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidge
     statusLine_ = new QStatusBar(this);
     statusLine_->setObjectName(QStringLiteral("statusLine"));
     statusLine_->setSizeGripEnabled(false);
+    // An error stays here, whole and wrapped, until it is mended or put away; the status line's
+    // next message does not replace it.
+    errorLine_ = new QWidget(this);
+    errorLine_->setObjectName(QStringLiteral("errorLine"));
+    auto* errorLayout = new QHBoxLayout(errorLine_);
+    errorLayout->setContentsMargins(0, 0, 0, 0);
+    errorText_ = new QLabel(errorLine_);
+    errorText_->setObjectName(QStringLiteral("errorText"));
+    errorText_->setWordWrap(true);
+    errorText_->setTextFormat(Qt::PlainText);
+    errorText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette errorColours = errorText_->palette();
+    errorColours.setColor(QPalette::WindowText, QColor(0xA0, 0, 0));
+    errorText_->setPalette(errorColours);
+    auto* putAway = new QPushButton(QStringLiteral("&Ukryj"), errorLine_);
+    putAway->setObjectName(QStringLiteral("hideErrorButton"));
+    connect(putAway, &QPushButton::clicked, this, [this] { showStatusError({}); });
+    errorLayout->addWidget(errorText_, 1);
+    errorLayout->addWidget(putAway, 0, Qt::AlignTop);
+    errorLine_->hide();
+    layout()->addWidget(errorLine_);
     layout()->addWidget(statusLine_);
     work_ = new CommandWorker(statusLine_, this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -148,6 +174,14 @@ DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidge
     document_->reset();
     setUpFileMenu();
     setUpEditMenu();
+    if (FileStatus writable = run_.checkWritable(); !writable)
+        showStatusError(
+            QStringLiteral("W folderze danych %1 nie można zapisywać (%2): formularz nie będzie "
+                           "zachowywany na wypadek awarii ani przy zamknięciu. Zapisuj go przez "
+                           "Plik → Zapisz jako... w innym miejscu.")
+                .arg(QDir::toNativeSeparators(
+                         QString::fromStdU16String(run_.appDirectory().u16string())),
+                     toQString(describeFileErrorReason(writable.error().code))));
     if (run_.lastCloseDiffersFromStart())
         showStatus(QStringLiteral("Formularz z ostatniego zamknięcia: Opcje → Przywróć…"));
     setUpLivePreview();
@@ -173,6 +207,16 @@ QString DesignerDialog::statusText() const {
 
 void DesignerDialog::showStatus(const QString& text) {
     statusLine_->showMessage(text);
+}
+
+void DesignerDialog::showStatusError(const QString& text) {
+    errorText_->setText(text);
+    errorText_->setAccessibleName(text);
+    errorLine_->setVisible(!text.isEmpty());
+}
+
+QString DesignerDialog::statusError() const {
+    return errorLine_->isVisible() ? errorText_->text() : QString();
 }
 
 QSize DesignerDialog::naturalSize() const {
@@ -202,6 +246,12 @@ void DesignerDialog::setUpControls() {
     fillList(ui_->backgroundImageCombo, backgroundPictureEntries());
     fillList(ui_->bannerCombo, bannerEntries());
     fillList(ui_->schemeCombo, schemeEntries());
+    for (QComboBox* list : ui_->formContents->findChildren<QComboBox*>())
+        if (!list->accessibleName().isEmpty())
+            nameListByCaption(list);
+    // Tab goes from control to control; the scroll area follows the focus, so it is no stop of
+    // its own.
+    ui_->formScrollArea->setFocusPolicy(Qt::NoFocus);
     takeWheelOnlyWithFocus(this);
     // Enter in the two multi-line boxes generates, as everywhere in the form.
     ui_->descriptionEdit->installEventFilter(this);

@@ -74,7 +74,7 @@ void DesignerDialog::setUpFileMenu() {
     saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)); // every desktop's
     connect(saveAs, &QAction::triggered, this, [this] { saveFormAs(); });
     addAction(saveAs);
-    recentMenu_ = fileMenu->addMenu(QStringLiteral("Ostatnie pliki"));
+    recentMenu_ = fileMenu->addMenu(QStringLiteral("Os&tatnie pliki"));
     recentMenu_->setObjectName(QStringLiteral("recentFilesMenu"));
     ui_->menuBar->insertMenu(ui_->menuBar->actions().value(0), fileMenu);
 
@@ -322,10 +322,15 @@ void DesignerDialog::saveRecoverySnapshot() {
 }
 
 void DesignerDialog::recoveryStatus(const QString& failure) {
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        if (!recoveryError_.isEmpty() && statusError() == recoveryError_)
+            showStatusError({});
+        recoveryError_.clear();
         return;
-    showStatus(
-        QStringLiteral("Nie udało się zapisać formularza na wypadek awarii: %1").arg(failure));
+    }
+    recoveryError_ =
+        QStringLiteral("Nie udało się zapisać formularza na wypadek awarii: %1").arg(failure);
+    showStatusError(recoveryError_);
 }
 
 void DesignerDialog::finishRecoverySnapshot() {
