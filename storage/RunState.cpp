@@ -84,8 +84,8 @@ std::vector<FileError> RunState::start(const std::filesystem::path& appDirectory
     return std::move(startup.errors);
 }
 
-FileStatus RunState::checkWritable() const {
-    const std::filesystem::path probe = appDirectory_ / files::WriteProbe;
+FileStatus RunState::checkWritable(const std::filesystem::path& directory) {
+    const std::filesystem::path probe = directory / files::WriteProbe;
     FileStatus status = writeFileAtomically(probe, "");
     std::error_code ignored;
     if (status)

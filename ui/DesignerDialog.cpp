@@ -174,14 +174,16 @@ DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidge
     document_->reset();
     setUpFileMenu();
     setUpEditMenu();
-    if (FileStatus writable = run_.checkWritable(); !writable)
+    connect(document_, &FormDocument::folderNotWritable, this, [this](const QString& reason) {
         showStatusError(
             QStringLiteral("W folderze danych %1 nie można zapisywać (%2): formularz nie będzie "
                            "zachowywany na wypadek awarii ani przy zamknięciu. Zapisuj go przez "
                            "Plik → Zapisz jako... w innym miejscu.")
                 .arg(QDir::toNativeSeparators(
                          QString::fromStdU16String(run_.appDirectory().u16string())),
-                     toQString(describeFileErrorReason(writable.error().code))));
+                     reason));
+    });
+    document_->checkFolder();
     if (run_.lastCloseDiffersFromStart())
         showStatus(QStringLiteral("Formularz z ostatniego zamknięcia: Opcje → Przywróć…"));
     setUpLivePreview();

@@ -133,6 +133,7 @@ private slots:
         std::filesystem::create_directory(f.file(files::WriteProbe));
         f.start();
         QVERIFY(targomat::testing::readyForKeys(f.form.get()));
+        QTRY_VERIFY(!f.form->statusError().isEmpty());
         const QString error = f.form->statusError();
         QVERIFY2(error.startsWith(QStringLiteral("W folderze danych")), qPrintable(error));
         QVERIFY(error.contains(QStringLiteral("Zapisz jako...")));
