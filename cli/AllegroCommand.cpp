@@ -4,7 +4,7 @@
 
 #include "cli/AllegroCommand.h"
 
-#include "cli/AllegroApiCommand.h"
+#include "cli/AllegroClient.h"
 #include "cli/CliStartup.h"
 #include "cli/CliSupport.h"
 #include "marketplace/AllegroDescription.h"
@@ -112,8 +112,8 @@ int check(const fs::path& file) {
 } // namespace
 
 int runAllegro(const std::vector<std::string_view>& args, const char* argv0) {
-    if (isAllegroApiCommand(args))
-        return runAllegroApi(args, argv0);
+    if (isAllegroClientCommand(args))
+        return runAllegroClient(args, argv0);
     Options options;
     if (const std::optional<int> done = parseArguments(args, options))
         return *done;

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 
 #ifndef _WIN32
@@ -133,6 +135,17 @@ int writeResult(std::string_view bytes, const std::optional<fs::path>& output) {
         return ExitDone;
     }
     return writeStdout(bytes) ? ExitDone : ExitFailure;
+}
+
+int runReportingErrors(const std::function<int()>& command) {
+    try {
+        return command();
+    } catch (const std::bad_alloc&) {
+        printUtf8("targomat-cli: brak pamięci; polecenie przerwane.");
+    } catch (const std::exception& error) {
+        printUtf8(std::string("targomat-cli: nieoczekiwany błąd: ") + error.what());
+    }
+    return ExitFailure;
 }
 
 } // namespace targomat::cli

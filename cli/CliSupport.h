@@ -53,4 +53,8 @@ std::optional<int> takeStartOption(StartOptions& options, std::string_view name,
 // Writes the bytes to the file (atomically) or to standard output; reports a failure.
 int writeResult(std::string_view bytes, const std::optional<std::filesystem::path>& output);
 
+// Runs a command; whatever escapes it ends it with a message and ExitFailure, never with the
+// runtime's "terminate called".
+int runReportingErrors(const std::function<int()>& command);
+
 } // namespace targomat::cli

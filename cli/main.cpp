@@ -14,9 +14,7 @@
 #include "targomat/BuildConfig.h"
 
 #include <cstdio>
-#include <exception>
 #include <filesystem>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -178,15 +176,6 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
 #endif
-    // Whatever escapes a command ends it with a message and status 2, never with the runtime's
-    // "terminate called".
-    try {
-        const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-        return run(views, argc > 0 ? argv[0] : nullptr);
-    } catch (const std::bad_alloc&) {
-        printUtf8("targomat-cli: brak pamięci; polecenie przerwane.");
-    } catch (const std::exception& error) {
-        printUtf8(std::string("targomat-cli: nieoczekiwany błąd: ") + error.what());
-    }
-    return ExitFailure;
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    return runReportingErrors([&] { return run(views, argc > 0 ? argv[0] : nullptr); });
 }

@@ -7,11 +7,8 @@
 
 namespace targomat::cli {
 
-// targomat-cli allegro login|send|restore|logout ...: `args[0]` is "allegro"; returns the exit
-// status.
+// targomat-cli allegro login|send|restore|logout ... (cli/AllegroClient.h names the commands):
+// `args[0]` is "allegro"; returns the exit status. Runs in the Allegro client's module.
 int runAllegroApi(const std::vector<std::string_view>& args, const char* argv0);
-
-// Whether the arguments name one of those commands.
-bool isAllegroApiCommand(const std::vector<std::string_view>& args);
 
 } // namespace targomat::cli

@@ -2,7 +2,7 @@
 // targomat-cli allegro login / send / restore / logout: signing in to Allegro and putting the
 // sections description straight on offers, one or a batch of them.
 
-#include "cli/AllegroApiCommand.h"
+#include "cli/allegroapi/AllegroApiCommand.h"
 
 #include "allegroapi/ApiClient.h"
 #include "allegroapi/Send.h"
@@ -667,11 +667,6 @@ int sendBatch(const Options& options, const char* argv0) {
 }
 
 } // namespace
-
-bool isAllegroApiCommand(const std::vector<std::string_view>& args) {
-    return args.size() > 1 &&
-           (args[1] == "login" || args[1] == "send" || args[1] == "restore" || args[1] == "logout");
-}
 
 int runAllegroApi(const std::vector<std::string_view>& args, const char* argv0) {
     Options options;
