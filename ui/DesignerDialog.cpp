@@ -214,7 +214,12 @@ void DesignerDialog::showStatus(const QString& text) {
 void DesignerDialog::showStatusError(const QString& text) {
     errorText_->setText(text);
     errorText_->setAccessibleName(text);
+    const bool changed = errorLine_->isHidden() == !text.isEmpty();
     errorLine_->setVisible(!text.isEmpty());
+    // The window takes the line's height where the screen has room, so the form keeps its own
+    // (beside the live preview the window keeps its size).
+    if (changed && fitted_ && (livePreviewAction_ == nullptr || !livePreviewAction_->isChecked()))
+        fitInto(screen()->availableGeometry().size());
 }
 
 QString DesignerDialog::statusError() const {
@@ -230,7 +235,12 @@ QSize DesignerDialog::naturalSize() const {
     for (QLayout* layout : ui_->formContents->findChildren<QLayout*>())
         layout->invalidate();
     const QSize contents = ui_->formContents->sizeHint();
-    const int lines = ui_->menuBar->sizeHint().height() + statusLine_->sizeHint().height();
+    int lines = ui_->menuBar->sizeHint().height() + statusLine_->sizeHint().height();
+    // The error line, when shown, as high as its text wraps at the form's width.
+    if (!errorLine_->isHidden())
+        lines += errorLine_->layout()->hasHeightForWidth()
+                     ? errorLine_->layout()->totalHeightForWidth(contents.width())
+                     : errorLine_->sizeHint().height();
     return {contents.width(), contents.height() + lines};
 }
 

@@ -178,9 +178,13 @@ std::string readBytes(const std::filesystem::path& file) {
 // A child process that runs one of the modes of main() below.
 class Child {
 public:
-    explicit Child(const QStringList& arguments) {
+    // `english` runs it with an English system language.
+    explicit Child(const QStringList& arguments, bool english = false) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (english)
+            for (const char* name : {"LC_ALL", "LANG", "LC_NUMERIC"})
+                environment.insert(QString::fromLatin1(name), QStringLiteral("en_US.UTF-8"));
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QCoreApplication::applicationFilePath(), arguments);
@@ -306,17 +310,10 @@ private slots:
         QTemporaryDir directory;
         std::ofstream(std::filesystem::path(directory.path().toStdU16String()) / "oferta.txt")
             << std::string(769, 'x');
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-        environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--file-dialog"), directory.path()});
-        QVERIFY(child.waitForFinished(30000));
-        QCOMPARE(child.exitCode(), 0);
-        const QString shown = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+        Child child({QStringLiteral("--file-dialog"), directory.path()}, true);
+        QVERIFY(child.process.waitForFinished(30000));
+        QCOMPARE(child.process.exitCode(), 0);
+        const QString shown = QString::fromUtf8(child.process.readAllStandardOutput()).trimmed();
         QCOMPARE(shown.section(u'|', 0, 0), QStringLiteral("oferta.txt"));
         QVERIFY2(shown.contains(QStringLiteral("769 bajt")), qPrintable(shown));
         QVERIFY2(!shown.contains(QStringLiteral("document")), qPrintable(shown));
@@ -324,16 +321,10 @@ private slots:
     }
 
     void qtDialogsWritePolishNumbersWhateverTheLanguage() {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-        environment.insert(QStringLiteral("LC_NUMERIC"), QStringLiteral("en_US.UTF-8"));
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--formats")});
-        QVERIFY(child.waitForFinished(30000));
-        QCOMPARE(child.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+        Child child({QStringLiteral("--formats")}, true);
+        QVERIFY(child.process.waitForFinished(30000));
+        QCOMPARE(child.process.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(child.process.readAllStandardOutput()),
                  QStringLiteral("2,24 MiB|12.05.2025|12\u00A0345,5\n"));
     }
 };
