@@ -26,6 +26,7 @@ enum class SendOutcome {
     Network,         // no answer; the offer is as it was (or the operation's end is unknown)
     Cancelled,
     FileFailure, // a file of the run could not be read or written
+    Unexpected,  // the program itself failed on the way: what reached Allegro is not known
 };
 
 struct OutcomeInfo {
@@ -55,6 +56,8 @@ inline constexpr OutcomeInfo Outcomes[] = {
      "Nie wysłano: nie można odczytać oferty. Oferta jest bez zmian."},
     {SendOutcome::Network, ExitNoConnection, 5, "Nie wysłano: brak odpowiedzi Allegro."},
     {SendOutcome::Cancelled, ExitNoConnection, 5, "Przerwano."},
+    {SendOutcome::Unexpected, ExitFailure, 4,
+     "Nie dokończono: błąd programu. Sprawdź ofertę na Allegro, zanim wyślesz opis jeszcze raz."},
 };
 
 constexpr const OutcomeInfo& outcomeInfo(SendOutcome outcome) {

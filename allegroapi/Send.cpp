@@ -411,6 +411,7 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
     allegro::Conversion& conversion = prepared.conversion;
     for (const allegro::Finding& finding : conversion.findings)
         result.lines.push_back(std::string(fieldCaptionUtf8(finding.field)) + ": " + finding.text);
+    result.notes = result.lines.size();
     if (conversion.outcome == allegro::Outcome::EmptyMainHeader)
         return failed(result, SendOutcome::EmptyMainHeader, conversion.refusal);
     if (conversion.outcome == allegro::Outcome::OverLimits)

@@ -108,7 +108,10 @@ std::vector<std::string> describeErrors(const std::vector<ApiError>& errors,
 
 struct SendReport {
     SendOutcome outcome = SendOutcome::Network;
-    std::vector<std::string> lines;   // Polish, one line each: findings, errors, the reason
+    std::vector<std::string> lines; // Polish, one line each: findings, errors, the reason
+    // How many of `lines`, at their start, are the conversion's notes; the rest say why the send
+    // ended so (Allegro's refusal, a picture, a file), which the window shows first.
+    std::size_t notes = 0;
     std::string body;                 // the PATCH body (also for a dry run)
     std::vector<std::string> uploads; // the pictures uploaded (or to upload, in a dry run)
     std::string offerPage;            // the offer's page when sent

@@ -3,6 +3,7 @@
 #include "ui/AllegroDescriptionDialog.h"
 
 #include "marketplace/AllegroRules.h"
+#include "ui/AllegroSections.h"
 #include "ui/Interaction.h"
 #include "ui/QtText.h"
 #include "ui_allegrodescriptiondialog.h"
@@ -42,53 +43,6 @@ using allegro::Section;
 
 constexpr int FieldRole = Qt::UserRole;
 
-// Each drawn section starts at an anchor "sekcja-N" (N from 1).
-const QString SectionAnchorPrefix = QStringLiteral("sekcja-");
-
-QString sectionAnchor(std::size_t index) {
-    return SectionAnchorPrefix + QString::number(index + 1);
-}
-
-QString itemKind(const Item& item) {
-    return item.type == ItemType::Image ? QStringLiteral("zdjęcie") : QStringLiteral("tekst");
-}
-
-// "Sekcja 2 · zdjęcie + tekst": the caption above a section and its entry in the list.
-QString sectionCaption(const Section& section, std::size_t index) {
-    QStringList kinds;
-    for (const Item& item : section.items)
-        kinds << itemKind(item);
-    return QStringLiteral("Sekcja %1 · %2").arg(index + 1).arg(kinds.join(QStringLiteral(" + ")));
-}
-
-// Allegro shows a picture the seller uploads to the offer; here a grey box with its address stands
-// in for it. Breaks are allowed after each slash so a long address wraps inside its half.
-QString imagePlaceholder(const Item& item) {
-    QString address = utf8ToQString(item.url).toHtmlEscaped();
-    address.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
-    return QStringLiteral("<table width=\"100%\" cellpadding=\"18\" cellspacing=\"0\" "
-                          "bgcolor=\"#e4e4e4\"><tr><td align=\"center\"><p><b>Zdjęcie</b></p>"
-                          "<p><small>%1</small></p></td></tr></table>")
-        .arg(address);
-}
-
-// The TEXT items hold Allegro's own small subset of HTML, which the text browser draws as Allegro
-// does; two items of a section stand side by side in equal halves.
-QString sectionHtml(const Section& section, std::size_t index) {
-    QString html =
-        QStringLiteral("<p style=\"color:#777777; font-size:small;\"><a name=\"%1\">%2</a>"
-                       "</p><table width=\"100%\" cellpadding=\"6\" cellspacing=\"0\">"
-                       "<tr>")
-            .arg(sectionAnchor(index), sectionCaption(section, index).toHtmlEscaped());
-    const int width = section.items.size() > 1 ? 50 : 100;
-    for (const Item& item : section.items)
-        html += QStringLiteral("<td width=\"%1%\" valign=\"top\">%2</td>")
-                    .arg(width)
-                    .arg(item.type == ItemType::Image ? imagePlaceholder(item)
-                                                      : utf8ToQString(item.content));
-    return html + QStringLiteral("</tr></table>");
-}
-
 // What one section gives to Allegro's own editor: the HTML of its text, and the same as plain
 // text; a section of pictures only gives their addresses.
 std::pair<QString, QString> sectionClip(const Section& section) {
@@ -124,16 +78,6 @@ void putOnClipboard(QMimeData* mime) {
 
 } // namespace
 
-QString allegroSectionsRichText(const allegro::Description& description) {
-    QString html;
-    for (std::size_t i = 0; i < description.sections.size(); ++i) {
-        if (i > 0)
-            html += QStringLiteral("<hr/>");
-        html += sectionHtml(description.sections[i], i);
-    }
-    return html;
-}
-
 AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent, SaveFile save)
     : QDialog(parent), ui_(std::make_unique<Ui::AllegroDescriptionDialog>()),
       save_(std::move(save)) {
@@ -147,7 +91,8 @@ AllegroDescriptionDialog::AllegroDescriptionDialog(QWidget* parent, SaveFile sav
 
     connect(ui_->sectionCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
-            ui_->sectionsView->scrollToAnchor(sectionAnchor(static_cast<std::size_t>(index)));
+            ui_->sectionsView->scrollToAnchor(
+                allegroSectionAnchor(static_cast<std::size_t>(index)));
     });
     connect(ui_->sectionsView, &QTextBrowser::cursorPositionChanged, this,
             &AllegroDescriptionDialog::followCursor);
@@ -222,10 +167,11 @@ void AllegroDescriptionDialog::showSections() {
     const std::vector<Section>& sections = conversion_.description.sections;
     QStringList captions;
     for (std::size_t i = 0; i < sections.size(); ++i)
-        captions << sectionCaption(sections[i], i);
+        captions << allegroSectionCaption(sections[i], i);
     {
         const QSignalBlocker blocker(ui_->sectionsView);
-        ui_->sectionsView->setHtml(allegroSectionsRichText(conversion_.description));
+        ui_->sectionsView->setHtml(
+            allegroSectionsHtml(conversion_.description, SectionsMarkup::TextBrowser));
     }
 
     // Where each section starts in the drawn document, for following the cursor.
@@ -234,9 +180,9 @@ void AllegroDescriptionDialog::showSections() {
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
             for (const QString& name : fragment.fragment().charFormat().anchorNames()) {
-                if (!name.startsWith(SectionAnchorPrefix))
+                if (!name.startsWith(AllegroSectionAnchorPrefix))
                     continue;
-                const int number = name.sliced(SectionAnchorPrefix.size()).toInt();
+                const int number = name.sliced(AllegroSectionAnchorPrefix.size()).toInt();
                 if (number >= 1 && static_cast<std::size_t>(number) <= sections.size())
                     sectionStarts_[static_cast<std::size_t>(number - 1)] =
                         fragment.fragment().position();

@@ -23,10 +23,6 @@ class AllegroDescriptionDialog;
 
 namespace targomat {
 
-// The sections as Qt's text browser draws them the way Allegro does (pictures as grey boxes with
-// their address, two items of a section side by side).
-QString allegroSectionsRichText(const allegro::Description& description);
-
 // "Opis sekcyjny Allegro": the project's description as Allegro's sections, drawn as Allegro shows
 // them, with the budget of Allegro's limits, what the conversion changed or left out, and the
 // commands that take the description (or one section of it) to Allegro. The parts of the form that

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 namespace targomat {
@@ -89,8 +90,12 @@ void AllegroSendDialog::placeBesideForm() {
     placed_ = true; // once: where the seller moves it later stays
     adjustSize();
     // The window manager's frame is not known before the first showing: two lines of title.
-    const QSize frame = size() + QSize(2, 2 * fontMetrics().height());
-    move(besideWindow(form->frameGeometry(), frame, form->screen()->availableGeometry()));
+    const QSize decoration(2, 2 * fontMetrics().height());
+    const QRect placed =
+        besideWindow(form->frameGeometry(), size() + decoration, minimumSizeHint() + decoration,
+                     form->screen()->availableGeometry());
+    move(placed.topLeft());
+    resize(placed.size() - decoration);
 }
 
 bool AllegroSendDialog::sending() const {
@@ -159,16 +164,56 @@ void AllegroSendDialog::send() {
         return;
     auto shared = std::make_shared<SendSource>(std::move(*source));
     const std::string offer = typedOffer();
-    startWork(
-        [shared, offer, this](allegroapi::Sender& sender, const WorkRun& run) {
-            return sender.send(
-                shared->project, shared->settings, offer, false,
-                [&run, this](const Progress& progress) {
-                    run.post([this, progress] { progressed(progress); });
-                },
-                &run.cancelFlag());
+    std::shared_ptr<AllegroConnection::Calls> calls =
+        begin(QStringLiteral("Wysyłanie do oferty %1").arg(utf8ToQString(offer)));
+    if (!calls)
+        return;
+    // What the send would make public goes before the seller first, off this thread (the
+    // description is converted for it); nothing is uploaded before the answer.
+    const RunState& run = connection_.run();
+    const allegroapi::Environment environment = connection_.environment();
+    worker_.start<std::vector<std::string>>(
+        [shared, &run, environment](const WorkRun&) {
+            allegroapi::Sender sender(run, nullptr, environment);
+            return sender.localFiles(shared->project, shared->settings);
         },
-        false);
+        [this, shared, offer, calls](const std::vector<std::string>& files) {
+            // "Przerwij" (or closing) while the files were looked for asks nothing.
+            if (stopRequested_ || !publishingAgreed(files)) {
+                endRun(outcomeText(SendOutcome::Cancelled).toHtmlEscaped());
+                return;
+            }
+            launch(
+                calls,
+                [shared, offer, this](allegroapi::Sender& sender, const WorkRun& each) {
+                    return sender.send(
+                        shared->project, shared->settings, offer, false,
+                        [&each, this](const Progress& progress) {
+                            each.post([this, progress] { progressed(progress); });
+                        },
+                        &each.cancelFlag());
+                },
+                false);
+        },
+        [this](const WorkFailure& thrown) { failed(thrown); });
+}
+
+bool AllegroSendDialog::publishingAgreed(const std::vector<std::string>& files) {
+    if (files.empty())
+        return true;
+    ui_->stepsList->addItem(QStringLiteral("Pliki z tego komputera, które wysyłanie opublikuje:"));
+    QStringList listed;
+    for (const std::string& file : files) {
+        ui_->stepsList->addItem(QStringLiteral("    ") + utf8ToQString(file));
+        listed << QStringLiteral("• ") + utf8ToQString(file);
+    }
+    ui_->stepsList->scrollToBottom();
+    return interaction().confirm(
+        this,
+        QStringLiteral("Wysłanie wgra na Allegro te pliki z tego komputera; każdy, kto otworzy "
+                       "ofertę, będzie mógł je zobaczyć:\n\n%1\n\nWysłać?")
+            .arg(listed.join(u'\n')),
+        QStringLiteral("Opublikować zdjęcia z komputera?"), QStringLiteral("&Wyślij"));
 }
 
 void AllegroSendDialog::restorePrevious() {
@@ -184,15 +229,19 @@ void AllegroSendDialog::restorePrevious() {
                                QStringLiteral("Przywróć poprzedni opis"),
                                QStringLiteral("&Przywróć")))
         return;
-    startWork(
-        [offer](allegroapi::Sender& sender, const WorkRun& run) {
-            return sender.restorePrevious(offer, &run.cancelFlag());
+    std::shared_ptr<AllegroConnection::Calls> calls =
+        begin(QStringLiteral("Przywracanie poprzedniego opisu"));
+    if (!calls)
+        return;
+    launch(
+        calls,
+        [offer](allegroapi::Sender& sender, const WorkRun& each) {
+            return sender.restorePrevious(offer, &each.cancelFlag());
         },
         true);
 }
 
-void AllegroSendDialog::startWork(
-    std::function<SendReport(allegroapi::Sender&, const WorkRun&)> work, bool restoring) {
+std::shared_ptr<AllegroConnection::Calls> AllegroSendDialog::begin(const QString& heading) {
     ui_->stepsList->clear();
     ui_->linesList->clear();
     ui_->resultLabel->clear();
@@ -202,21 +251,25 @@ void AllegroSendDialog::startWork(
     std::shared_ptr<AllegroConnection::Calls> calls = connection_.calls(failure);
     if (!calls) {
         ui_->resultLabel->setText(utf8ToQString(failure).toHtmlEscaped());
-        return;
+        return nullptr;
     }
-    ui_->stepsList->addItem(
-        restoring ? QStringLiteral("Przywracanie poprzedniego opisu")
-                  : QStringLiteral("Wysyłanie do oferty %1").arg(utf8ToQString(typedOffer())));
+    ui_->stepsList->addItem(heading);
     lastStep_ = Progress::Step::Reading;
+    stopRequested_ = false;
     // Busy until a step can say how far it is.
     ui_->progressBar->setRange(0, 0);
     ui_->progressBar->show();
     setSending(true);
-    const RunState& run = connection_.run();
+    return calls;
+}
+
+void AllegroSendDialog::launch(const std::shared_ptr<AllegroConnection::Calls>& calls, Work work,
+                               bool restoring) {
+    const RunState& state = connection_.run();
     const allegroapi::Environment environment = connection_.environment();
     worker_.start<SendReport>(
-        [calls, &run, environment, work = std::move(work)](const WorkRun& each) {
-            allegroapi::Sender sender(run, &calls->client, environment);
+        [calls, &state, environment, work = std::move(work)](const WorkRun& each) {
+            allegroapi::Sender sender(state, &calls->client, environment);
             return work(sender, each);
         },
         [this, restoring](const SendReport& report) { ended(report, restoring); },
@@ -236,11 +289,12 @@ void AllegroSendDialog::progressed(const Progress& progress) {
     } else {
         ui_->progressBar->setRange(0, 0);
     }
-    if (progress.step == Progress::Step::Pictures) {
-        if (lastStep_ == Progress::Step::Pictures && ui_->stepsList->count() > 0) {
-            ui_->stepsList->item(ui_->stepsList->count() - 1)->setText(text);
-            return;
-        }
+    // Picture after picture, and minute after minute of Allegro's processing, on one line.
+    const bool counting =
+        progress.step == Progress::Step::Pictures || progress.step == Progress::Step::Processing;
+    if (counting && lastStep_ == progress.step && ui_->stepsList->count() > 0) {
+        ui_->stepsList->item(ui_->stepsList->count() - 1)->setText(text);
+        return;
     }
     lastStep_ = progress.step;
     ui_->stepsList->addItem(text);
@@ -250,11 +304,13 @@ void AllegroSendDialog::progressed(const Progress& progress) {
 void AllegroSendDialog::ended(const SendReport& report, bool restoring) {
     setSending(false);
     ui_->progressBar->hide();
-    for (const std::string& line : report.lines)
-        ui_->linesList->addItem(utf8ToQString(line));
-    // The reason of a failure comes last, after the notes of the conversion: kept in view.
-    if (report.outcome != SendOutcome::Sent)
-        ui_->linesList->scrollToBottom();
+    // Why the send ended so (Allegro's refusal first of all) before the conversion's notes.
+    const std::size_t notes = std::min(report.notes, report.lines.size());
+    for (std::size_t i = notes; i < report.lines.size(); ++i)
+        ui_->linesList->addItem(utf8ToQString(report.lines[i]));
+    for (std::size_t i = 0; i < notes; ++i)
+        ui_->linesList->addItem(utf8ToQString(report.lines[i]));
+    ui_->linesList->scrollToTop();
     QString result = outcomeText(report.outcome).toHtmlEscaped();
     if (report.outcome == SendOutcome::Sent) {
         // The offer's name as Allegro has it, remembered with the offer by the send.
@@ -278,13 +334,14 @@ void AllegroSendDialog::ended(const SendReport& report, bool restoring) {
 }
 
 void AllegroSendDialog::failed(const WorkFailure& failure) {
+    ui_->linesList->addItem(failure.text());
+    endRun(outcomeText(SendOutcome::Unexpected).toHtmlEscaped());
+}
+
+void AllegroSendDialog::endRun(const QString& result) {
     setSending(false);
     ui_->progressBar->hide();
-    ui_->linesList->addItem(failure.text());
-    ui_->linesList->scrollToBottom();
-    ui_->resultLabel->setText(QStringLiteral("Wysyłanie przerwał błąd programu. Sprawdź ofertę na "
-                                             "Allegro, zanim wyślesz ją jeszcze raz.")
-                                  .toHtmlEscaped());
+    ui_->resultLabel->setText(result);
     if (closeWhenDone_) {
         closeWhenDone_ = false;
         QDialog::reject();
@@ -295,6 +352,7 @@ void AllegroSendDialog::cancelSend() {
     if (!sending())
         return;
     worker_.cancel();
+    stopRequested_ = true;
     ui_->stepsList->addItem(QStringLiteral("Przerywanie…"));
     ui_->cancelSendButton->setEnabled(false);
 }

@@ -5,6 +5,7 @@
 #include "allegroapi/Send.h"
 #include "generator/PageGenerator.h"
 #include "model/AuctionProject.h"
+#include "ui/AllegroConnection.h"
 #include "ui/Worker.h"
 
 #include <QDialog>
@@ -13,14 +14,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace Ui {
 class AllegroSendDialog;
 }
 
 namespace targomat {
-
-class AllegroConnection;
 
 // What a send takes from the main form at the moment "Wyślij" is pressed: a copy, so the form
 // stays free to edit while the send runs.
@@ -65,12 +66,19 @@ public:
     void reject() override;
 
 private:
-    void startWork(std::function<allegroapi::SendReport(allegroapi::Sender&, const WorkRun&)> work,
-                   bool restoring);
+    using Work = std::function<allegroapi::SendReport(allegroapi::Sender&, const WorkRun&)>;
+    // Clears the last result and shows the new run's first step; nothing when the connection
+    // cannot be made (the window says why).
+    std::shared_ptr<AllegroConnection::Calls> begin(const QString& heading);
+    void launch(const std::shared_ptr<AllegroConnection::Calls>& calls, Work work, bool restoring);
+    // Lists the local files the send makes public and asks once; true when there are none.
+    bool publishingAgreed(const std::vector<std::string>& files);
     void progressed(const allegroapi::Progress& progress);
     void ended(const allegroapi::SendReport& report, bool restoring);
     // The send or restore threw: what happened to the offer is not known.
     void failed(const WorkFailure& failure);
+    // A run that ends without a report of the send: the window free again, `result` shown.
+    void endRun(const QString& result);
     void setSending(bool sending);
     // The first showing puts the window beside the form, not over it: both stay in view.
     void placeBesideForm();
@@ -85,6 +93,7 @@ private:
     allegroapi::Progress::Step lastStep_ = allegroapi::Progress::Step::Reading;
     QString offerPage_;
     bool closeWhenDone_ = false;
+    bool stopRequested_ = false; // "Przerwij" during the run now going
     bool placed_ = false;
     // Last: the send's thread uses the connection and the window; it ends before they go.
     Worker worker_;

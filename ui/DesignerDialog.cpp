@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "ui/DesignerDialog.h"
+#include "ui/PreviewController.h"
 
 #include "generator/PageGenerator.h"
 #include "marketplace/Compliance.h"
@@ -504,7 +505,7 @@ void DesignerDialog::showEvent(QShowEvent* event) {
         const QRect area = screen()->availableGeometry();
         fitInto(area.size());
         move(area.center() - rect().center());
-        placeLivePreview();
+        livePreview_->placeOnScreen();
     }
     if (!startupErrors_.empty())
         QTimer::singleShot(0, this, &DesignerDialog::reportStartupErrors);
@@ -913,7 +914,7 @@ void DesignerDialog::restoreSnapshotFile(SnapshotRestore (RunState::*restore)(),
 void DesignerDialog::reject() {
     if (!keptOnClose())
         return; // the window stays open with the form
-    saveWindowSettings();
+    livePreview_->saveSettings();
     QDialog::reject();
 }
 

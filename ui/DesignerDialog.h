@@ -47,6 +47,7 @@ class AllegroConnection;
 class AllegroSendDialog;
 class CommandWorker;
 class FormDocument;
+class PreviewController;
 class PreviewPane;
 
 // The main form "Targomat". It holds the run's state (the project, the application directory, the
@@ -113,8 +114,8 @@ public:
     // "Widok → Podgląd na żywo": the preview pane beside the form (below it on a narrow screen),
     // made when it is first shown. The window is sized for a screen whose free area is `area`.
     QAction* livePreviewAction() const { return livePreviewAction_; }
-    PreviewPane* previewPane() const { return previewPane_; }
-    QSplitter* previewSplitter() const { return previewSplitter_; }
+    PreviewPane* previewPane() const;
+    QSplitter* previewSplitter() const;
     void fitLivePreviewInto(const QSize& area);
 
 signals:
@@ -202,9 +203,6 @@ private:
 
     // The live preview (DesignerDialogPreview.cpp).
     void setUpLivePreview();
-    void showLivePreview(bool shown);
-    void placeLivePreview(); // on the window's screen
-    void saveWindowSettings();
     std::pair<AuctionProject, GeneratorSettings> formCopy();
 
     TextEditorDialog& textEditorDialog();
@@ -251,9 +249,7 @@ private:
     bool fitted_ = false;           // sized for its screen at the first showing
 
     QAction* livePreviewAction_ = nullptr;
-    QSplitter* previewSplitter_ = nullptr; // made with the pane, around the form's scroll area
-    PreviewPane* previewPane_ = nullptr;
-    WindowSettings windowSettings_; // as okno.dk holds it
+    PreviewController* livePreview_ = nullptr; // the splitter, the pane and okno.dk
 };
 
 } // namespace targomat

@@ -12,7 +12,9 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPixmap>
+#include <QVBoxLayout>
 
 #include <chrono>
 #include <utility>
@@ -52,6 +54,18 @@ OfferChooser::OfferChooser(AllegroConnection& connection, QWidget* parent)
     connect(ui_->searchButton, &QPushButton::clicked, this, &OfferChooser::search);
     connect(ui_->moreButton, &QPushButton::clicked, this, &OfferChooser::showMore);
     ui_->searchEdit->installEventFilter(this);
+    // Inside the empty list of recent offers: how it fills, and how to find an offer meanwhile.
+    emptyHint_ = new QLabel(QStringLiteral("Tu pojawią się oferty, do których wyślesz opis.\n"
+                                           "Kliknij „Szukaj”, aby zobaczyć swoje oferty na "
+                                           "Allegro (wpisz część nazwy, by zawęzić)."),
+                            ui_->offersTree->viewport());
+    emptyHint_->setObjectName(QStringLiteral("emptyHint"));
+    emptyHint_->setWordWrap(true);
+    emptyHint_->setAlignment(Qt::AlignCenter);
+    emptyHint_->setEnabled(false); // drawn greyed, as a hint is
+    emptyHint_->hide();
+    auto* hintLayout = new QVBoxLayout(ui_->offersTree->viewport());
+    hintLayout->addWidget(emptyHint_);
     connect(ui_->offersTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item)
             ui_->offerEdit->setText(item->data(NumberColumn, IdRole).toString());
@@ -91,17 +105,14 @@ void OfferChooser::showRecent() {
     clearOffers();
     ui_->listCaption->setText(QStringLiteral("Ostatnie oferty:"));
     ui_->moreButton->setEnabled(false);
-    const std::vector<OfferSummary> recent = allegroapi::recentOffers(connection_.run());
-    if (recent.empty())
-        ui_->statusLabel->setText(QStringLiteral("Tu będą oferty, do których wyślesz opis. Kliknij "
-                                                 "„Szukaj”, aby zobaczyć swoje oferty na Allegro "
-                                                 "(wpisz część nazwy, by zawęzić)."));
-    addOffers(recent);
+    addOffers(allegroapi::recentOffers(connection_.run()));
+    emptyHint_->setVisible(ui_->offersTree->topLevelItemCount() == 0);
 }
 
 void OfferChooser::clearOffers() {
     pictureWorker_.stop();
     ui_->offersTree->clear();
+    emptyHint_->hide();
 }
 
 void OfferChooser::addOffers(const std::vector<OfferSummary>& offers) {

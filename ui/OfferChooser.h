@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class QLabel;
 class QTreeWidgetItem;
 
 namespace Ui {
@@ -63,6 +64,7 @@ private:
 
     std::unique_ptr<Ui::OfferChooser> ui_;
     AllegroConnection& connection_;
+    QLabel* emptyHint_ = nullptr;
     QString searchedName_;
     std::size_t shown_ = 0;
     std::size_t total_ = 0;

@@ -6,7 +6,8 @@
 #include "marketplace/AllegroDescription.h"
 #include "marketplace/EbayMobileSummary.h"
 #include "marketplace/EbayPage.h"
-#include "ui/AllegroDescriptionDialog.h"
+#include "model/ProjectField.h"
+#include "ui/AllegroSections.h"
 #include "ui/QtText.h"
 
 #include <QStringList>
@@ -60,9 +61,30 @@ QString summaryBox(const MobileSummary& summary) {
         .arg(origin, cut, text);
 }
 
+// What eBay would not show of the page, box by box: the first few, and how many more.
+QString leftOutLine(const std::vector<LeftOut>& leftOut) {
+    constexpr std::size_t Named = 3;
+    QStringList named;
+    std::size_t count = 0;
+    for (const LeftOut& left : leftOut) {
+        count += left.count;
+        if (named.size() < static_cast<qsizetype>(Named))
+            named << utf8ToQString(fieldCaptionUtf8(left.field)) + QStringLiteral(": ") +
+                         toQString(left.what).simplified();
+    }
+    if (count == 0)
+        return {};
+    QString line = QStringLiteral("eBay pominie: %1").arg(named.join(QStringLiteral("; ")));
+    if (count > static_cast<std::size_t>(named.size()))
+        line += QStringLiteral(" (razem %1)").arg(count);
+    return line;
+}
+
 PreviewDocument ebayPreview(const PreviewRequest& request) {
     const EbayPage ebay = generateEbayPage(request.project, request.settings);
-    PreviewDocument document{{}, messagesLine(ebay.messages)};
+    QStringList lines{messagesLine(ebay.messages), leftOutLine(ebay.leftOut)};
+    lines.removeAll(QString());
+    PreviewDocument document{{}, lines.join(QStringLiteral(" · "))};
     if (!ebay.page)
         return document;
     const QString page = toQString(*ebay.page);
@@ -80,25 +102,6 @@ PreviewDocument ebayPreview(const PreviewRequest& request) {
     document.html = plainDocument(style, QStringLiteral("<div class=\"telefon\">%1%2</div>")
                                              .arg(summaryBox(ebayMobileSummary(*ebay.page)), page));
     return document;
-}
-
-QString allegroItemHtml(const allegro::Item& item) {
-    if (item.type == allegro::ItemType::Text)
-        return utf8ToQString(item.content); // Allegro's small subset, safe as it is
-    return QStringLiteral("<img src=\"%1\" alt=\"\">").arg(utf8ToQString(item.url).toHtmlEscaped());
-}
-
-// Allegro's sections: two items side by side in equal halves, one under the other at a phone's
-// width; every picture at its place, loaded from its address.
-QString allegroSectionsHtml(const allegro::Description& description) {
-    QString html;
-    for (const allegro::Section& section : description.sections) {
-        html += QStringLiteral("<div class=\"sekcja\">");
-        for (const allegro::Item& item : section.items)
-            html += QStringLiteral("<div class=\"element\">%1</div>").arg(allegroItemHtml(item));
-        html += QStringLiteral("</div>");
-    }
-    return html;
 }
 
 PreviewDocument allegroPreview(const PreviewRequest& request) {
@@ -123,27 +126,20 @@ PreviewDocument allegroPreview(const PreviewRequest& request) {
         return document;
     }
     if (request.richText) {
+        // The text browser has no style sheet for a phone's width: the sections are drawn at it.
         document.html =
             QStringLiteral("<p style=\"color:#777777\">%1</p>%2")
-                .arg(budget.toHtmlEscaped(), allegroSectionsRichText(conversion.description));
+                .arg(budget.toHtmlEscaped(),
+                     allegroSectionsHtml(conversion.description, SectionsMarkup::TextBrowser,
+                                         request.phoneWidth ? PhoneWidth : 0));
         return document;
     }
-    const QString style = QStringLiteral(
-        "body{font:14px/1.5 Arial,sans-serif;color:#222;background:#fff;padding:16px}"
-        ".opis{max-width:1000px;margin:0 auto}"
-        ".budzet{font-size:12px;color:#666;margin:0 0 16px}"
-        ".sekcja{display:flex;gap:24px;margin:0 0 24px}"
-        ".element{flex:1 1 0;min-width:0}"
-        ".element img{display:block;max-width:100%}"
-        ".element h1{font-size:24px}.element h2{font-size:18px}"
-        "@media (max-width:600px){.sekcja{flex-direction:column}}"
-        "body.telefon .opis{max-width:%1px}body.telefon .sekcja{flex-direction:column}");
-    document.html =
-        plainDocument(style.arg(PhoneWidth),
-                      QStringLiteral("<div class=\"opis\"><p class=\"budzet\">%1</p>"
-                                     "%2</div>")
-                          .arg(budget.toHtmlEscaped(), allegroSectionsHtml(conversion.description)),
-                      request.phoneWidth ? QStringLiteral("telefon") : QString());
+    document.html = plainDocument(
+        allegroSectionsStyle(PhoneWidth),
+        QStringLiteral("<div class=\"opis\"><p class=\"budzet\">%1</p>%2</div>")
+            .arg(budget.toHtmlEscaped(),
+                 allegroSectionsHtml(conversion.description, SectionsMarkup::Browser)),
+        request.phoneWidth ? QStringLiteral("telefon") : QString());
     return document;
 }
 

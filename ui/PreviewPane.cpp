@@ -4,9 +4,11 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -110,8 +112,14 @@ PreviewPane::PreviewPane(Source source, QWidget* parent)
     phoneCheck_->setToolTip(
         QStringLiteral("Widok eBay i Allegro w szerokości telefonu (%1 px)").arg(PhoneWidth));
     tabs_->setCornerWidget(phoneCheck_, Qt::TopRightCorner);
+    // The three tabs stay in sight on a narrow pane: its least width is what they need.
+    tabs_->tabBar()->setUsesScrollButtons(false);
+    tabs_->tabBar()->setElideMode(Qt::ElideNone);
     note_ = new QLabel(this);
     note_->setObjectName(QStringLiteral("previewNote"));
+    // A long note wraps: it never widens the pane, which would push into the form.
+    note_->setWordWrap(true);
+    note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     note_->setStyleSheet(QStringLiteral("color: #b00000;"));
     note_->hide();
@@ -125,6 +133,9 @@ PreviewPane::PreviewPane(Source source, QWidget* parent)
     pause_.setSingleShot(true);
     pause_.setInterval(PauseMilliseconds);
     connect(&pause_, &QTimer::timeout, this, &PreviewPane::startWork);
+    rest_.setSingleShot(true);
+    rest_.setInterval(EngineRest);
+    connect(&rest_, &QTimer::timeout, this, &PreviewPane::releaseEngine);
     connect(tabs_, &QTabWidget::currentChanged, this, &PreviewPane::viewChosen);
     connect(phoneCheck_, &QCheckBox::toggled, this, [this] {
         for (View& each : views_)
@@ -166,16 +177,45 @@ QWidget* PreviewPane::viewWidget(PreviewView which) const {
     return views_[static_cast<std::size_t>(which)].widget;
 }
 
+void PreviewPane::setEngineRest(std::chrono::milliseconds rest) {
+    rest_.setInterval(rest);
+}
+
 void PreviewPane::setNote(const QString& text) {
-    note_->setText(text);
+    // A few lines at most under the views; the whole text in the tool tip.
+    constexpr qsizetype Longest = 600;
+    note_->setText(text.size() > Longest ? text.left(Longest) + QStringLiteral("…") : text);
     note_->setToolTip(text);
     note_->setVisible(!text.isEmpty());
 }
 
 void PreviewPane::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    rest_.stop();
     createViews();
     viewChosen();
+}
+
+void PreviewPane::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Only a pane the seller closed: a minimised window keeps its engine.
+    if (!event->spontaneous() && browsers_ != nullptr)
+        rest_.start();
+}
+
+void PreviewPane::releaseEngine() {
+    // Only the engine's views are let go: without it the text browser costs next to nothing.
+    if (isVisible() || browsers_ == nullptr)
+        return;
+    pause_.stop();
+    // The views before the engine that made them; the next showing makes new ones.
+    for (View& each : views_) {
+        each.browser.reset(); // deletes its widget
+        each.widget = nullptr;
+        each.stale = true;
+    }
+    browsers_.reset();
+    emit engineRested();
 }
 
 void PreviewPane::createViews() {
@@ -225,14 +265,26 @@ QWidget* PreviewPane::createWebView(PreviewView which) {
 void PreviewPane::scheduleUpdate() {
     for (View& each : views_)
         each.stale = true;
-    if (isVisible())
+    if (!isVisible())
+        return;
+    // A change after a quiet spell is drawn at once (once the events of the change itself are
+    // handled); the changes that follow it within the pause wait until the typing pauses, so a
+    // burst of keys is drawn at its start and at its end, not key by key.
+    const bool quiet = !working_ && !pause_.isActive() &&
+                       (!lastChange_.isValid() || lastChange_.hasExpired(PauseMilliseconds));
+    lastChange_.start();
+    if (quiet)
+        QMetaObject::invokeMethod(this, &PreviewPane::startWork, Qt::QueuedConnection);
+    else
         pause_.start();
 }
 
 void PreviewPane::viewChosen() {
     phoneCheck_->setEnabled(currentView() != PreviewView::Page);
+    // Another tab or width is drawn at once, once the events before it are handled; the pause
+    // keeps its length for the typing that follows.
     if (isVisible() && view(currentView()).stale)
-        pause_.start(0);
+        QMetaObject::invokeMethod(this, &PreviewPane::startWork, Qt::QueuedConnection);
 }
 
 void PreviewPane::startWork() {
@@ -242,7 +294,8 @@ void PreviewPane::startWork() {
     }
     const PreviewView which = currentView();
     View& shown = view(which);
-    if (shown.widget == nullptr || (shown.browser == nullptr && shown.text == nullptr))
+    if (!isVisible() || !shown.stale || shown.widget == nullptr ||
+        (shown.browser == nullptr && shown.text == nullptr))
         return;
     shown.stale = false;
     working_ = true;
@@ -279,6 +332,8 @@ void PreviewPane::workDone(PreviewView which, const PreviewDocument& document) {
 
 void PreviewPane::showDocument(PreviewView which, const PreviewDocument& document) {
     View& shown = view(which);
+    if (shown.browser == nullptr && shown.text == nullptr)
+        return; // let go while the document was being made
     if (shown.text != nullptr) {
         QScrollBar* bar = shown.text->verticalScrollBar();
         const int scroll = bar->value();

@@ -6,10 +6,12 @@
 #include "ui/PreviewDocuments.h"
 #include "ui/Worker.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -37,8 +39,13 @@ public:
     explicit PreviewPane(Source source, QWidget* parent = nullptr);
     ~PreviewPane() override;
 
-    // The pause after the last change before the shown view is drawn anew.
+    // The pause after the last change of a burst before the shown view is drawn anew (a change
+    // after a quiet spell is drawn at once).
     static constexpr int PauseMilliseconds = 50;
+    // How long the pane stays hidden before the browser engine's views and their processes end;
+    // they are made again when it is shown.
+    static constexpr std::chrono::milliseconds EngineRest{30'000};
+    void setEngineRest(std::chrono::milliseconds rest);
 
     // Something the page is made from changed.
     void scheduleUpdate();
@@ -55,13 +62,18 @@ public:
     QWidget* viewWidget(PreviewView view) const;
     // Why the browser engine does not run; empty when it does.
     const QString& engineProblem() const { return engineProblem_; }
+    // The engine's views exist (from the first showing until a rest).
+    bool engineRunning() const { return browsers_ != nullptr; }
 
 signals:
     // A new document of `view` is drawn and its scroll position restored.
     void viewUpdated(PreviewView view);
+    // The pane was hidden long enough: the engine's views were let go.
+    void engineRested();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct View {
@@ -73,6 +85,7 @@ private:
     };
 
     void createViews();
+    void releaseEngine();
     QWidget* createWebView(PreviewView view);
     void viewChosen();
     void startWork();
@@ -89,7 +102,9 @@ private:
     std::array<View, PreviewViewCount> views_;
     std::unique_ptr<PreviewBrowsers> browsers_; // the engine, loaded on the first showing
     QTimer pause_;
-    Worker worker_; // a document at a time
+    QElapsedTimer lastChange_; // the form's last change
+    QTimer rest_;              // from the pane's hiding to the engine's end
+    Worker worker_;            // a document at a time
     bool working_ = false;
     bool changedMeanwhile_ = false;
 };

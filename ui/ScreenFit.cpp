@@ -22,24 +22,25 @@ ScreenFit fitOnScreen(const QWidget* window, const QSize& natural, const QSize& 
     return {size, size.boundedTo(room)};
 }
 
-QPoint besideWindow(const QRect& form, const QSize& frame, const QRect& area) {
+QRect besideWindow(const QRect& form, const QSize& frame, const QSize& least, const QRect& area) {
     const int gap = 8;
     const int rightRoom = area.right() - form.right() - gap;
     const int leftRoom = form.left() - area.left() - gap;
+    const bool right =
+        frame.width() <= rightRoom || (frame.width() > leftRoom && rightRoom >= leftRoom);
+    const int room = right ? rightRoom : leftRoom;
+    // Narrower, down to its least width, rather than over the form.
+    const int width = std::min(frame.width(), std::max(room, least.width()));
     int x = 0;
-    if (frame.width() <= rightRoom)
-        x = form.right() + 1 + gap;
-    else if (frame.width() <= leftRoom)
-        x = form.left() - gap - frame.width();
-    else if (rightRoom >= leftRoom)
-        x = area.right() + 1 - frame.width(); // against the screen's edge, over the form's side
+    if (width <= room)
+        x = right ? form.right() + 1 + gap : form.left() - gap - width;
     else
-        x = area.left();
-    const int y = form.top();
+        x = right ? area.right() + 1 - width : area.left(); // over the form's side
+    const int height = std::min(frame.height(), area.height());
     // On the screen in any case, its top-left corner first (the title bar stays reachable).
-    x = std::max(area.left(), std::min(x, area.right() + 1 - frame.width()));
-    const int top = std::max(area.top(), std::min(y, area.bottom() + 1 - frame.height()));
-    return {x, top};
+    x = std::max(area.left(), std::min(x, area.right() + 1 - width));
+    const int y = std::max(area.top(), std::min(form.top(), area.bottom() + 1 - height));
+    return {x, y, width, height};
 }
 
 } // namespace targomat

@@ -21,8 +21,9 @@ struct ScreenFit {
 ScreenFit fitOnScreen(const QWidget* window, const QSize& natural, const QSize& area);
 
 // Where a window of `frame` size goes beside the window framed by `form` on a screen whose free
-// area is `area`: right of it, else left of it, else on the side with more room, overlapping it
-// as little as the screen allows; level with its top, and always wholly on the screen.
-QPoint besideWindow(const QRect& form, const QSize& frame, const QRect& area);
+// area is `area`: right of it, else left of it, else on the side with more room, made narrower
+// down to `least` so as not to cover the form, and over the form's side only when even that
+// does not fit; level with the form's top, and always wholly on the screen.
+QRect besideWindow(const QRect& form, const QSize& frame, const QSize& least, const QRect& area);
 
 } // namespace targomat

@@ -30,6 +30,7 @@ constexpr double GeneratePeakGoalMiB = 5.0;
 struct Figure {
     double medianMs = 0;
     double p95Ms = 0;
+    double cpuMs = 0;
     double peakMiB = 0;
     int worstStatus = 0;
 };
@@ -48,7 +49,8 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 
 std::string line(const Figure& f) {
     char text[96];
-    std::snprintf(text, sizeof text, "%7.2f ms %7.2f ms %6.1f MiB", f.medianMs, f.p95Ms, f.peakMiB);
+    std::snprintf(text, sizeof text, "%6.2f %6.2f %6.2f ms %5.1f MiB", f.medianMs, f.p95Ms, f.cpuMs,
+                  f.peakMiB);
     return text;
 }
 
@@ -104,8 +106,8 @@ int main() {
     char name[64];
     Figure f;
     long peakKib = 0;
-    while (std::fscanf(runner, "%63s %lf %lf %ld %d", name, &f.medianMs, &f.p95Ms, &peakKib,
-                       &f.worstStatus) == 5) {
+    while (std::fscanf(runner, "%63s %lf %lf %lf %ld %d", name, &f.medianMs, &f.p95Ms, &f.cpuMs,
+                       &peakKib, &f.worstStatus) == 6) {
         f.peakMiB = static_cast<double>(peakKib) / 1024.0;
         figures[name] = f;
     }
@@ -114,31 +116,34 @@ int main() {
         return EXIT_FAILURE;
     }
 
-    std::printf("targomat-cli, each call its own process, %d rounds: median, 95th, median peak "
-                "memory (ru_maxrss)\n",
+    std::printf("targomat-cli, each call its own process, %d rounds: wall time median and 95th, "
+                "CPU time (user + system) median, peak memory (ru_maxrss) median\n",
                 Rounds);
     std::printf("baseline: %s\n",
                 baseline ? baseline->c_str() : "none (set TARGOMAT_BASELINE_CLI)");
-    std::printf("    %-22s %-34s %-34s %s\n", "command", "this build", "baseline", "ratio");
+    std::printf("    %-20s %-32s %-32s %s\n", "command", "this build: wall, 95th, CPU",
+                "baseline: wall, 95th, CPU", "ratio wall, CPU");
     bool failed = false;
     for (const Case& c : cases) {
         const Figure& now = figures["new:" + c.name];
         failed = failed || now.worstStatus != 0;
-        std::printf("    %-22s %-34s", c.name.c_str(), line(now).c_str());
+        std::printf("    %-20s %-32s", c.name.c_str(), line(now).c_str());
         if (baseline) {
             const Figure& then = figures["old:" + c.name];
             failed = failed || then.worstStatus != 0;
-            const double ratio = now.medianMs / then.medianMs;
-            const bool goal = c.name != "allegro";
-            std::printf(" %-34s %5.2f  %s", line(then).c_str(), ratio,
-                        goal ? (ratio <= VersionAndGenerateGoal ? "goal <= 1.2x: met"
-                                                                : "goal <= 1.2x: MISSED")
-                             : "(no goal)");
+            const double wall = now.medianMs / then.medianMs;
+            const double cpu = now.cpuMs / then.cpuMs;
+            std::printf(" %-32s %5.2f %5.2f", line(then).c_str(), wall, cpu);
+            // Held against the CPU time: on a shared machine the wall time is mostly the wait
+            // for a processor (the same program against itself varies by 0.85-1.15 in it).
+            if (c.name != "allegro")
+                std::printf("  goal CPU <= %.1fx: %s", VersionAndGenerateGoal,
+                            cpu <= VersionAndGenerateGoal ? "met" : "MISSED");
         }
         std::printf("\n");
     }
     const Figure& cat = figures["cat"];
-    std::printf("    %-22s %-34s\n", "cat of the snapshot", line(cat).c_str());
+    std::printf("    %-20s %-32s\n", "cat of the snapshot", line(cat).c_str());
     const Figure& generate = figures["new:generate"];
     std::printf("    generate / cat: %.2f\n", generate.medianMs / cat.medianMs);
     std::printf("    generate peak memory %.1f MiB: goal <= %.0f MiB: %s\n", generate.peakMiB,

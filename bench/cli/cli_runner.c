@@ -9,7 +9,9 @@
 //
 //   targomat_cli_runner ROUNDS DIRECTORY -- NAME PROGRAM ARGUMENT... -- NAME PROGRAM ... --
 // Each command's output goes to /dev/null; it runs in DIRECTORY. Printed, one line a command:
-//   NAME <median ms> <95th ms> <median peak KiB> <highest exit status>
+//   NAME <median ms> <95th ms> <median CPU ms> <median peak KiB> <highest exit status>
+// The CPU time (user and system, the kernel's exact sum for the child) leaves out the waits for
+// a processor that the wall time of a busy machine is full of.
 
 #define _GNU_SOURCE
 #include <fcntl.h>
@@ -27,6 +29,7 @@ struct Command {
     const char* name;
     char** argv;
     double* millis;
+    double* cpuMillis;
     long* peakKib;
     int worstStatus;
 };
@@ -49,8 +52,13 @@ static double now(void) {
     return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
 }
 
-// One run: its time in ms, its peak in KiB, its exit status (-1 when it did not exit).
-static int runOnce(char** argv, int devNull, double* millis, long* peakKib) {
+static double toMillis(struct timeval t) {
+    return (double)t.tv_sec * 1e3 + (double)t.tv_usec / 1e3;
+}
+
+// One run: its time and CPU time in ms, its peak in KiB, its exit status (-1 when it did not
+// exit).
+static int runOnce(char** argv, int devNull, double* millis, double* cpuMillis, long* peakKib) {
     const double start = now();
     const pid_t child = fork();
     if (child == 0) {
@@ -65,6 +73,7 @@ static int runOnce(char** argv, int devNull, double* millis, long* peakKib) {
     if (child < 0 || wait4(child, &status, 0, &usage) != child)
         return -1;
     *millis = now() - start;
+    *cpuMillis = toMillis(usage.ru_utime) + toMillis(usage.ru_stime);
     *peakKib = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -90,28 +99,34 @@ int main(int argc, char** argv) {
         if (i < argc)
             argv[i++] = NULL; // ends this command's argument list
         c->millis = calloc((size_t)rounds, sizeof(double));
+        c->cpuMillis = calloc((size_t)rounds, sizeof(double));
         c->peakKib = calloc((size_t)rounds, sizeof(long));
         c->worstStatus = 0;
-        if (c->argv[0] == NULL || c->millis == NULL || c->peakKib == NULL) {
+        if (c->argv[0] == NULL || c->millis == NULL || c->cpuMillis == NULL || c->peakKib == NULL) {
             fprintf(stderr, "%s: command %s without a program\n", argv[0], c->name);
             return 2;
         }
     }
     const int devNull = open("/dev/null", O_WRONLY);
-    // Round by round, so that a change in the machine's load falls on every command alike.
+    // Round by round, so that a change in the machine's load falls on every command alike, and
+    // every other round in the opposite order: the command that comes first after another is
+    // measured slower (by some 10 % here, the same program twice), which must not fall on one.
     for (int round = 0; round < rounds; ++round)
-        for (int k = 0; k < count; ++k) {
-            struct Command* c = &commands[k];
-            const int status = runOnce(c->argv, devNull, &c->millis[round], &c->peakKib[round]);
+        for (int i = 0; i < count; ++i) {
+            struct Command* c = &commands[round % 2 == 0 ? i : count - 1 - i];
+            const int status = runOnce(c->argv, devNull, &c->millis[round], &c->cpuMillis[round],
+                                       &c->peakKib[round]);
             if (status < 0 || status > c->worstStatus)
                 c->worstStatus = status < 0 ? 255 : status;
         }
     for (int k = 0; k < count; ++k) {
         struct Command* c = &commands[k];
         qsort(c->millis, (size_t)rounds, sizeof(double), compareDouble);
+        qsort(c->cpuMillis, (size_t)rounds, sizeof(double), compareDouble);
         qsort(c->peakKib, (size_t)rounds, sizeof(long), compareLong);
-        printf("%s %.3f %.3f %ld %d\n", c->name, c->millis[rounds / 2],
-               c->millis[(rounds * 95) / 100], c->peakKib[rounds / 2], c->worstStatus);
+        printf("%s %.3f %.3f %.3f %ld %d\n", c->name, c->millis[rounds / 2],
+               c->millis[(rounds * 95) / 100], c->cpuMillis[rounds / 2], c->peakKib[rounds / 2],
+               c->worstStatus);
     }
     return 0;
 }

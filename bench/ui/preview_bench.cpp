@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -27,17 +28,18 @@ using namespace targomat;
 
 namespace {
 
-// Resident memory of this process and every process below it (the engine's helpers), in MiB.
+// Proportional memory (PSS: shared pages counted in part) of this process and every process
+// below it (the engine's helpers), in MiB.
 double familyMemoryMiB() {
     std::vector<qint64> family{QCoreApplication::applicationPid()};
     double kib = 0;
     for (std::size_t at = 0; at < family.size(); ++at) {
         const QString pid = QString::number(family[at]);
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        QFile status(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
         if (status.open(QIODevice::ReadOnly))
             for (const QByteArray& line : status.readAll().split('\n'))
-                if (line.startsWith("VmRSS:"))
-                    kib += line.mid(6).trimmed().split(' ').first().toDouble();
+                if (line.startsWith("Pss:"))
+                    kib += line.mid(4).trimmed().split(' ').first().toDouble();
         for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
             QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
             if (!stat.open(QIODevice::ReadOnly))
@@ -48,6 +50,17 @@ double familyMemoryMiB() {
                 family.push_back(entry.toLongLong());
         }
     }
+    return kib / 1024.0;
+}
+
+// The same of this process alone.
+double ownMemoryMiB() {
+    QFile status(QStringLiteral("/proc/self/smaps_rollup"));
+    double kib = 0;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Pss:"))
+                kib += line.mid(4).trimmed().split(' ').first().toDouble();
     return kib / 1024.0;
 }
 
@@ -89,7 +102,11 @@ private:
     qint64 longest_ = 0;
 };
 
-void run(const char* name, const QString& description, PreviewView view) {
+QString only; // a case's name holds this, when given (the benchmark's first argument)
+
+void run(const char* name, const QString& description, PreviewView view, bool closedToo = false) {
+    if (!QString::fromLatin1(name).contains(only))
+        return;
     QTemporaryDir dir;
     DesignerDialog form(std::filesystem::path(dir.path().toStdU16String()));
     form.show();
@@ -134,15 +151,37 @@ void run(const char* name, const QString& description, PreviewView view) {
     }
     if (drawTimes.empty())
         return;
+    // A burst: 20 keys 30 ms apart, then the pause; how many times the view was drawn.
+    int redraws = 0;
+    QObject::connect(pane, &PreviewPane::viewUpdated, [&] { ++redraws; });
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(box, static_cast<char>('a' + i % 26));
+        QTest::qWait(30);
+    }
+    QTest::qWait(1000); // the pause, the drawing and anything late
     std::printf("%-34s drawn median %6.1f ms, 95th %6.1f ms; thread held at most %5.1f ms "
                 "(median of the keystrokes' longest %4.1f ms)\n",
                 name, percentile(drawTimes, 0.5), percentile(drawTimes, 0.95),
                 *std::max_element(held.begin(), held.end()), percentile(held, 0.5));
     std::printf("%-34s without the preview: thread held at most %5.1f ms (median %4.1f ms)\n", "",
                 *std::max_element(heldAlone.begin(), heldAlone.end()), percentile(heldAlone, 0.5));
-    std::printf("%-34s memory: form alone %.0f MiB, with the preview shown %.0f MiB "
-                "(program and engine processes)\n",
-                "", before, familyMemoryMiB());
+    std::printf("%-34s 20 keys 30 ms apart: drawn %d times (goal <= 3: %s)\n", "", redraws,
+                redraws <= 3 ? "met" : "MISSED");
+    const double shown = familyMemoryMiB();
+    std::printf("%-34s memory (PSS): form alone %.0f MiB, with the preview shown %.0f MiB "
+                "(program and engine processes; goal <= 200: %s), of it the program %.0f MiB\n",
+                "", before, shown, shown <= 200 ? "met" : "MISSED", ownMemoryMiB());
+    if (!closedToo)
+        return;
+    // Closed for the engine's rest and a little more: its views and processes are let go.
+    form.livePreviewAction()->trigger();
+    QTest::qWait(static_cast<int>(PreviewPane::EngineRest.count()) + 2000);
+    const double closed = familyMemoryMiB();
+    std::printf("%-34s closed for %lld s: %.0f MiB, %+.0f MiB beside the form alone (goal "
+                "within 10: %s), of it the program %.0f MiB\n",
+                "", static_cast<long long>(PreviewPane::EngineRest.count() / 1000), closed,
+                closed - before, std::abs(closed - before) <= 10 ? "met" : "MISSED",
+                ownMemoryMiB());
 }
 
 } // namespace
@@ -150,8 +189,10 @@ void run(const char* name, const QString& description, PreviewView view) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // as the program does
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache); // as the program does
     QApplication app(argc, argv);
+    if (argc > 1)
+        only = QString::fromLocal8Bit(argv[1]);
     QString typical;
     while (typical.size() < 3'000)
         typical +=
@@ -159,7 +200,8 @@ int main(int argc, char** argv) {
     QString large;
     while (large.size() < 40'000)
         large += QStringLiteral("<p>Sprzedam rower górski w dobrym stanie, <b>rama 19\"</b>.</p>");
-    run("Strona, typical (3 kB)", typical, PreviewView::Page);
+    // First, in a process that has shown no preview yet, so "form alone" is the form's own.
+    run("Strona, typical (3 kB)", typical, PreviewView::Page, true);
     run("Strona, 40 kB description", large, PreviewView::Page);
     run("Allegro, typical (3 kB)", typical, PreviewView::Allegro);
     run("Allegro, 40 kB description", large, PreviewView::Allegro);

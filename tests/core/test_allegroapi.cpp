@@ -477,6 +477,9 @@ TEST(AllegroSend, A422IsExplainedErrorByErrorWithSectionAndBox) {
                         "sprzedawanego przedmiotu): Niedozwolony znacznik.",
                         "images[0]: Bad image"}));
     EXPECT_NE(report.lines[report.lines.size() - 4].find("Trace-Id: trace-"), std::string::npos);
+    // The conversion's notes come before the refusal, which the window shows first.
+    EXPECT_GT(report.notes, 0U);
+    EXPECT_EQ(report.lines.size() - report.notes, 4U);
     // The description was saved before the refused change all the same.
     EXPECT_TRUE(wired.sender->hasPrevious("9"));
 }

@@ -172,9 +172,11 @@ class Handler(BaseHTTPRequestHandler):
                         return None
                     if offer is None:
                         return self.errors(404, "NOT_FOUND", "Offer not found")
-                    return self.answer(200, {"id": parts[2], "name": offer.get("name", ""),
-                                             "images": offer["images"],
-                                             "description": offer["description"]})
+                    answer = {"id": parts[2], "name": offer.get("name", ""),
+                              "images": offer["images"], "description": offer["description"]}
+                    if "validation" in offer:
+                        answer["validation"] = offer["validation"]
+                    return self.answer(200, answer)
                 if len(parts) == 3 and self.command == "PATCH":
                     return self.patch(parts[2], offer, raw)
             violation("unexpected %s %s" % (self.command, self.path))
@@ -301,6 +303,9 @@ class Handler(BaseHTTPRequestHandler):
         offer["description"] = body.get("description", offer["description"])
         offer["images"] = body.get("images", offer["images"])
         if mode == "202":
+            # Allegro's checks of a change it processed show on the offer afterwards.
+            if "validationAfter202" in offer:
+                offer["validation"] = {"errors": offer["validationAfter202"]}
             COUNTERS["operations"] += 1
             op = "op-%d" % COUNTERS["operations"]
             STATE["operations"][op] = CONFIG.get("operationPolls", 2)
@@ -317,7 +322,8 @@ class Handler(BaseHTTPRequestHandler):
             return self.errors(404, "NOT_FOUND", "No such operation")
         if left > 0:
             STATE["operations"][op] = left - 1
-            return self.answer(202, {"id": op}, {"Retry-After": "0"})
+            return self.answer(202, {"id": op},
+                               {"Retry-After": str(CONFIG.get("operationRetryAfter", 0))})
         return self.answer(303, {"id": op},
                            {"Location": "/sale/product-offers/%s" % offer_id})
 

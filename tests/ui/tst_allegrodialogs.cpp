@@ -15,6 +15,7 @@
 #include "ui/ScreenFit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -34,6 +36,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -109,6 +112,15 @@ void click(QWidget* dialog, const char* name) {
     dialog->findChild<QPushButton*>(QString::fromLatin1(name))->click();
 }
 
+// A signed-in seller's send window, its offer typed in and "Wyślij" pressed.
+AllegroSendDialog* startSend(SendFixture& fixture) {
+    signInBeforehand(fixture.path());
+    AllegroSendDialog* dialog = fixture.openSendWindow();
+    if (dialog)
+        click(dialog, "sendButton");
+    return dialog;
+}
+
 QString labelText(QWidget* dialog, const char* name) {
     return dialog->findChild<QLabel*>(QString::fromLatin1(name))->text();
 }
@@ -174,7 +186,10 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     }
-    void init() { opened_.clear(); }
+    void init() {
+        opened_.clear();
+        messages_.clear();
+    }
 
     void signInFollowsAllegrosAnswers_data();
     void signInFollowsAllegrosAnswers();
@@ -185,6 +200,11 @@ private slots:
     void slowAnswerLeavesFormUsableAndCancelEndsSend();
     void chooserShowsRecentAndFoundOffers();
     void chooserHintsAtSearchWhenNothingWasSentYet();
+    void aWorkerThatThrowsEndsInTheWindowWithItsReason();
+    void after202TheWindowWaitsThenShowsAllegrosChecks_data();
+    void after202TheWindowWaitsThenShowsAllegrosChecks();
+    void aLongProcessingCanBeStopped();
+    void localFilesAreListedAndAskedForOnceBeforeAnyUpload();
     void sendWindowGoesBesideTheForm_data();
     void sendWindowGoesBesideTheForm();
 
@@ -310,6 +330,12 @@ void AllegroDialogsTest::refusedSendNamesSectionAndBox() {
                                                      "przedmiotu): Tekst zawiera niedozwolony "
                                                      "znacznik.")),
              qPrintable(dialog->lines().join(u'\n')));
+    // Allegro's refusal first, the conversion's notes after it.
+    const QStringList lines = dialog->lines();
+    QVERIFY2(lines.size() > 2 &&
+                 lines[0].startsWith(QStringLiteral("Allegro odrzuciło opis oferty 7712345678")) &&
+                 lines[1].startsWith(QStringLiteral("sekcja 3, element 2")),
+             qPrintable(lines.join(u'\n')));
     QVERIFY(dialog->offerPage().isEmpty());
     QCOMPARE(server.state()[QStringLiteral("violations")].toArray(), QJsonArray());
 }
@@ -529,35 +555,215 @@ void AllegroDialogsTest::chooserHintsAtSearchWhenNothingWasSentYet() {
     OfferChooser chooser(connection);
     chooser.prepare({});
     chooser.show();
-    QCOMPARE(chooser.findChild<QTreeWidget*>(QStringLiteral("offersTree"))->topLevelItemCount(), 0);
-    QVERIFY2(chooser.statusText().contains(QStringLiteral("„Szukaj”")),
-             qPrintable(chooser.statusText()));
-    QTest::keyClick(chooser.findChild<QLineEdit*>(QStringLiteral("searchEdit")), Qt::Key_Return);
+    auto* tree = chooser.findChild<QTreeWidget*>(QStringLiteral("offersTree"));
+    QCOMPARE(tree->topLevelItemCount(), 0);
+    auto* hint = chooser.findChild<QLabel*>(QStringLiteral("emptyHint"));
+    QTRY_VERIFY(hint->isVisible());
+    QVERIFY(hint->text().contains(QStringLiteral("„Szukaj”")));
+    QCOMPARE(hint->parentWidget(), tree->viewport());
+    // Enter in the empty search box lists all the seller's offers.
+    auto* search = chooser.findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+    QTRY_VERIFY(search->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(!chooser.searching(), Patient);
     QCOMPARE(chooser.statusText(), QStringLiteral("Pokazano 1 z 1."));
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    QVERIFY(!hint->isVisible());
+}
+
+// Anything thrown on a window's worker (here by the transport itself) ends that one piece of work
+// with its reason shown in the window; the program and the typing stay.
+void AllegroDialogsTest::aWorkerThatThrowsEndsInTheWindowWithItsReason() {
+    ScriptedAllegro allegro;
+    allegro.answer = [](const allegroapi::HttpRequest&) -> allegroapi::HttpResponse {
+        throw std::runtime_error("zepsuty transport");
+    };
+    const QString reason = QStringLiteral("Nieoczekiwany błąd programu (zepsuty transport)");
+    SendFixture fixture;
+    signInBeforehand(fixture.path());
+    fixture.form->show();
+    QLineEdit* header = fixture.edit(QStringLiteral("mainHeaderEdit"));
+    header->setFocus();
+    QTRY_VERIFY(header->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" XL"));
+
+    AllegroSendDialog* dialog = fixture.openSendWindow();
+    QVERIFY(dialog);
+    click(dialog, "sendButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
+    QVERIFY2(dialog->lines().join(u'\n').contains(reason), qPrintable(dialog->lines().join(u'\n')));
+    QVERIFY2(dialog->resultText().contains(QStringLiteral("błąd programu")),
+             qPrintable(dialog->resultText()));
+    QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("sendButton"))->isEnabled());
+    QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("cancelSendButton"))->isEnabled());
+    QCOMPARE(header->text(), QStringLiteral("Kubek z napisem XL"));
+
+    RunState run;
+    (void)run.start(fixture.path());
+    AllegroConnection connection(run);
+    OfferChooser chooser(connection);
+    chooser.prepare({});
+    chooser.show();
+    click(&chooser, "searchButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!chooser.searching(), Patient);
+    QVERIFY2(chooser.statusText().contains(reason), qPrintable(chooser.statusText()));
+    QVERIFY(chooser.findChild<QPushButton*>(QStringLiteral("searchButton"))->isEnabled());
+
+    AllegroAccountDialog account(connection);
+    account.show();
+    click(&account, "signOutButton");
+    click(&account, "signInButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!account.signingIn(), Patient);
+    QVERIFY2(account.statusText().contains(reason), qPrintable(account.statusText()));
+    QVERIFY(fixture.form->isVisible());
+    QVERIFY(messages_.messages.empty());
+}
+
+void AllegroDialogsTest::after202TheWindowWaitsThenShowsAllegrosChecks_data() {
+    QTest::addColumn<QJsonArray>("validation");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("checks passed") << QJsonArray() << QStringLiteral("Wysłano.");
+    QTest::newRow("checks failed")
+        << QJsonArray{QJsonObject{{"code", "VALIDATION_ERROR"},
+                                  {"path", "description.sections[1].items[0].content"},
+                                  {"userMessage", "Tekst jest za długi."}}}
+        << QStringLiteral("Allegro odrzuciło zmianę oferty:");
+}
+
+// A 202 is followed to its end, minute after minute on one line of "Przebieg"; then the offer's
+// own checks decide: only an offer without errors is "Wysłano".
+void AllegroDialogsTest::after202TheWindowWaitsThenShowsAllegrosChecks() {
+    QFETCH(QJsonArray, validation);
+    QFETCH(QString, result);
+    QJsonObject config = signedInConfig({"202"});
+    QJsonObject offers = config[QStringLiteral("offers")].toObject();
+    QJsonObject offer = offers[QString::fromLatin1(OfferId)].toObject();
+    if (!validation.isEmpty())
+        offer.insert(QStringLiteral("validationAfter202"), validation);
+    offers.insert(QString::fromLatin1(OfferId), offer);
+    config.insert(QStringLiteral("offers"), offers);
+    config.insert(QStringLiteral("operationPolls"), 3);
+    AllegroServer server(config);
+    QVERIFY(server.running());
+    SendFixture fixture;
+    AllegroSendDialog* dialog = startSend(fixture);
+    QVERIFY(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
+    QVERIFY2(dialog->resultText().startsWith(result), qPrintable(dialog->resultText()));
+    const QStringList steps = dialog->steps();
+    QCOMPARE(steps.filter(QStringLiteral("Allegro jeszcze przetwarza")),
+             QStringList{QStringLiteral("Allegro jeszcze przetwarza zmianę (0 min)")});
+    if (validation.isEmpty()) {
+        QVERIFY(!dialog->offerPage().isEmpty());
+    } else {
+        QVERIFY(dialog->offerPage().isEmpty());
+        const QStringList lines = dialog->lines();
+        QVERIFY2(lines.size() >= 2 &&
+                     lines[0] == QStringLiteral("Allegro nie przyjęło zmiany oferty 7712345678:") &&
+                     lines[1] == QStringLiteral("sekcja 2, element 1 (Opis sprzedawanego "
+                                                "przedmiotu): Tekst jest za długi."),
+                 qPrintable(lines.join(u'\n')));
+    }
+    QCOMPARE(server.state()[QStringLiteral("violations")].toArray(), QJsonArray());
+}
+
+// Allegro may work on a change for up to two hours: "Przerwij" ends the wait at any time.
+void AllegroDialogsTest::aLongProcessingCanBeStopped() {
+    QJsonObject config = signedInConfig({"202"});
+    config.insert(QStringLiteral("operationPolls"), 100000);
+    config.insert(QStringLiteral("operationRetryAfter"), 30);
+    AllegroServer server(config);
+    QVERIFY(server.running());
+    SendFixture fixture;
+    AllegroSendDialog* dialog = startSend(fixture);
+    QVERIFY(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        dialog->steps().contains(QStringLiteral("Allegro jeszcze przetwarza zmianę (0 min)")),
+        Patient);
+    auto* stop = dialog->findChild<QPushButton*>(QStringLiteral("cancelSendButton"));
+    QVERIFY(stop->isEnabled());
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
+    QCOMPARE(dialog->resultText(), QStringLiteral("Przerwano."));
+    QVERIFY(dialog->offerPage().isEmpty());
+}
+
+// A picture from this computer becomes public on Allegro: the window names every such file and
+// asks once, before anything is uploaded.
+void AllegroDialogsTest::localFilesAreListedAndAskedForOnceBeforeAnyUpload() {
+    AllegroServer server(signedInConfig({"ok"}));
+    QVERIFY(server.running());
+    SendFixture fixture;
+    signInBeforehand(fixture.path());
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const QString file = fixture.directory.filePath(QStringLiteral("kubek z boku.png"));
+    QVERIFY(image.save(file, "PNG"));
+    QPlainTextEdit* description = fixture.multiLine(QStringLiteral("descriptionEdit"));
+    // Twice in the description, once in the question.
+    description->setPlainText(description->toPlainText() + QStringLiteral("<img src=\"%1\">"
+                                                                          "<p>Z boku.</p>"
+                                                                          "<img src=\"%1\">")
+                                                               .arg(file));
+    AllegroSendDialog* dialog = fixture.openSendWindow();
+    QVERIFY(dialog);
+
+    // "Przerwij" before the files were found: nothing asked, nothing sent. (The files' result
+    // comes through the event loop, so it cannot come between the two clicks.)
+    click(dialog, "sendButton");
+    click(dialog, "cancelSendButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending() && !dialog->resultText().isEmpty(), Patient);
+    QCOMPARE(dialog->resultText(), QStringLiteral("Przerwano."));
+    QVERIFY(messages_.messages.empty());
+
+    // "Anuluj": nothing goes to Allegro.
+    click(dialog, "sendButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending() && !dialog->resultText().isEmpty(), Patient);
+    QCOMPARE(messages_.messages.size(), 1u); // one question, and no other box
+    QCOMPARE(messages_.messages.back().title, QStringLiteral("Opublikować zdjęcia z komputera?"));
+    QVERIFY(messages_.messages.back().text.contains(file));
+    QVERIFY(dialog->steps().contains(QStringLiteral("    ") + file));
+    QCOMPARE(dialog->resultText(), QStringLiteral("Przerwano."));
+    QVERIFY(server.state()[QStringLiteral("uploads")].toArray().isEmpty());
+    QVERIFY(server.state()[QStringLiteral("patchCount")].toObject().isEmpty());
+
+    // "Wyślij": the file goes up once and the offer changes, with no second question.
+    messages_.clear();
+    messages_.confirmAnswers.push_back(true);
+    click(dialog, "sendButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending() && !dialog->resultText().isEmpty(), Patient);
+    QVERIFY2(dialog->resultText().startsWith(QStringLiteral("Wysłano.")),
+             qPrintable(dialog->resultText()));
+    QCOMPARE(messages_.messages.size(), 1u);
+    const QJsonArray uploads = server.state()[QStringLiteral("uploads")].toArray();
+    QCOMPARE(uploads.size(), 1);
+    QCOMPARE(uploads[0].toObject()[QStringLiteral("kind")].toString(), QStringLiteral("bytes"));
+    QCOMPARE(server.state()[QStringLiteral("violations")].toArray(), QJsonArray());
 }
 
 void AllegroDialogsTest::sendWindowGoesBesideTheForm_data() {
     QTest::addColumn<QRect>("form");
-    QTest::addColumn<QPoint>("placed");
-    // A window of 500 x 600 on a screen of 1920 x 1040.
-    QTest::newRow("room on the right") << QRect(100, 50, 900, 700) << QPoint(1008, 50);
-    QTest::newRow("room only on the left") << QRect(1000, 80, 900, 700) << QPoint(492, 80);
-    // No room on either side: against the screen's edge on the side with more room.
-    QTest::newRow("wide form, more room right") << QRect(200, 0, 1500, 900) << QPoint(1420, 0);
-    QTest::newRow("wide form, more room left") << QRect(400, 0, 1500, 900) << QPoint(0, 0);
+    QTest::addColumn<QRect>("placed");
+    // A window of 500 x 600 (at least 300 wide) on a screen of 1920 x 1040.
+    QTest::newRow("room on the right") << QRect(100, 50, 900, 700) << QRect(1008, 50, 500, 600);
+    QTest::newRow("room only on the left") << QRect(1000, 80, 900, 700) << QRect(492, 80, 500, 600);
+    // Not enough room on either side: narrower on the side with more room.
+    QTest::newRow("narrower on the right") << QRect(400, 0, 1100, 900) << QRect(1508, 0, 412, 600);
+    QTest::newRow("narrower on the left") << QRect(420, 0, 1100, 900) << QRect(0, 0, 412, 600);
+    // Not even that: against the screen's edge, over the form's side.
+    QTest::newRow("wide form") << QRect(200, 0, 1500, 900) << QRect(1620, 0, 300, 600);
     // Low on the screen: moved up so its whole height shows.
-    QTest::newRow("form low on the screen") << QRect(0, 800, 900, 200) << QPoint(908, 440);
+    QTest::newRow("form low on the screen") << QRect(0, 800, 900, 200) << QRect(908, 440, 500, 600);
 }
 
 void AllegroDialogsTest::sendWindowGoesBesideTheForm() {
     QFETCH(QRect, form);
-    QFETCH(QPoint, placed);
+    QFETCH(QRect, placed);
     const QRect screen(0, 0, 1920, 1040);
-    const QSize window(500, 600);
-    const QPoint at = besideWindow(form, window, screen);
+    const QRect at = besideWindow(form, QSize(500, 600), QSize(300, 200), screen);
     QCOMPARE(at, placed);
-    QVERIFY(screen.contains(QRect(at, window)));
+    QVERIFY(screen.contains(at));
 }
 
 QTEST_MAIN(AllegroDialogsTest)

@@ -24,9 +24,10 @@ int main(int argc, char** argv) {
         }
     }
     targomat::usePolishFormats();
-    // The live preview's browser engine, loaded later, shares the window's OpenGL contexts; Qt
-    // needs to know before the application starts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No OpenGL is set up at the start: the live preview's browser engine, loaded only when the
+    // pane is shown, draws without a context shared with the window. Whatever GL it uses keeps
+    // no compiled shaders on the disk.
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     QApplication application(argc, argv);
     targomat::DesignerApp designer(application);
     return designer.run();

@@ -4,23 +4,76 @@
 // preview is first shown.
 #include "ui/PreviewBrowser.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPointF>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+
+QT_BEGIN_NAMESPACE
+// Qt's own, exported for Qt WebEngine, which sets the shared context through it.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
 
 namespace targomat {
 namespace {
 
 // The largest document the engine takes as it is (a data address); a larger one is not drawn.
 constexpr qsizetype MaxDocumentBytes = 2 * 1024 * 1024 - 4096;
+
+// The first page of every view: empty, under a policy the documents written into it later keep
+// (a policy stays with the page however often it is written anew). It refuses all but pictures
+// and the page's own style: no style sheet or font from outside, no media, no frame, no
+// prefetch, and no address through <base href>.
+const QString EmptyPage = QStringLiteral(
+    "<!DOCTYPE html><html><head><meta http-equiv=\"Content-Security-Policy\" content=\""
+    "default-src 'none'; img-src http: https: data:; style-src 'unsafe-inline'; "
+    "base-uri 'none'; form-action 'none'\"></head><body></body></html>");
+
+// Writes a document into the page in place, by a script of the program's own world (the page's
+// scripts stay off, and none of the written ones runs), and keeps the place scrolled to. The
+// document is read first by a parser that loads nothing, and what a picture's look does not need
+// but would still be fetched is taken out before the page sees it: links (preload, prefetch,
+// preconnect), bases, a frame's inline document, a video's or sound's sources and poster.
+const QString WriteScript = QStringLiteral(
+    "(function(h){var d=new DOMParser().parseFromString(h,'text/html');"
+    "d.querySelectorAll('link,base').forEach(function(e){e.remove();});"
+    "d.querySelectorAll('iframe,frame').forEach(function(e){e.removeAttribute('srcdoc');"
+    "e.removeAttribute('src');});"
+    "d.querySelectorAll('video,audio').forEach(function(e){e.removeAttribute('src');"
+    "e.removeAttribute('poster');e.querySelectorAll('source,track').forEach(function(s){"
+    "s.remove();});});"
+    "var t=d.doctype?new XMLSerializer().serializeToString(d.doctype):'';"
+    "var x=window.scrollX,y=window.scrollY;document.open();"
+    "document.write(t+d.documentElement.outerHTML);document.close();window.scrollTo(x,y);"
+    "})(%1[0]);");
+
+// Every request of a page passes here: only pictures from the web (in <img>, srcset, CSS
+// backgrounds) are let through; style sheets, fonts, media, frames, scripts, prefetches and
+// everything else are refused, as are the other schemes.
+class PicturesOnly : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QString scheme = info.requestUrl().scheme();
+        const QWebEngineUrlRequestInfo::ResourceType type = info.resourceType();
+        const bool picture = type == QWebEngineUrlRequestInfo::ResourceTypeImage &&
+                             (scheme == u"https" || scheme == u"http");
+        const bool page =
+            type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame && scheme == u"data";
+        info.block(!picture && !page);
+    }
+};
 
 // Only addresses a desktop's browser or mail program opens; anything else in the page (a local
 // file, a command scheme) is not handed on.
@@ -73,7 +126,7 @@ public:
             page, &QWebEnginePage::renderProcessTerminated, view_,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
                 loading_ = false;
-                written_ = false; // a new page is needed
+                ready_ = false; // a new page is needed
                 if (status != QWebEnginePage::NormalTerminationStatus && stopped)
                     stopped(QStringLiteral("Silnik podglądu przerwał pracę (kod %1); widok "
                                            "zostanie narysowany przy następnej zmianie.")
@@ -93,24 +146,18 @@ public:
                                        "użyj przycisku „Podgląd”."));
             html.clear();
         }
-        if (loading_ || !written_) {
-            // The first document, or one while the first is still loading: a new page. The
-            // place scrolled to before holds while it loads.
-            if (!loading_)
-                scroll_ = view_->page()->scrollPosition();
-            loading_ = true;
-            view_->setHtml(html);
+        if (!ready_) {
+            // The empty page first; the newest document is written into it once it is there.
+            pending_ = std::move(html);
+            if (!loading_) {
+                loading_ = true;
+                view_->setHtml(EmptyPage);
+            }
             return;
         }
-        // Later ones are written into the page in place, by a script of the program's own world
-        // (the page's scripts stay off, and none of the written ones runs): no new page is
-        // loaded, so nothing waits for the pictures, and the view is scrolled back before it is
-        // drawn.
-        const QString literal =
-            QString::fromUtf8(QJsonDocument(QJsonArray{html}).toJson(QJsonDocument::Compact));
-        run(QStringLiteral("(function(h){var x=window.scrollX,y=window.scrollY;document.open();"
-                           "document.write(h);document.close();window.scrollTo(x,y);})(%1[0]);")
-                .arg(literal));
+        // Written in place: no new page is loaded, so nothing waits for the pictures, and the
+        // view is scrolled back before it is drawn.
+        write(html);
     }
 
 private:
@@ -118,11 +165,14 @@ private:
         if (!loading_)
             return;
         loading_ = false;
-        written_ = true;
-        run(QStringLiteral("window.scrollTo(%1, %2);").arg(scroll_.x()).arg(scroll_.y()));
+        ready_ = true;
+        write(pending_);
+        pending_.clear();
     }
-    void run(const QString& script) {
-        view_->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+    void write(const QString& html) {
+        const QString literal =
+            QString::fromUtf8(QJsonDocument(QJsonArray{html}).toJson(QJsonDocument::Compact));
+        view_->page()->runJavaScript(WriteScript.arg(literal), QWebEngineScript::ApplicationWorld,
                                      [this](const QVariant&) {
                                          if (drawn)
                                              drawn();
@@ -130,14 +180,15 @@ private:
     }
 
     QWebEngineView* view_;
-    bool loading_ = false;
-    bool written_ = false; // a page is loaded, into which the next document is written
-    QPointF scroll_;       // where the seller had scrolled to before the new page
+    bool loading_ = false; // the empty page is on its way
+    bool ready_ = false;   // the empty page is there: documents are written into it
+    QString pending_;      // the newest document while the empty page loads
 };
 
 class WebBrowsers : public PreviewBrowsers {
 public:
     WebBrowsers() {
+
         // Without a storage name the profile is off the record: cookies, cache and everything
         // else stay in memory, and nothing is written to the disk.
         profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
@@ -151,6 +202,7 @@ public:
         settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
         settings->setAttribute(QWebEngineSettings::AutoLoadImages, true);
+        profile_->setUrlRequestInterceptor(&picturesOnly_);
         QObject::connect(profile_.get(), &QWebEngineProfile::downloadRequested,
                          [](QWebEngineDownloadRequest* download) { download->cancel(); });
     }
@@ -160,12 +212,39 @@ public:
     }
 
 private:
+    PicturesOnly picturesOnly_; // outlives the profile that calls it
     std::unique_ptr<QWebEngineProfile> profile_ = std::make_unique<QWebEngineProfile>();
 };
+
+void releaseSharedContext() {
+    delete QOpenGLContext::globalShareContext();
+    qt_gl_set_global_share_context(nullptr);
+}
+
+// The engine draws through OpenGL contexts shared with one context of the application's. Qt
+// makes that context at the application's start when asked to, which loads the GL driver at
+// every start, also of a run that never shows the preview; so it is made here instead, the way
+// Qt WebEngine itself makes it when it is initialised, when the pane is first shown.
+void shareOpenGlContexts() {
+    if (QOpenGLContext::globalShareContext() != nullptr)
+        return;
+    // The GL driver most desktops draw with in software (Mesa) keeps compiled shaders in the
+    // user's cache; the preview writes nothing, so that is off for this program and the engine's
+    // processes, unless the user set it. Qt's own shader cache is off from the start (main.cpp).
+    if (!qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE"))
+        qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    auto* context = new QOpenGLContext;
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+    qAddPostRoutine(releaseSharedContext);
+}
 
 } // namespace
 } // namespace targomat
 
 extern "C" Q_DECL_EXPORT targomat::PreviewBrowsers* targomatMakePreviewBrowsers() {
+    targomat::shareOpenGlContexts(); // before the engine's first object
     return new targomat::WebBrowsers();
 }
