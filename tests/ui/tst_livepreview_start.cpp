@@ -42,7 +42,7 @@ class LivePreviewStartTest : public QObject {
 
 private slots:
     // The window appears with no OpenGL set up; the pane opened later with F8 still draws the
-    // page, and the engine writes nothing into the user's cache.
+    // page, and the engine writes nothing into the user's cache, data or settings.
     void paneOpenedLaterDrawsWithoutGlAtTheStart() {
 #ifndef TARGOMAT_WITH_WEBENGINE
         QSKIP("the build without the browser engine draws no page");
@@ -71,16 +71,23 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(view->grab().toImage().pixelColor(5, 5).name(), background.name(),
                                   20'000);
         QVERIFY(mapsHold("targomat-webpreview"));
-        const QStringList written = filesUnder(qEnvironmentVariable("XDG_CACHE_HOME"));
-        QVERIFY2(written.isEmpty(), qPrintable(written.join(QLatin1Char(' '))));
+        for (const char* place : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+            const QStringList written = filesUnder(qEnvironmentVariable(place));
+            QVERIFY2(written.isEmpty(), qPrintable(written.join(QLatin1Char(' '))));
+        }
 #endif
     }
 };
 
 int main(int argc, char** argv) {
-    // Whatever the engine would keep in the user's cache lands here, where the test looks.
+    // Whatever the engine would keep in the user's cache, data or settings lands here, where the
+    // test looks.
     QTemporaryDir cache;
+    QTemporaryDir data;
+    QTemporaryDir config;
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache); // as the program does
     QApplication application(argc, argv);
     LivePreviewStartTest test;
