@@ -68,9 +68,13 @@ QString leftOutLine(const std::vector<LeftOut>& leftOut) {
     std::size_t count = 0;
     for (const LeftOut& left : leftOut) {
         count += left.count;
-        if (named.size() < static_cast<qsizetype>(Named))
-            named << utf8ToQString(fieldCaptionUtf8(left.field)) + QStringLiteral(": ") +
-                         toQString(left.what).simplified();
+        if (named.size() >= static_cast<qsizetype>(Named))
+            continue;
+        // The box, and what of it when the construct has a text of its own (a META of a page
+        // transition is the whole box).
+        const QString what = toQString(left.what).simplified();
+        named << utf8ToQString(fieldCaptionUtf8(left.field)) +
+                     (what.isEmpty() ? QString() : QStringLiteral(": ") + what);
     }
     if (count == 0)
         return {};
