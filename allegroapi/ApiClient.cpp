@@ -382,4 +382,93 @@ ApiResult ApiClient::patchOffer(std::string_view id, const std::string& body,
     return result;
 }
 
+namespace {
+
+TranslationKind translationKindOf(const json& part) {
+    if (!part.is_object())
+        return TranslationKind::None;
+    const std::string type = stringOf(part, "type");
+    if (type == "MANUAL")
+        return TranslationKind::Own;
+    return type.empty() ? TranslationKind::None : TranslationKind::Automatic;
+}
+
+std::string translationsUrl(const Hosts& hosts, std::string_view id) {
+    return hosts.api + "/sale/offers/" + std::string(id) + "/translations";
+}
+
+} // namespace
+
+ApiResult ApiClient::translations(std::string_view id, std::string_view language,
+                                  std::vector<OfferTranslation>& found, const CancelFlag* cancel) {
+    std::string url = translationsUrl(session_.hosts(), id);
+    if (!language.empty())
+        url += "?language=" + urlEncoded(language);
+    ApiResult result = call({"GET", url, {}, {}, limits_.requestTimeout}, cancel);
+    found.clear();
+    if (!result.ok())
+        return result;
+    // The translation's text is saved to be put back later: an answer that is not a list of
+    // translations must not be saved as one.
+    const std::string what = "Nie można odczytać tłumaczeń oferty " + std::string(id) + ": ";
+    const json answer = json::parse(result.body, nullptr, false);
+    const auto list = answer.is_object() ? answer.find("translations") : answer.end();
+    if (!answer.is_object() || list == answer.end() || !list->is_array())
+        return unreadable(result, what + "odpowiedź Allegro nie jest listą tłumaczeń.");
+    for (const json& entry : *list) {
+        if (!entry.is_object() || stringOf(entry, "language").empty())
+            return unreadable(result, what + "tłumaczenie bez języka.");
+        OfferTranslation translation;
+        translation.language = stringOf(entry, "language");
+        if (const auto description = entry.find("description");
+            description != entry.end() && description->is_object()) {
+            translation.description = translationKindOf(*description);
+            if (const auto text = description->find("translation");
+                text != description->end() && text->is_object())
+                translation.descriptionJson = text->dump();
+            else if (translation.description != TranslationKind::None)
+                return unreadable(result, what + "opis tłumaczenia " + translation.language +
+                                              " bez sekcji.");
+        }
+        if (const auto title = entry.find("title"); title != entry.end() && title->is_object()) {
+            translation.title = translationKindOf(*title);
+            translation.titleText = stringOf(*title, "translation");
+        }
+        found.push_back(std::move(translation));
+    }
+    result.body.clear();
+    return result;
+}
+
+ApiResult ApiClient::patchTranslation(std::string_view id, std::string_view language,
+                                      const std::string& body, const CancelFlag* cancel) {
+    HttpRequest request{"PATCH",
+                        translationsUrl(session_.hosts(), id) + "/" + urlEncoded(language),
+                        {{"Content-Type", std::string(ApiMediaType)}},
+                        body,
+                        limits_.requestTimeout};
+    ApiResult result = call(std::move(request), cancel);
+    if (result.ok() && result.status != 200 && result.status != 204)
+        return unreadable(result, "Nieoczekiwana odpowiedź Allegro na tłumaczenie (HTTP " +
+                                      std::to_string(result.status) +
+                                      "); sprawdź ofertę na Allegro.");
+    return result;
+}
+
+ApiResult ApiClient::deleteTranslation(std::string_view id, std::string_view language,
+                                       const CancelFlag* cancel) {
+    HttpRequest request{"DELETE",
+                        translationsUrl(session_.hosts(), id) + "/" + urlEncoded(language) +
+                            "?element=description",
+                        {},
+                        {},
+                        limits_.requestTimeout};
+    ApiResult result = call(std::move(request), cancel);
+    if (result.ok() && result.status != 200 && result.status != 204)
+        return unreadable(result,
+                          "Nieoczekiwana odpowiedź Allegro na usunięcie tłumaczenia (HTTP " +
+                              std::to_string(result.status) + "); sprawdź ofertę na Allegro.");
+    return result;
+}
+
 } // namespace targomat::allegroapi

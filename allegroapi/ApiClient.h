@@ -65,6 +65,20 @@ struct Offer {
     std::vector<ApiError> validationErrors;
 };
 
+// What an offer shows on one of Allegro's foreign sites (GET /sale/offers/{id}/translations).
+enum class TranslationKind {
+    None,      // no translation of this part yet
+    Automatic, // Allegro's machine translation, made again after every change of the offer
+    Own,       // the seller's own ("MANUAL"), which Allegro no longer overwrites
+};
+struct OfferTranslation {
+    std::string language; // "cs-CZ"
+    TranslationKind description = TranslationKind::None;
+    std::string descriptionJson; // the translated {"sections":[…]} as Allegro sent it
+    TranslationKind title = TranslationKind::None;
+    std::string titleText;
+};
+
 struct Uploaded {
     std::string location;  // https://a.allegroimg.com/...
     std::string expiresAt; // as Allegro wrote it; empty when not given
@@ -108,6 +122,19 @@ public:
     ApiResult patchOffer(std::string_view id, const std::string& body,
                          const CancelFlag* cancel = nullptr, const OperationProgress& waiting = {},
                          bool* processed = nullptr);
+
+    // GET /sale/offers/{id}/translations, or ?language=… for one language. An answer that is not
+    // a list of translations is Unreadable.
+    ApiResult translations(std::string_view id, std::string_view language,
+                           std::vector<OfferTranslation>& found,
+                           const CancelFlag* cancel = nullptr);
+    // PATCH /sale/offers/{id}/translations/{language} with the JSON body (only the parts set).
+    ApiResult patchTranslation(std::string_view id, std::string_view language,
+                               const std::string& body, const CancelFlag* cancel = nullptr);
+    // DELETE /sale/offers/{id}/translations/{language}?element=description: the description goes
+    // back to Allegro's machine translation.
+    ApiResult deleteTranslation(std::string_view id, std::string_view language,
+                                const CancelFlag* cancel = nullptr);
 
     Session& session() { return session_; }
     const Limits& limits() const { return limits_; }

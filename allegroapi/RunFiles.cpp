@@ -15,4 +15,10 @@ std::string previous(Environment environment, const std::string& offerId) {
            offerId + ".json";
 }
 
+std::string previousTranslation(Environment environment, const std::string& offerId,
+                                const std::string& language) {
+    return std::string(PreviousFolder) + "/" + std::string(environmentInfo(environment).key) + "-" +
+           offerId + "-" + language + ".json";
+}
+
 } // namespace targomat::allegroapi::files

@@ -24,5 +24,8 @@ std::string pictures(Environment environment);
 
 // The description an offer had before the program first changed it.
 std::string previous(Environment environment, const std::string& offerId);
+// The same for the offer's translation into `language` ("cs-CZ").
+std::string previousTranslation(Environment environment, const std::string& offerId,
+                                const std::string& language);
 
 } // namespace targomat::allegroapi::files

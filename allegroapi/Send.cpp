@@ -65,25 +65,6 @@ SendReport failed(SendReport report, SendOutcome outcome, std::string line) {
     return report;
 }
 
-SendOutcome outcomeOf(const ApiResult& result) {
-    switch (result.kind) {
-    case ApiResult::Kind::Ok:
-        return SendOutcome::Sent;
-    case ApiResult::Kind::Rejected:
-        return SendOutcome::Refused;
-    case ApiResult::Kind::NotSignedIn:
-        return SendOutcome::SignIn;
-    case ApiResult::Kind::Cancelled:
-        return SendOutcome::Cancelled;
-    case ApiResult::Kind::Unreadable:
-        return SendOutcome::Unreadable;
-    case ApiResult::Kind::Network:
-    case ApiResult::Kind::RateLimited:
-        break;
-    }
-    return SendOutcome::Network;
-}
-
 void report(const ProgressCallback& progress, Progress::Step step, std::string text,
             std::size_t done = 0, std::size_t total = 0) {
     if (progress)
@@ -115,7 +96,129 @@ std::optional<std::size_t> indexOf(const std::string& digits, std::size_t bound)
     return value;
 }
 
+std::string unknownLanguage(const std::string& language) {
+    std::string known;
+    for (const allegro::rules::ForeignSite& site : allegro::rules::ForeignSites)
+        known += (known.empty() ? "" : ", ") + std::string(site.language) + " (" +
+                 std::string(site.site) + ")";
+    return "Nieznany język tłumaczenia \"" + language + "\"; Allegro przyjmuje: " + known + ".";
+}
+
+// "1 sekcję", "3 sekcje", "5 sekcji": a count with the Polish form that goes with it.
+std::string counted(std::size_t count, const char* one, const char* few, const char* many) {
+    const std::size_t units = count % 10;
+    const std::size_t tens = count % 100;
+    const char* word = count == 1                                             ? one
+                       : units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? few
+                                                                              : many;
+    return std::to_string(count) + " " + word;
+}
+
+// A translation that differs from the main description in its sections or pictures is sent, but
+// the seller hears of it: usually a section or a picture was forgotten.
+std::vector<std::string> shapeNotes(const DescriptionShape& main,
+                                    const DescriptionShape& translation) {
+    std::vector<std::string> notes;
+    if (main.sections != translation.sections)
+        notes.push_back("ma " + counted(translation.sections, "sekcję", "sekcje", "sekcji") +
+                        ", opis polski " + std::to_string(main.sections) + ".");
+    const std::set<std::string> mainPictures(main.pictures.begin(), main.pictures.end());
+    const std::set<std::string> pictures(translation.pictures.begin(), translation.pictures.end());
+    if (mainPictures.size() != pictures.size())
+        notes.push_back("ma " + counted(pictures.size(), "zdjęcie", "zdjęcia", "zdjęć") +
+                        ", opis polski " + std::to_string(mainPictures.size()) + ".");
+    else if (mainPictures != pictures)
+        notes.push_back("ma inne zdjęcia niż opis polski.");
+    return notes;
+}
+
+// The keys of TranslationKind in the saved file.
+const char* kindKey(TranslationKind kind) {
+    switch (kind) {
+    case TranslationKind::Automatic:
+        return "automatic";
+    case TranslationKind::Own:
+        return "own";
+    case TranslationKind::None:
+        break;
+    }
+    return "none";
+}
+
 } // namespace
+
+SendOutcome outcomeOf(const ApiResult& result) {
+    switch (result.kind) {
+    case ApiResult::Kind::Ok:
+        return SendOutcome::Sent;
+    case ApiResult::Kind::Rejected:
+        return SendOutcome::Refused;
+    case ApiResult::Kind::NotSignedIn:
+        return SendOutcome::SignIn;
+    case ApiResult::Kind::Cancelled:
+        return SendOutcome::Cancelled;
+    case ApiResult::Kind::Unreadable:
+        return SendOutcome::Unreadable;
+    case ApiResult::Kind::Network:
+    case ApiResult::Kind::RateLimited:
+        break;
+    }
+    return SendOutcome::Network;
+}
+
+std::string firstWords(const std::string& sectionsJson, std::size_t words) {
+    const json sections = json::parse(sectionsJson, nullptr, false);
+    if (!sections.is_object() || !sections.contains("sections") || !sections["sections"].is_array())
+        return {};
+    std::string text;
+    for (const json& section : sections["sections"]) {
+        if (!section.is_object() || !section.contains("items") || !section["items"].is_array())
+            continue;
+        for (const json& item : section["items"])
+            if (item.is_object() && item.contains("content") && item["content"].is_string()) {
+                bool inTag = false;
+                for (const char c : item["content"].get<std::string>()) {
+                    if (c == '<' || c == '>')
+                        inTag = c == '<';
+                    text += inTag || c == '>' ? ' ' : c;
+                }
+                text += ' ';
+            }
+    }
+    // Allegro's references, as the description may hold them.
+    for (const auto& [reference, character] : {std::pair{"&lt;", "<"},
+                                               {"&gt;", ">"},
+                                               {"&quot;", "\""},
+                                               {"&apos;", "'"},
+                                               {"&nbsp;", " "},
+                                               {"&amp;", "&"}})
+        for (auto at = text.find(reference); at != std::string::npos;
+             at = text.find(reference, at + 1))
+            text.replace(at, std::string_view(reference).size(), character);
+    std::istringstream split(text);
+    std::string first;
+    std::size_t taken = 0;
+    for (std::string word; split >> word;) {
+        if (taken == words) {
+            first += "…";
+            break;
+        }
+        first += (taken++ == 0 ? "" : " ") + word;
+    }
+    return first;
+}
+
+std::string_view translationKindText(TranslationKind kind) {
+    switch (kind) {
+    case TranslationKind::Automatic:
+        return "automatyczne";
+    case TranslationKind::Own:
+        return "własne";
+    case TranslationKind::None:
+        break;
+    }
+    return "brak";
+}
 
 // --- PictureMap ------------------------------------------------------------------------------
 
@@ -285,6 +388,15 @@ std::string patchBody(const allegro::Description& description,
     return body.dump();
 }
 
+DescriptionShape shapeOf(const Prepared& prepared) {
+    return {prepared.conversion.description.sections.size(), prepared.pictures};
+}
+
+std::string translationBody(const allegro::Description& description) {
+    const json sections = json::parse(allegro::descriptionJson(description));
+    return json{{"description", {{"translation", sections}}}}.dump();
+}
+
 std::vector<std::string> mergedImages(const std::vector<std::string>& current,
                                       const std::vector<std::string>& description) {
     std::vector<std::string> merged = current;
@@ -297,7 +409,9 @@ std::vector<std::string> mergedImages(const std::vector<std::string>& current,
 
 std::vector<std::string> describeErrors(const std::vector<ApiError>& errors,
                                         const std::vector<std::vector<std::string>>& boxes) {
-    static const std::regex ItemPath(R"(^description\.sections\[(\d+)\](?:\.items\[(\d+)\])?)");
+    // A translation's paths run through "description.translation".
+    static const std::regex ItemPath(
+        R"(^description\.(?:translation\.)?sections\[(\d+)\](?:\.items\[(\d+)\])?)");
     std::vector<std::string> lines;
     for (const ApiError& error : errors) {
         const std::string text = !error.userMessage.empty() ? error.userMessage
@@ -400,7 +514,29 @@ std::string traced(const std::string& trace) {
 SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& settings,
                         const std::string& offerId, bool dryRun, const ProgressCallback& progress,
                         const CancelFlag* cancel) {
+    return sendTo(project, settings, offerId, {}, dryRun, nullptr, progress, cancel);
+}
+
+SendReport Sender::sendTranslation(const AuctionProject& project, const GeneratorSettings& settings,
+                                   const std::string& offerId, const std::string& language,
+                                   bool dryRun, const DescriptionShape* main,
+                                   const ProgressCallback& progress, const CancelFlag* cancel) {
+    if (allegro::rules::foreignSite(language) == nullptr)
+        return failed({}, SendOutcome::Invalid, unknownLanguage(language));
+    SendReport result =
+        sendTo(project, settings, offerId, language, dryRun, main, progress, cancel);
+    // Every line names the translation, so a run of several reads clearly.
+    for (std::string& line : result.lines)
+        line.insert(0, "tłumaczenie " + language + ": ");
+    return result;
+}
+
+SendReport Sender::sendTo(const AuctionProject& project, const GeneratorSettings& settings,
+                          const std::string& offerId, const std::string& language, bool dryRun,
+                          const DescriptionShape* main, const ProgressCallback& progress,
+                          const CancelFlag* cancel) {
     SendReport result;
+    const bool translation = !language.empty();
     if (!isOfferId(offerId))
         return failed(result, SendOutcome::Invalid,
                       "Numer oferty \"" + offerId + "\" nie jest liczbą.");
@@ -416,6 +552,9 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
         return failed(result, SendOutcome::EmptyMainHeader, conversion.refusal);
     if (conversion.outcome == allegro::Outcome::OverLimits)
         return failed(result, SendOutcome::OverLimits, conversion.refusal);
+    if (main != nullptr)
+        for (std::string& note : shapeNotes(*main, shapeOf(prepared)))
+            result.lines.push_back(std::move(note));
     for (const std::string& picture : prepared.toUpload)
         if (pictureSource(picture, environment_) == PictureSource::Unusable)
             return failed(result, SendOutcome::Invalid,
@@ -431,7 +570,7 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
     if (dryRun) {
         allegro::Description shown = conversion.description;
         substitute(shown, prepared, [](const std::string& original) { return original; });
-        result.body = patchBody(shown, shown.images);
+        result.body = translation ? translationBody(shown) : patchBody(shown, shown.images);
         result.uploads = prepared.toUpload;
         result.outcome = SendOutcome::DryRun;
         return result;
@@ -526,6 +665,44 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
                               "\" nie jest na serwerze zdjęć Allegro. Nic nie "
                               "wysłano.");
     const std::vector<std::string> images = mergedImages(offer.images, description.images);
+    if (translation) {
+        result.body = translationBody(description);
+        if (SendOutcome saved = saveTranslation(offerId, language, progress, cancel, result);
+            saved != SendOutcome::Sent)
+            return failed(result, saved, "Nic nie wysłano.");
+        // A picture only in the translation joins the gallery as the description's pictures do:
+        // the gallery is the offer's, and the translation's PATCH carries none.
+        if (images.size() != offer.images.size()) {
+            report(progress, Progress::Step::Sending, "Dodawanie zdjęć tłumaczenia do galerii");
+            const ApiResult gallery =
+                client_->patchOffer(offerId, json{{"images", images}}.dump(), cancel);
+            if (!gallery.ok())
+                return failed(result, outcomeOf(gallery),
+                              "Galeria oferty " + offerId + ": " + gallery.message +
+                                  " Tłumaczenia nie wysłano.");
+        }
+        report(progress, Progress::Step::Sending, "Wysyłanie tłumaczenia " + language);
+        const ApiResult patched = client_->patchTranslation(offerId, language, result.body, cancel);
+        if (!patched.ok()) {
+            result.outcome = outcomeOf(patched);
+            if (patched.status == 422 && !patched.errors.empty())
+                reportErrors(result,
+                             "Allegro odrzuciło tłumaczenie oferty " + offerId +
+                                 traced(patched.traceId) + ":",
+                             patched.errors, prepared.boxes);
+            else
+                result.lines.push_back("Oferta " + offerId + ": " + patched.message);
+            return result;
+        }
+        pictures_.markUsed(description.images);
+        if (pictures_.changed())
+            if (FileStatus saved = pictures_.save(run_); !saved)
+                result.lines.push_back(saved.messageUtf8());
+        result.outcome = SendOutcome::Sent;
+        result.offerPage = offerPageOf(environment_, offerId);
+        report(progress, Progress::Step::Done, "Wysłano tłumaczenie " + language);
+        return result;
+    }
     result.body = patchBody(description, images);
 
     // Nothing is lost on Allegro either: the description exactly as it stood before the program
@@ -596,14 +773,148 @@ SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& 
 bool Sender::hasPrevious(const std::string& offerId) const {
     std::error_code ignored;
     return isOfferId(offerId) &&
-           fs::exists(run_.allegroFile(files::previous(environment_, offerId)), ignored);
+           (fs::exists(run_.allegroFile(files::previous(environment_, offerId)), ignored) ||
+            !savedTranslations(offerId).empty());
 }
 
-SendReport Sender::restorePrevious(const std::string& offerId, const CancelFlag* cancel) {
+std::vector<std::string> Sender::savedTranslations(const std::string& offerId) const {
+    std::vector<std::string> languages;
+    if (!isOfferId(offerId))
+        return languages;
+    for (const allegro::rules::ForeignSite& site : allegro::rules::ForeignSites) {
+        const std::string language(site.language);
+        std::error_code ignored;
+        if (fs::exists(
+                run_.allegroFile(files::previousTranslation(environment_, offerId, language)),
+                ignored))
+            languages.push_back(language);
+    }
+    return languages;
+}
+
+SendOutcome Sender::saveTranslation(const std::string& offerId, const std::string& language,
+                                    const ProgressCallback& progress, const CancelFlag* cancel,
+                                    SendReport& result) {
+    const std::string file = files::previousTranslation(environment_, offerId, language);
+    if (std::error_code ignored; fs::exists(run_.allegroFile(file), ignored))
+        return SendOutcome::Sent;
+    report(progress, Progress::Step::Saving, "Zapis poprzedniego tłumaczenia " + language);
+    std::vector<OfferTranslation> found;
+    if (ApiResult read = client_->translations(offerId, language, found, cancel); !read.ok()) {
+        result.lines.push_back("Odczyt tłumaczeń oferty " + offerId + ": " + read.message);
+        return outcomeOf(read);
+    }
+    const auto current = std::find_if(found.begin(), found.end(), [&](const OfferTranslation& t) {
+        return t.language == language;
+    });
+    const bool known = current != found.end();
+    json saved = {{"offer", offerId},
+                  {"language", language},
+                  {"savedAt", isoUtc(std::time(nullptr)) + "Z"},
+                  {"type", kindKey(known ? current->description : TranslationKind::None)},
+                  {"description", known && !current->descriptionJson.empty()
+                                      ? json::parse(current->descriptionJson, nullptr, false)
+                                      : json()}};
+    if (FileStatus written = run_.saveAllegroFile(file, saved.dump(1) + "\n"); !written) {
+        result.lines.push_back(written.messageUtf8());
+        return SendOutcome::FileFailure;
+    }
+    return SendOutcome::Sent;
+}
+
+SendReport Sender::machineTranslation(const std::string& offerId, const std::string& language,
+                                      const CancelFlag* cancel) {
     SendReport result;
     if (!isOfferId(offerId))
         return failed(result, SendOutcome::Invalid,
                       "Numer oferty \"" + offerId + "\" nie jest liczbą.");
+    if (allegro::rules::foreignSite(language) == nullptr)
+        return failed(result, SendOutcome::Invalid, unknownLanguage(language));
+    if (client_ == nullptr)
+        return failed(result, SendOutcome::SignIn, "Nie zalogowano do Allegro.");
+    // Giving the description back to the machine changes the offer too: what stood is kept.
+    if (SendOutcome saved = saveTranslation(offerId, language, {}, cancel, result);
+        saved != SendOutcome::Sent)
+        return failed(result, saved, "Nic nie zmieniono.");
+    const ApiResult deleted = client_->deleteTranslation(offerId, language, cancel);
+    if (!deleted.ok())
+        return failed(result, outcomeOf(deleted), "Oferta " + offerId + ": " + deleted.message);
+    result.outcome = SendOutcome::Sent;
+    result.offerPage = offerPageOf(environment_, offerId);
+    return result;
+}
+
+SendReport Sender::restorePrevious(const std::string& offerId, const CancelFlag* cancel) {
+    if (!isOfferId(offerId))
+        return failed({}, SendOutcome::Invalid,
+                      "Numer oferty \"" + offerId + "\" nie jest liczbą.");
+    SendReport result;
+    result.outcome = SendOutcome::Sent;
+    if (std::error_code ignored;
+        fs::exists(run_.allegroFile(files::previous(environment_, offerId)), ignored)) {
+        result = restoreDescription(offerId, cancel);
+        if (result.outcome != SendOutcome::Sent)
+            return result; // the translations follow the description, never the other way
+    } else if (savedTranslations(offerId).empty()) {
+        return failed(result, SendOutcome::FileFailure,
+                      "Nie zapisano poprzedniego opisu oferty " + offerId + ".");
+    }
+    for (const std::string& language : savedTranslations(offerId)) {
+        SendReport one = restoreTranslation(offerId, language, cancel);
+        for (const std::string& line : one.lines)
+            result.lines.push_back(
+                std::string("tłumaczenie ").append(language).append(": ").append(line));
+        if (severityOf(one.outcome) > severityOf(result.outcome))
+            result.outcome = one.outcome;
+        if (one.outcome == SendOutcome::Cancelled)
+            break;
+    }
+    result.offerPage = offerPageOf(environment_, offerId);
+    return result;
+}
+
+SendReport Sender::restoreTranslation(const std::string& offerId, const std::string& language,
+                                      const CancelFlag* cancel) {
+    SendReport result;
+    std::string content;
+    if (FileStatus read = run_.readAllegroFile(
+            files::previousTranslation(environment_, offerId, language), content);
+        !read)
+        return failed(result, SendOutcome::FileFailure, read.messageUtf8());
+    const json saved = json::parse(content, nullptr, false);
+    if (!saved.is_object() || !saved.contains("type") || !saved["type"].is_string())
+        return failed(result, SendOutcome::FileFailure,
+                      "Zapisane poprzednie tłumaczenie nie daje się odczytać; nic nie wysłano.");
+    if (client_ == nullptr)
+        return failed(result, SendOutcome::SignIn, "Nie zalogowano do Allegro.");
+    const json* description = nullptr;
+    if (const auto found = saved.find("description"); found != saved.end() && found->is_object())
+        description = &*found;
+    const bool own = saved["type"] == kindKey(TranslationKind::Own) && description != nullptr &&
+                     description->contains("sections") && (*description)["sections"].is_array() &&
+                     !(*description)["sections"].empty();
+    // The seller's own text is sent again; an automatic one (or none) is Allegro's to make, and
+    // giving the part back to the machine is what brings it back.
+    const ApiResult done =
+        own ? client_->patchTranslation(
+                  offerId, language, json{{"description", {{"translation", *description}}}}.dump(),
+                  cancel)
+            : client_->deleteTranslation(offerId, language, cancel);
+    if (!done.ok()) {
+        result.outcome = outcomeOf(done);
+        result.lines.push_back("Oferta " + offerId + ": " + done.message);
+        for (std::string& line : describeErrors(done.errors, {}))
+            result.lines.push_back(std::move(line));
+        return result;
+    }
+    result.outcome = SendOutcome::Sent;
+    result.lines.push_back(own ? "przywrócono własne tłumaczenie."
+                               : "przywrócono tłumaczenie automatyczne.");
+    return result;
+}
+
+SendReport Sender::restoreDescription(const std::string& offerId, const CancelFlag* cancel) {
+    SendReport result;
     std::string content;
     if (FileStatus read = run_.readAllegroFile(files::previous(environment_, offerId), content);
         !read)

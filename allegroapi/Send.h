@@ -106,6 +106,26 @@ std::vector<std::string> mergedImages(const std::vector<std::string>& current,
 std::vector<std::string> describeErrors(const std::vector<ApiError>& errors,
                                         const std::vector<std::vector<std::string>>& boxes);
 
+// What a translation is compared with: the number of sections of the main description and its
+// pictures as the seller wrote them, in order of first use.
+struct DescriptionShape {
+    std::size_t sections = 0;
+    std::vector<std::string> pictures;
+};
+DescriptionShape shapeOf(const Prepared& prepared);
+
+// "brak", "automatyczne", "własne" (UTF-8): a translation's state as the window and the CLI say it.
+std::string_view translationKindText(TranslationKind kind);
+// The first words of a description's {"sections":[…]} as Allegro sent it (its text without
+// tags), to tell a translation at a glance; empty for anything else.
+std::string firstWords(const std::string& sectionsJson, std::size_t words = 8);
+
+// How a call of the API that failed ends a send.
+SendOutcome outcomeOf(const ApiResult& result);
+
+// {"description":{"translation":{"sections":[…]}}}: a translation's PATCH, only the part set.
+std::string translationBody(const allegro::Description& description);
+
 struct SendReport {
     SendOutcome outcome = SendOutcome::Network;
     std::vector<std::string> lines; // Polish, one line each: findings, errors, the reason
@@ -142,6 +162,21 @@ public:
                     const std::string& offerId, bool dryRun, const ProgressCallback& progress = {},
                     const CancelFlag* cancel = nullptr);
 
+    // The offer's translation for one of Allegro's foreign sites (`language`, e.g. "cs-CZ"), made
+    // from the translated form: the same checks and uploads as send(), pictures already uploaded
+    // for the main description used as they are; a picture only in the translation joins the
+    // offer's gallery first. The translation as it stood is saved before its first change. Given
+    // `main` (the Polish description), a translation whose sections or pictures differ from it is
+    // sent with a note saying so.
+    SendReport sendTranslation(const AuctionProject& project, const GeneratorSettings& settings,
+                               const std::string& offerId, const std::string& language, bool dryRun,
+                               const DescriptionShape* main = nullptr,
+                               const ProgressCallback& progress = {},
+                               const CancelFlag* cancel = nullptr);
+    // "Przywróć tłumaczenie automatyczne": Allegro's machine translation again (the DELETE).
+    SendReport machineTranslation(const std::string& offerId, const std::string& language,
+                                  const CancelFlag* cancel = nullptr);
+
     // The local files (their paths, UTF-8) a send of the project would make public on Allegro,
     // each once, in the order of the description; empty when the description uses none. The
     // window lists them and asks once before the first upload. An unreadable picture map gives
@@ -150,13 +185,29 @@ public:
                                         const GeneratorSettings& settings);
 
     // "Przywróć poprzedni opis": the description and pictures saved before the program first
-    // changed the offer; a saved file without sections is refused.
+    // changed the offer, then each translation saved so (an automatic one given back to the
+    // machine translation, the seller's own sent again); a saved file without sections is
+    // refused.
     bool hasPrevious(const std::string& offerId) const;
     SendReport restorePrevious(const std::string& offerId, const CancelFlag* cancel = nullptr);
+    // The languages whose translation of the offer was saved before its first change.
+    std::vector<std::string> savedTranslations(const std::string& offerId) const;
 
     PictureMap& pictures() { return pictures_; }
 
 private:
+    // send() and sendTranslation(): `language` empty for the offer's own description.
+    SendReport sendTo(const AuctionProject& project, const GeneratorSettings& settings,
+                      const std::string& offerId, const std::string& language, bool dryRun,
+                      const DescriptionShape* main, const ProgressCallback& progress,
+                      const CancelFlag* cancel);
+    // The translation as it stands on the offer, saved once before the program first changes it.
+    SendOutcome saveTranslation(const std::string& offerId, const std::string& language,
+                                const ProgressCallback& progress, const CancelFlag* cancel,
+                                SendReport& result);
+    SendReport restoreDescription(const std::string& offerId, const CancelFlag* cancel);
+    SendReport restoreTranslation(const std::string& offerId, const std::string& language,
+                                  const CancelFlag* cancel);
     bool loadPictures();
 
     const RunState& run_;

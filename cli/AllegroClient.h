@@ -14,8 +14,8 @@
 namespace targomat::cli {
 
 // "targomat-cli allegro <command> ...": the commands the client runs.
-inline constexpr std::array<std::string_view, 4> AllegroClientCommands = {"login", "send",
-                                                                          "restore", "logout"};
+inline constexpr std::array<std::string_view, 5> AllegroClientCommands = {
+    "login", "send", "restore", "logout", "translations"};
 
 // Whether `args` (from "allegro" on) name one of them.
 bool isAllegroClientCommand(const std::vector<std::string_view>& args);

@@ -23,6 +23,26 @@ inline constexpr std::string_view PictureAddressStart = "https://";
 // gallery; any other address is worth a warning.
 inline constexpr std::string_view AllegroPictureHost = ".allegroimg.com/";
 
+// Allegro's foreign sites, on which a Polish seller's offers also show, each with the language of
+// a translation the seller may give instead of Allegro's machine translation. The names are
+// Polish (UTF-8), for the window and the messages.
+struct ForeignSite {
+    std::string_view language; // as the API names it
+    std::string_view site;
+    std::string_view name;
+};
+inline constexpr ForeignSite ForeignSites[] = {
+    {"cs-CZ", "allegro.cz", "czeski"},
+    {"sk-SK", "allegro.sk", "słowacki"},
+    {"hu-HU", "allegro.hu", "węgierski"},
+};
+constexpr const ForeignSite* foreignSite(std::string_view language) {
+    for (const ForeignSite& site : ForeignSites)
+        if (site.language == language)
+            return &site;
+    return nullptr;
+}
+
 // Where an element may stand and what it may hold. The top level of a TEXT item is the entry
 // with the empty name. `children` lists the allowed child elements between blanks.
 struct ElementRule {

@@ -2,6 +2,9 @@
 
 #include "ui/AllegroSendDialog.h"
 
+#include "marketplace/AllegroRules.h"
+#include "storage/RunState.h"
+#include "storage/TranslationLinks.h"
 #include "ui/AllegroAccountDialog.h"
 #include "ui/AllegroConnection.h"
 #include "ui/Interaction.h"
@@ -13,6 +16,7 @@
 
 #include <QDesktopServices>
 #include <QScreen>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <algorithm>
@@ -40,9 +44,9 @@ QStringList texts(const QListWidget* list) {
 } // namespace
 
 AllegroSendDialog::AllegroSendDialog(AllegroConnection& connection, TakeProject takeProject,
-                                     QWidget* parent)
+                                     CurrentFormFile currentFile, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::AllegroSendDialog>()), connection_(connection),
-      takeProject_(std::move(takeProject)), worker_(this) {
+      takeProject_(std::move(takeProject)), currentFile_(std::move(currentFile)), worker_(this) {
     ui_->setupUi(this);
     // A window beside the form: the form stays usable while a send runs.
     setModal(false);
@@ -56,6 +60,10 @@ AllegroSendDialog::AllegroSendDialog(AllegroConnection& connection, TakeProject 
     connect(ui_->accountButton, &QPushButton::clicked, this, &AllegroSendDialog::editAccount);
     connect(ui_->closeButton, &QPushButton::clicked, this, &AllegroSendDialog::reject);
     connect(ui_->resultLabel, &QLabel::linkActivated, this, &AllegroSendDialog::openLink);
+    connect(ui_->checkTranslationsButton, &QPushButton::clicked, this,
+            &AllegroSendDialog::checkTranslations);
+    connect(ui_->machineTranslationButton, &QPushButton::clicked, this,
+            &AllegroSendDialog::machineTranslation);
     connect(ui_->offerEdit, &QLineEdit::textEdited, this, [this] {
         ui_->offerNameLabel->clear();
         showRestorable();
@@ -123,6 +131,87 @@ void AllegroSendDialog::refresh() {
     ui_->accountLabel->setText(caption.empty() ? QStringLiteral("nie zalogowano")
                                                : utf8ToQString(caption));
     showRestorable();
+    if (!sending())
+        showTranslations();
+}
+
+void AllegroSendDialog::showTranslations() {
+    const std::optional<std::filesystem::path> current =
+        currentFile_ ? currentFile_() : std::optional<std::filesystem::path>();
+    std::vector<Row> rows;
+    if (current) {
+        std::filesystem::path main = *current;
+        if (const std::optional<TranslationLink> link = translationLinkOf(main))
+            main = link->main;
+        const std::vector<TranslationLink> translations = translationsOf(main);
+        if (!translations.empty()) {
+            rows.push_back({{}, main});
+            for (const TranslationLink& link : translations)
+                if (allegro::rules::foreignSite(link.language) != nullptr)
+                    rows.push_back({link.language, link.translation});
+        }
+    }
+    // The same rows keep their ticks and states.
+    const bool same =
+        rows.size() == rows_.size() &&
+        std::equal(rows.begin(), rows.end(), rows_.begin(), [](const Row& a, const Row& b) {
+            return a.language == b.language && a.file == b.file;
+        });
+    for (QWidget* part : {static_cast<QWidget*>(ui_->translationsCaption),
+                          static_cast<QWidget*>(ui_->translationsList),
+                          static_cast<QWidget*>(ui_->checkTranslationsButton),
+                          static_cast<QWidget*>(ui_->machineTranslationButton)})
+        part->setVisible(!rows.empty());
+    ui_->machineTranslationButton->setEnabled(!sending());
+    ui_->checkTranslationsButton->setEnabled(!sending());
+    if (same)
+        return;
+    rows_ = std::move(rows);
+    ui_->translationsList->clear();
+    for (const Row& row : rows_) {
+        const allegro::rules::ForeignSite* site = allegro::rules::foreignSite(row.language);
+        auto* item = new QTreeWidgetItem(ui_->translationsList);
+        item->setText(0, site == nullptr
+                             ? QStringLiteral("opis polski")
+                             : QStringLiteral("%1 (%2)").arg(utf8ToQString(site->name),
+                                                             utf8ToQString(site->site)));
+        item->setText(1, QString::fromStdU16String(row.file.filename().u16string()));
+        item->setToolTip(1, QString::fromStdU16String(row.file.u16string()));
+        item->setText(2, QStringLiteral("nie sprawdzono"));
+        item->setCheckState(0, Qt::Checked);
+    }
+    ui_->translationsList->resizeColumnToContents(0);
+    ui_->translationsList->resizeColumnToContents(1);
+    if (!rows_.empty())
+        ui_->translationsList->setCurrentItem(ui_->translationsList->topLevelItem(0));
+}
+
+QStringList AllegroSendDialog::translationRows() const {
+    QStringList rows;
+    for (int i = 0; i < ui_->translationsList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = ui_->translationsList->topLevelItem(i);
+        rows << QStringLiteral("%1%2\t%3\t%4")
+                    .arg(item->checkState(0) == Qt::Checked ? QStringLiteral("[x] ")
+                                                            : QStringLiteral("[ ] "),
+                         item->text(0), item->text(1), item->text(2));
+    }
+    return rows;
+}
+
+std::optional<SendSource> AllegroSendDialog::formOf(std::size_t row) {
+    const std::optional<std::filesystem::path> current =
+        currentFile_ ? currentFile_() : std::optional<std::filesystem::path>();
+    if (rows_.empty() || (current && *current == rows_[row].file))
+        return takeProject_();
+    // Another file of the offer: as saved, read the way the form reads it, with the run's
+    // seller and side files.
+    RunState run = connection_.run();
+    if (const SnapshotRestore restored = run.restoreNamedSnapshot(rows_[row].file);
+        !restored.status) {
+        showFileError(this, restored.status);
+        return std::nullopt;
+    }
+    return SendSource{run.project(), run.generatorSettings()};
 }
 
 void AllegroSendDialog::showRestorable() {
@@ -159,25 +248,55 @@ void AllegroSendDialog::send() {
         ui_->offerEdit->setFocus();
         return;
     }
-    std::optional<SendSource> source = takeProject_();
-    if (!source)
+    // The description, then each translation ticked. The description's form is taken even when
+    // it is not sent: each translation is compared with it.
+    struct Job {
+        std::string language;
+        SendSource source;
+    };
+    auto jobs = std::make_shared<std::vector<Job>>();
+    bool sendMain = true;
+    for (std::size_t row = 0; row < std::max<std::size_t>(rows_.size(), 1); ++row) {
+        const bool ticked =
+            rows_.empty() ||
+            ui_->translationsList->topLevelItem(static_cast<int>(row))->checkState(0) ==
+                Qt::Checked;
+        if (row == 0)
+            sendMain = ticked;
+        else if (!ticked)
+            continue;
+        std::optional<SendSource> source = formOf(row);
+        if (!source)
+            return;
+        jobs->push_back({rows_.empty() ? std::string() : rows_[row].language, std::move(*source)});
+    }
+    if (!sendMain && jobs->size() == 1) {
+        ui_->resultLabel->setText(QStringLiteral("Zaznacz na liście opis albo tłumaczenie do "
+                                                 "wysłania."));
+        ui_->translationsList->setFocus();
         return;
-    auto shared = std::make_shared<SendSource>(std::move(*source));
+    }
     const std::string offer = typedOffer();
     std::shared_ptr<AllegroConnection::Calls> calls =
         begin(QStringLiteral("Wysyłanie do oferty %1").arg(utf8ToQString(offer)));
     if (!calls)
         return;
     // What the send would make public goes before the seller first, off this thread (the
-    // description is converted for it); nothing is uploaded before the answer.
+    // descriptions are converted for it); nothing is uploaded before the answer.
     const RunState& run = connection_.run();
     const allegroapi::Environment environment = connection_.environment();
     worker_.start<std::vector<std::string>>(
-        [shared, &run, environment](const WorkRun&) {
+        [jobs, sendMain, &run, environment](const WorkRun&) {
             allegroapi::Sender sender(run, nullptr, environment);
-            return sender.localFiles(shared->project, shared->settings);
+            std::vector<std::string> files;
+            for (std::size_t i = sendMain ? 0 : 1; i < jobs->size(); ++i)
+                for (std::string& file :
+                     sender.localFiles((*jobs)[i].source.project, (*jobs)[i].source.settings))
+                    if (std::find(files.begin(), files.end(), file) == files.end())
+                        files.push_back(std::move(file));
+            return files;
         },
-        [this, shared, offer, calls](const std::vector<std::string>& files) {
+        [this, jobs, sendMain, offer, calls, environment](const std::vector<std::string>& files) {
             // "Przerwij" (or closing) while the files were looked for asks nothing.
             if (stopRequested_ || !publishingAgreed(files)) {
                 endRun(outcomeText(SendOutcome::Cancelled).toHtmlEscaped());
@@ -185,17 +304,135 @@ void AllegroSendDialog::send() {
             }
             launch(
                 calls,
-                [shared, offer, this](allegroapi::Sender& sender, const WorkRun& each) {
-                    return sender.send(
-                        shared->project, shared->settings, offer, false,
-                        [&each, this](const Progress& progress) {
-                            each.post([this, progress] { progressed(progress); });
-                        },
-                        &each.cancelFlag());
+                [jobs, sendMain, offer, environment, this](allegroapi::Sender& sender,
+                                                           const WorkRun& each) {
+                    const auto progress = [&each, this](const Progress& step) {
+                        each.post([this, step] { progressed(step); });
+                    };
+                    SendReport all;
+                    all.outcome = SendOutcome::Sent;
+                    // Part after part, each with its reasons before its notes.
+                    const auto add = [&all](const SendReport& part) {
+                        const std::size_t notes = std::min(part.notes, part.lines.size());
+                        all.lines.insert(all.lines.end(),
+                                         part.lines.begin() + static_cast<std::ptrdiff_t>(notes),
+                                         part.lines.end());
+                        all.lines.insert(all.lines.end(), part.lines.begin(),
+                                         part.lines.begin() + static_cast<std::ptrdiff_t>(notes));
+                        if (allegroapi::severityOf(part.outcome) >
+                            allegroapi::severityOf(all.outcome))
+                            all.outcome = part.outcome;
+                        if (all.offerPage.empty())
+                            all.offerPage = part.offerPage;
+                    };
+                    const SendSource& main = jobs->front().source;
+                    if (sendMain) {
+                        const SendReport sent = sender.send(main.project, main.settings, offer,
+                                                            false, progress, &each.cancelFlag());
+                        add(sent);
+                        // Never a translation of a description that failed.
+                        if (sent.outcome != SendOutcome::Sent)
+                            return all;
+                    }
+                    const allegroapi::DescriptionShape shape =
+                        allegroapi::shapeOf(allegroapi::prepare(main.project, main.settings,
+                                                                sender.pictures(), environment));
+                    for (std::size_t i = 1; i < jobs->size(); ++i) {
+                        const Job& job = (*jobs)[i];
+                        const SendReport one = sender.sendTranslation(
+                            job.source.project, job.source.settings, offer, job.language, false,
+                            &shape, progress, &each.cancelFlag());
+                        add(one);
+                        if (one.outcome == SendOutcome::Cancelled ||
+                            one.outcome == SendOutcome::SignIn)
+                            break;
+                    }
+                    return all;
                 },
                 false);
         },
         [this](const WorkFailure& thrown) { failed(thrown); });
+}
+
+void AllegroSendDialog::checkTranslations() {
+    if (sending() || rows_.empty())
+        return;
+    if (!allegroapi::isOfferId(typedOffer())) {
+        ui_->resultLabel->setText(QStringLiteral("Wpisz numer oferty (same cyfry) albo wybierz "
+                                                 "ofertę z listy."));
+        ui_->offerEdit->setFocus();
+        return;
+    }
+    const std::string offer = typedOffer();
+    std::shared_ptr<AllegroConnection::Calls> calls =
+        begin(QStringLiteral("Odczyt tłumaczeń oferty %1").arg(utf8ToQString(offer)));
+    if (!calls)
+        return;
+    using Answer = std::pair<allegroapi::ApiResult, std::vector<allegroapi::OfferTranslation>>;
+    worker_.start<Answer>(
+        [calls, offer](const WorkRun& each) {
+            Answer answer;
+            answer.first = calls->client.translations(offer, "", answer.second, &each.cancelFlag());
+            return answer;
+        },
+        [this](const Answer& answer) {
+            if (!answer.first.ok()) {
+                ui_->linesList->addItem(utf8ToQString(answer.first.message));
+                endRun(outcomeText(allegroapi::outcomeOf(answer.first)).toHtmlEscaped());
+                return;
+            }
+            for (std::size_t row = 0; row < rows_.size(); ++row) {
+                allegroapi::TranslationKind kind = allegroapi::TranslationKind::None;
+                for (const allegroapi::OfferTranslation& translation : answer.second)
+                    if (translation.language == rows_[row].language)
+                        kind = translation.description;
+                ui_->translationsList->topLevelItem(static_cast<int>(row))
+                    ->setText(2, row == 0 ? QStringLiteral("—")
+                                          : utf8ToQString(allegroapi::translationKindText(kind)));
+            }
+            ui_->stepsList->addItem(QStringLiteral("Odczytano tłumaczenia oferty"));
+            endRun(QString());
+        },
+        [this](const WorkFailure& thrown) { failed(thrown); });
+}
+
+void AllegroSendDialog::machineTranslation() {
+    if (sending())
+        return;
+    const int row =
+        ui_->translationsList->indexOfTopLevelItem(ui_->translationsList->currentItem());
+    if (row <= 0 || static_cast<std::size_t>(row) >= rows_.size()) {
+        ui_->resultLabel->setText(QStringLiteral("Wybierz na liście tłumaczenie, które Allegro ma "
+                                                 "znów tłumaczyć maszynowo."));
+        ui_->translationsList->setFocus();
+        return;
+    }
+    if (!allegroapi::isOfferId(typedOffer())) {
+        ui_->resultLabel->setText(QStringLiteral("Wpisz numer oferty (same cyfry) albo wybierz "
+                                                 "ofertę z listy."));
+        ui_->offerEdit->setFocus();
+        return;
+    }
+    const std::string offer = typedOffer();
+    const std::string language = rows_[static_cast<std::size_t>(row)].language;
+    const allegro::rules::ForeignSite* site = allegro::rules::foreignSite(language);
+    if (!interaction().confirm(
+            this,
+            QStringLiteral("Oddać opis oferty %1 na %2 tłumaczeniu maszynowemu Allegro? Obecne "
+                           "tłumaczenie zostanie zapisane; „Przywróć poprzedni opis” je przywróci.")
+                .arg(utf8ToQString(offer), utf8ToQString(site->site)),
+            QStringLiteral("Przywróć tłumaczenie automatyczne"), QStringLiteral("&Przywróć")))
+        return;
+    std::shared_ptr<AllegroConnection::Calls> calls = begin(
+        QStringLiteral("Przywracanie tłumaczenia automatycznego %1").arg(utf8ToQString(language)));
+    if (!calls)
+        return;
+    launch(
+        calls,
+        [offer, language](allegroapi::Sender& sender, const WorkRun& each) {
+            return sender.machineTranslation(offer, language, &each.cancelFlag());
+        },
+        false);
 }
 
 bool AllegroSendDialog::publishingAgreed(const std::vector<std::string>& files) {

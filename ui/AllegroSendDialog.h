@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,17 +32,21 @@ struct SendSource {
 };
 // Takes the form's controls; nothing when a box stopped the take (the form has said why).
 using TakeProject = std::function<std::optional<SendSource>()>;
+// The file the form was last opened from or saved to, if any: its translations are sent too.
+using CurrentFormFile = std::function<std::optional<std::filesystem::path>()>;
 
 // "Wyślij do Allegro": the offer, the steps of the send as they happen (pictures k of n, the
 // previous description saved, sending, done), the result with a link to the offer and every
 // remark or error on a line of its own. A window of its own beside the form, which stays usable:
-// the send runs on a worker thread and "Przerwij" stops it.
+// the send runs on a worker thread and "Przerwij" stops it. An offer file with translations
+// for Allegro's foreign sites lists the description and each translation, each with a tick and
+// its state on the offer; the description goes first, then each translation ticked.
 class AllegroSendDialog : public QDialog {
     Q_OBJECT
 
 public:
     AllegroSendDialog(AllegroConnection& connection, TakeProject takeProject,
-                      QWidget* parent = nullptr);
+                      CurrentFormFile currentFile = {}, QWidget* parent = nullptr);
     ~AllegroSendDialog() override;
 
     // Shows the window (or brings it to the front) with the account as it is now.
@@ -55,8 +60,14 @@ public:
     void restorePrevious();
     void chooseOffer();
     void editAccount();
+    // "Sprawdź tłumaczenia na ofercie": each translation's state on the offer (GET).
+    void checkTranslations();
+    // "Przywróć tłumaczenie automatyczne" for the translation chosen in the list.
+    void machineTranslation();
 
     bool sending() const;
+    // The list of the description and its translations, one line a row: "opis polski\tplik\tstan".
+    QStringList translationRows() const;
     QStringList steps() const;
     QStringList lines() const;
     QString resultText() const;
@@ -86,10 +97,22 @@ private:
     void showRestorable();
     std::string typedOffer() const;
     void openLink(const QString& address);
+    // The description and its translations, read from the links beside the form's file; hidden
+    // when it has none.
+    void showTranslations();
+    // A form of the list: the controls for the form that is open, its file for the others.
+    std::optional<SendSource> formOf(std::size_t row);
+    // A list row's language, the main description's row with none.
+    struct Row {
+        std::string language;
+        std::filesystem::path file;
+    };
 
     std::unique_ptr<Ui::AllegroSendDialog> ui_;
     AllegroConnection& connection_;
     TakeProject takeProject_;
+    CurrentFormFile currentFile_;
+    std::vector<Row> rows_;
     allegroapi::Progress::Step lastStep_ = allegroapi::Progress::Step::Reading;
     QString offerPage_;
     bool closeWhenDone_ = false;

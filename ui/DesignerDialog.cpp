@@ -678,7 +678,7 @@ void DesignerDialog::sendToAllegro() {
                     return std::nullopt;
                 return SendSource{project_, run_.generatorSettings()};
             },
-            this);
+            [this] { return document_->currentFile(); }, this);
     allegroSendDialog_->present();
 }
 

@@ -85,6 +85,9 @@ public:
     void openFormFile(const std::filesystem::path& file);
     bool saveForm();
     bool saveFormAs();
+    // "Nowe tłumaczenie...": a copy of the form in a file of its own beside the offer's file,
+    // linked to it with the language of one of Allegro's foreign sites, to be translated.
+    void newTranslation();
     // The form's undo history ("Edycja"); a text box's own undo comes first for Ctrl+Z.
     void undoForm();
     void redoForm();

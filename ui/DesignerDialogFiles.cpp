@@ -5,7 +5,9 @@
 
 #include "ui/DesignerDialog.h"
 
+#include "marketplace/AllegroRules.h"
 #include "storage/AppFiles.h"
+#include "storage/TranslationLinks.h"
 #include "tools/InsertCommands.h"
 #include "ui/FormDocument.h"
 #include "ui/Interaction.h"
@@ -74,7 +76,9 @@ void DesignerDialog::setUpFileMenu() {
     saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)); // every desktop's
     connect(saveAs, &QAction::triggered, this, [this] { saveFormAs(); });
     addAction(saveAs);
-    recentMenu_ = fileMenu->addMenu(QStringLiteral("Os&tatnie pliki"));
+    add("newTranslationAction", QStringLiteral("Nowe &tłumaczenie..."), QKeySequence(),
+        &DesignerDialog::newTranslation);
+    recentMenu_ = fileMenu->addMenu(QStringLiteral("Ostatnie p&liki"));
     recentMenu_->setObjectName(QStringLiteral("recentFilesMenu"));
     ui_->menuBar->insertMenu(ui_->menuBar->actions().value(0), fileMenu);
 
@@ -185,6 +189,63 @@ bool DesignerDialog::saveFormAs() {
     if (fileName.isEmpty())
         return false;
     return writeFormFile(std::filesystem::path(fileName.toStdU16String()));
+}
+
+void DesignerDialog::newTranslation() {
+    // A translation lives beside its offer's file: the form needs one first.
+    if (!document_->currentFile()) {
+        if (!interaction().confirm(this,
+                                   QStringLiteral("Tłumaczenie jest kopią formularza w pliku obok "
+                                                  "pliku oferty. Zapisać najpierw formularz?"),
+                                   QStringLiteral("Nowe tłumaczenie"), QStringLiteral("&Zapisz")) ||
+            !saveFormAs())
+            return;
+    }
+    // Made from a translation, the new one belongs to the same offer file.
+    std::filesystem::path main = *document_->currentFile();
+    if (const std::optional<TranslationLink> link = translationLinkOf(main))
+        main = link->main;
+    QStringList choices;
+    for (const allegro::rules::ForeignSite& site : allegro::rules::ForeignSites)
+        choices << QStringLiteral("%1 (%2)").arg(utf8ToQString(site.name),
+                                                 utf8ToQString(site.site));
+    const int chosen = interaction().choose(
+        this,
+        QStringLiteral("Na którą stronę Allegro tłumaczysz ofertę „%1”? Allegro pokaże tam Twoje "
+                       "tłumaczenie zamiast maszynowego.")
+            .arg(toQPath(main.filename())),
+        QStringLiteral("Nowe tłumaczenie"), choices);
+    if (chosen < 0)
+        return;
+    const allegro::rules::ForeignSite& site =
+        allegro::rules::ForeignSites[static_cast<std::size_t>(chosen)];
+    const std::string language(site.language);
+    const std::filesystem::path file = translationFileFor(main, language);
+    if (std::error_code ignored; std::filesystem::exists(file, ignored)) {
+        // Made before: the seller goes on with it rather than losing it to a new copy.
+        if (interaction().confirm(this,
+                                  QStringLiteral("Tłumaczenie %1 już jest w pliku %2. Otworzyć je?")
+                                      .arg(utf8ToQString(language), shownPath(file)),
+                                  QStringLiteral("Nowe tłumaczenie"), QStringLiteral("&Otwórz"))) {
+            if (!translationLinkOf(file))
+                showFileError(this, linkTranslation(main, language, file));
+            openFormFile(file);
+            document_->linksChanged();
+        }
+        return;
+    }
+    // The form as it stands goes into the new file, so unsaved changes of the offer's file are
+    // asked about first: they stay there only if saved.
+    const std::optional<QString> kept =
+        keepUnsavedChanges(QStringLiteral("utworzeniem tłumaczenia"));
+    if (!kept || !writeFormFile(file))
+        return;
+    if (!reported(this, linkTranslation(main, language, file)))
+        return;
+    document_->linksChanged();
+    showStatus(QStringLiteral("Utworzono tłumaczenie %1 (%2) w %3: przetłumacz teksty i zapisz.")
+                   .arg(utf8ToQString(language), utf8ToQString(site.site), shownPath(file)) +
+               *kept);
 }
 
 bool DesignerDialog::writeFormFile(const std::filesystem::path& file) {

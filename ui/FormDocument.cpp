@@ -2,6 +2,8 @@
 
 #include "ui/FormDocument.h"
 
+#include "marketplace/AllegroRules.h"
+#include "storage/TranslationLinks.h"
 #include "ui/QtText.h"
 
 #include <utility>
@@ -139,13 +141,35 @@ FileStatus FormDocument::forgetRecentFile(const std::filesystem::path& file) {
     return status;
 }
 
+std::string FormDocument::language() const {
+    const std::optional<std::filesystem::path>& file = run_.currentFile();
+    if (!file)
+        return {};
+    // The title follows every change: the links are read only when the file is another.
+    if (linksRead_ != file) {
+        linksRead_ = file;
+        const std::optional<TranslationLink> link = translationLinkOf(*file);
+        language_ = link ? link->language : std::string();
+    }
+    return language_;
+}
+
+void FormDocument::linksChanged() {
+    linksRead_.reset();
+    refresh();
+}
+
 QString FormDocument::title() const {
     const bool unsaved = !history_.isClean();
     const std::optional<std::filesystem::path>& file = run_.currentFile();
     const QString mark = unsaved ? QStringLiteral("*") : QString();
-    if (file)
-        return QStringLiteral("%1%2 – Targomat")
-            .arg(QString::fromStdU16String(file->filename().u16string()), mark);
+    if (file) {
+        const QString name = QString::fromStdU16String(file->filename().u16string());
+        if (const allegro::rules::ForeignSite* site = allegro::rules::foreignSite(language()))
+            return QStringLiteral("%1%2 – tłumaczenie %3 (%4) – Targomat")
+                .arg(name, mark, utf8ToQString(site->language), utf8ToQString(site->site));
+        return QStringLiteral("%1%2 – Targomat").arg(name, mark);
+    }
     return unsaved ? QStringLiteral("Bez nazwy* – Targomat") : QStringLiteral("Targomat");
 }
 

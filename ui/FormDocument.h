@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace targomat {
@@ -75,8 +76,13 @@ public:
     const std::vector<std::filesystem::path>& recentFiles() const { return run_.recentFiles(); }
     FileStatus readRecentFiles() { return run_.readRecentFiles(); }
     FileStatus forgetRecentFile(const std::filesystem::path& file);
-    // "Targomat", "Bez nazwy* – Targomat", "oferta.dk* – Targomat".
+    // "Targomat", "Bez nazwy* – Targomat", "oferta.dk* – Targomat"; a translation's file with its
+    // language: "oferta (cs-CZ).dk – tłumaczenie cs-CZ (allegro.cz) – Targomat".
     QString title() const;
+    // The language of the form's file when it is a translation of another offer file.
+    std::string language() const;
+    // The links between the form files changed (a translation was made): the title anew.
+    void linksChanged();
     // Signals the title and the undo state anew (after the current file changed, e.g. by a
     // restored kept form).
     void refresh();
@@ -121,6 +127,9 @@ private:
     bool recoveryAgain_ = false;
     bool recoveryFailed_ = false;
     QString title_;
+    // The file whose links were last read and its language, read again when the file changes.
+    mutable std::optional<std::filesystem::path> linksRead_;
+    mutable std::string language_;
 };
 
 } // namespace targomat

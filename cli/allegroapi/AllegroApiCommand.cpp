@@ -8,6 +8,7 @@
 #include "allegroapi/Send.h"
 #include "cli/CliStartup.h"
 #include "cli/CliSupport.h"
+#include "marketplace/AllegroRules.h"
 #include "model/Cp1250.h"
 #include "model/Text.h"
 #include "storage/AppFiles.h"
@@ -90,10 +91,14 @@ Kody wyjścia: 0 wylogowano; 2 błąd schowka, pliku lub argumentów.
 
 constexpr std::string_view SendHelp =
     R"(Użycie: targomat-cli allegro send OFERTA [--sandbox] [--app-dir KATALOG]
-                                 [--snapshot PLIK] [--dry-run]
+                                 [--snapshot PLIK] [--translation JĘZYK=PLIK]...
+                                 [--dry-run]
+       targomat-cli allegro send OFERTA --machine-translation JĘZYK [--sandbox]
+                                 [--app-dir KATALOG]
        targomat-cli allegro send --batch PLIK [--sandbox] [--app-dir KATALOG]
                                  [--rate N]
        targomat-cli allegro restore OFERTA [--sandbox] [--app-dir KATALOG]
+       targomat-cli allegro translations OFERTA [--sandbox] [--app-dir KATALOG]
 
 Wstawia opis sekcyjny (ten sam, który tworzy targomat-cli allegro) do oferty
 o numerze OFERTA na Allegro. Najpierw sprawdza opis zasadami Allegro (gdy nie
@@ -105,18 +110,36 @@ Galeria oferty zostaje: zdjęcia opisu dochodzą na jej koniec. Przed pierwszą
 zmianą oferty jej dotychczasowy opis trafia do katalogu programu;
 "restore" przywraca go.
 
+Allegro pokazuje ofertę także na allegro.cz (cs-CZ), allegro.sk (sk-SK)
+i allegro.hu (hu-HU), tłumacząc opis maszynowo. --translation JĘZYK=PLIK
+wysyła po opisie polskim własne tłumaczenie z pliku danych PLIK (ten sam
+układ, przetłumaczone teksty); Allegro nie nadpisuje go potem tłumaczeniem
+maszynowym. Tłumaczenie przed pierwszą zmianą również trafia do katalogu
+programu, a "restore" przywraca i je. --machine-translation JĘZYK oddaje
+opis w tym języku z powrotem tłumaczeniu maszynowemu Allegro.
+"translations" wypisuje stan tłumaczeń oferty: język, rodzaj (brak,
+automatyczne, własne) i pierwsze słowa opisu.
+
 Opcje:
   --sandbox          piaskownica Allegro (konta testowe) zamiast Allegro
   --app-dir KATALOG  katalog programu (domyślnie ten sam, co okna programu)
   --snapshot PLIK    plik z zapisanymi danymi (domyślnie KATALOG/schowek.dk)
+  --translation JĘZYK=PLIK
+                     własne tłumaczenie opisu (cs-CZ, sk-SK, hu-HU) z pliku
+                     danych; można podać kilka
+  --machine-translation JĘZYK
+                     przywraca tłumaczenie maszynowe opisu w tym języku
   --dry-run          niczego nie wysyła i nie wymaga logowania: wypisuje na
-                     standardowe wyjście treść żądania PATCH, a na standardowe
-                     wyjście błędów zdjęcia do wgrania
+                     standardowe wyjście treść żądania PATCH (a po niej
+                     w osobnych wierszach JĘZYK, tabulator i treść żądania
+                     każdego tłumaczenia), a na standardowe wyjście błędów
+                     zdjęcia do wgrania
   --batch PLIK       wiele ofert: w każdym wierszu PLIKU numer oferty, tabulator
                      i plik danych (względna ścieżka liczy się od katalogu
-                     PLIKU). Postęp trafia do PLIK.journal obok PLIKU; ponowne
-                     uruchomienie po awarii lub Ctrl+C wysyła tylko to, czego
-                     jeszcze nie wysłano
+                     PLIKU), a po nich, każde po tabulatorze, tłumaczenia
+                     JĘZYK=PLIK. Postęp trafia do PLIK.journal obok PLIKU,
+                     osobno dla każdego języka; ponowne uruchomienie po awarii
+                     lub Ctrl+C wysyła tylko to, czego jeszcze nie wysłano
   --rate N           najwyżej N ofert na minutę (domyślnie 120, najwyżej 2490:
                      tyle zmian ofert na minutę Allegro pozwala jednemu
                      sprzedawcy)
@@ -134,7 +157,7 @@ Kody wyjścia:
      w wierszu, z numerem sekcji i polem formularza
   6  brak logowania, logowanie wygasło, błąd połączenia albo odpowiedź
      Allegro, której nie można odczytać (wtedy nic nie wysłano)
-W trybie --batch kod najgorszego niepowodzenia.
+Z tłumaczeniami i w trybie --batch kod najgorszego niepowodzenia.
 )";
 
 CancelFlag& interruption() {
@@ -160,10 +183,25 @@ struct Options {
     std::optional<fs::path> batch;
     std::optional<std::string> clientId;
     std::string offer;
+    // --translation LANGUAGE=FILE, in the order given.
+    std::vector<std::pair<std::string, fs::path>> translations;
+    std::optional<std::string> machineTranslation;
     int rate = DefaultRate;
     bool dryRun = false;
     bool forgetApp = false;
 };
+
+// A language of Allegro's foreign sites; else the message with the ones there are.
+bool knownLanguage(const std::string& language, const std::string& command) {
+    if (allegro::rules::foreignSite(language) != nullptr)
+        return true;
+    std::string known;
+    for (const allegro::rules::ForeignSite& site : allegro::rules::ForeignSites)
+        known += (known.empty() ? "" : ", ") + std::string(site.language);
+    argumentError("nieznany język tłumaczenia \"" + language + "\" (Allegro: " + known + ")",
+                  command);
+    return false;
+}
 
 // The verb's options; `args[0]` is "allegro", `args[1]` the verb. OFFER, where the verb takes one,
 // is the first argument that is not an option.
@@ -202,7 +240,21 @@ std::optional<int> parse(const std::vector<std::string_view>& args, Options& opt
                 options.batch = pathArgument(*value);
             else if (name == "--client-id")
                 options.clientId = std::string(*value);
-            else if (name == "--rate") {
+            else if (name == "--translation") {
+                const auto equals = value->find('=');
+                const std::string language(value->substr(0, equals));
+                if (equals == std::string_view::npos || equals + 1 == value->size())
+                    return argumentError("--translation: podaj JĘZYK=PLIK, np. cs-CZ=oferta.dk",
+                                         command);
+                if (!knownLanguage(language, command))
+                    return ExitFailure;
+                options.translations.emplace_back(language,
+                                                  pathArgument(value->substr(equals + 1)));
+            } else if (name == "--machine-translation") {
+                if (!knownLanguage(std::string(*value), command))
+                    return ExitFailure;
+                options.machineTranslation = std::string(*value);
+            } else if (name == "--rate") {
                 int rate = 0;
                 const auto [end, error] =
                     std::from_chars(value->data(), value->data() + value->size(), rate);
@@ -223,8 +275,16 @@ std::optional<int> parse(const std::vector<std::string_view>& args, Options& opt
         return argumentError("brak numeru oferty", command);
     if (!options.offer.empty() && !isOfferId(options.offer))
         return argumentError("numer oferty \"" + options.offer + "\" nie jest liczbą", command);
-    if (options.batch && (!options.offer.empty() || options.snapshot || options.dryRun))
-        return argumentError("--batch nie łączy się z numerem oferty, --snapshot ani --dry-run",
+    if (options.batch && (!options.offer.empty() || options.snapshot || options.dryRun ||
+                          !options.translations.empty() || options.machineTranslation))
+        return argumentError("--batch nie łączy się z numerem oferty, --snapshot, --translation, "
+                             "--machine-translation ani --dry-run (tłumaczenia podaje się "
+                             "w wierszach PLIKU)",
+                             command);
+    if (options.machineTranslation &&
+        (options.snapshot || options.dryRun || !options.translations.empty()))
+        return argumentError("--machine-translation nie łączy się z --snapshot, --translation "
+                             "ani --dry-run",
                              command);
     return std::nullopt;
 }
@@ -413,10 +473,38 @@ void printReport(const SendReport& report) {
         printUtf8(line);
 }
 
+// Each translation's form: the main run with the translation's snapshot restored, so that the
+// seller's number and the side files are the same. A file that cannot be read stops everything
+// before anything is sent.
+std::optional<std::vector<std::pair<std::string, RunState>>>
+loadTranslations(const RunState& main,
+                 const std::vector<std::pair<std::string, fs::path>>& translations) {
+    std::vector<std::pair<std::string, RunState>> loaded;
+    for (const auto& [language, file] : translations) {
+        RunState run = main;
+        if (const SnapshotRestore restored = run.restoreNamedSnapshot(file); !restored.status) {
+            printUtf8("targomat-cli: tłumaczenie " + language + ": " +
+                      restored.status.messageUtf8());
+            return std::nullopt;
+        }
+        loaded.emplace_back(language, std::move(run));
+    }
+    return loaded;
+}
+
+void printProgress(const Progress& progress) {
+    if (progress.step != Progress::Step::Done)
+        printUtf8(progress.text);
+}
+
 int sendOne(const Options& options, const char* argv0) {
     std::optional<RunState> run =
         loadStartupProject(options.appDirectory, options.snapshot, std::nullopt, argv0);
     if (!run)
+        return ExitFailure;
+    std::optional<std::vector<std::pair<std::string, RunState>>> translations =
+        loadTranslations(*run, options.translations);
+    if (!translations)
         return ExitFailure;
     if (options.dryRun) {
         Sender sender(*run, nullptr, options.environment);
@@ -425,27 +513,100 @@ int sendOne(const Options& options, const char* argv0) {
         printReport(report);
         if (report.outcome != SendOutcome::DryRun)
             return exitStatusOf(report.outcome);
+        std::string out = report.body + "\n";
         for (const std::string& picture : report.uploads)
             printUtf8("Do wgrania: " + picture);
-        return writeStdout(report.body + "\n") ? ExitDone : ExitFailure;
+        for (const auto& [language, translated] : *translations) {
+            const SendReport one =
+                sender.sendTranslation(translated.project(), translated.generatorSettings(),
+                                       options.offer, language, true);
+            printReport(one);
+            if (one.outcome != SendOutcome::DryRun)
+                return exitStatusOf(one.outcome);
+            for (const std::string& picture : one.uploads)
+                printUtf8(
+                    std::string("Do wgrania (").append(language).append("): ").append(picture));
+            out += language;
+            out += '\t';
+            out += one.body;
+            out += '\n';
+        }
+        return writeStdout(out) ? ExitDone : ExitFailure;
     }
     std::optional<Connection> connection = connect(std::move(run), options.environment);
     if (!connection)
         return ExitFailure;
     const RunState& loaded = *connection->run;
     Sender sender(loaded, connection->client.get(), options.environment);
-    const SendReport report = sender.send(
-        loaded.project(), loaded.generatorSettings(), options.offer, false,
-        [](const Progress& progress) {
-            if (progress.step != Progress::Step::Done)
-                printUtf8(progress.text);
-        },
-        &interruption());
+    const SendReport report = sender.send(loaded.project(), loaded.generatorSettings(),
+                                          options.offer, false, printProgress, &interruption());
     printReport(report);
+    // The translations follow the description: never a translation of a description that failed.
     if (report.outcome != SendOutcome::Sent)
         return exitStatusOf(report.outcome);
     printUtf8("Wysłano opis do oferty " + options.offer + ".");
-    return writeStdout(report.offerPage + "\n") ? ExitDone : ExitFailure;
+    const DescriptionShape shape = shapeOf(prepare(loaded.project(), loaded.generatorSettings(),
+                                                   sender.pictures(), options.environment));
+    SendOutcome worst = SendOutcome::Sent;
+    for (const auto& [language, translated] : *translations) {
+        const SendReport one = sender.sendTranslation(
+            translated.project(), translated.generatorSettings(), options.offer, language, false,
+            &shape, printProgress, &interruption());
+        printReport(one);
+        if (one.outcome == SendOutcome::Sent)
+            printUtf8("Wysłano tłumaczenie " + language + ".");
+        if (severityOf(one.outcome) > severityOf(worst))
+            worst = one.outcome;
+        if (one.outcome == SendOutcome::Cancelled || one.outcome == SendOutcome::SignIn)
+            break;
+    }
+    if (!writeStdout(report.offerPage + "\n"))
+        return ExitFailure;
+    return exitStatusOf(worst);
+}
+
+int machineTranslation(const Options& options, const char* argv0) {
+    std::optional<Connection> connection =
+        connect(openRun(options.appDirectory, argv0), options.environment);
+    if (!connection)
+        return ExitFailure;
+    Sender sender(*connection->run, connection->client.get(), options.environment);
+    const SendReport report =
+        sender.machineTranslation(options.offer, *options.machineTranslation, &interruption());
+    printReport(report);
+    if (report.outcome != SendOutcome::Sent)
+        return exitStatusOf(report.outcome);
+    printUtf8("Opis oferty " + options.offer + " w języku " + *options.machineTranslation +
+              " znów tłumaczy Allegro.");
+    return ExitDone;
+}
+
+// targomat-cli allegro translations OFFER: a line per foreign site, tab-separated: the language,
+// the site, the state of the description's translation and its first words.
+int listTranslations(const Options& options, const char* argv0) {
+    std::optional<Connection> connection =
+        connect(openRun(options.appDirectory, argv0), options.environment);
+    if (!connection)
+        return ExitFailure;
+    std::vector<OfferTranslation> found;
+    const ApiResult read =
+        connection->client->translations(options.offer, "", found, &interruption());
+    if (!read.ok()) {
+        printUtf8("targomat-cli: " + read.message);
+        return exitStatusOf(outcomeOf(read));
+    }
+    std::string out;
+    for (const allegro::rules::ForeignSite& site : allegro::rules::ForeignSites) {
+        const auto translation =
+            std::find_if(found.begin(), found.end(),
+                         [&](const OfferTranslation& t) { return t.language == site.language; });
+        const bool known = translation != found.end();
+        out += std::string(site.language) + "\t" + std::string(site.site) + "\t" +
+               std::string(
+                   translationKindText(known ? translation->description : TranslationKind::None)) +
+               "\t" + (known ? firstWords(translation->descriptionJson) : std::string()) + "\n";
+    }
+    return writeStdout(out) ? ExitDone : ExitFailure;
 }
 
 int restore(const Options& options, const char* argv0) {
@@ -468,14 +629,26 @@ int restore(const Options& options, const char* argv0) {
 
 // --- the batch ---------------------------------------------------------------------------------
 
+struct BatchTranslation {
+    std::string language;
+    std::string field; // "cs-CZ=FILE" as written in the file
+    fs::path snapshotPath;
+};
+
 struct BatchLine {
     std::string offer;
     std::string snapshot; // as written in the file
     fs::path snapshotPath;
+    std::vector<BatchTranslation> translations;
 };
 
+// The journal's key of the offer's own description; each translation has its own, so that a run
+// after a crash sends only the languages not sent yet.
 std::string journalKey(const BatchLine& line) {
     return line.offer + "\t" + line.snapshot;
+}
+std::string journalKey(const BatchLine& line, const BatchTranslation& translation) {
+    return journalKey(line) + "\t" + translation.field;
 }
 
 // The lines of FILE; a bad line is reported with its number and the run stops before sending.
@@ -495,18 +668,38 @@ std::optional<std::vector<BatchLine>> readBatch(const fs::path& file) {
             line.pop_back();
         if (line.empty() || line.front() == '#')
             continue;
-        const auto tab = line.find('\t');
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        for (std::string field; std::getline(parts, field, '\t');)
+            fields.push_back(field);
+        const std::string where =
+            "targomat-cli: " + utf8FromPath(file) + ", wiersz " + std::to_string(number) + ": ";
         BatchLine entry;
-        entry.offer = line.substr(0, tab);
-        entry.snapshot = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+        entry.offer = fields.empty() ? std::string() : fields[0];
+        entry.snapshot = fields.size() < 2 ? std::string() : fields[1];
         if (!isOfferId(entry.offer) || entry.snapshot.empty()) {
-            printUtf8("targomat-cli: " + utf8FromPath(file) + ", wiersz " + std::to_string(number) +
-                      ": oczekiwano NUMER_OFERTY<TAB>PLIK_DANYCH.");
+            printUtf8(where + "oczekiwano NUMER_OFERTY<TAB>PLIK_DANYCH[<TAB>JĘZYK=PLIK]...");
             good = false;
             continue;
         }
-        const fs::path named = pathArgument(entry.snapshot);
-        entry.snapshotPath = named.is_absolute() ? named : file.parent_path() / named;
+        const auto resolved = [&file](const std::string& written) {
+            const fs::path named = pathArgument(written);
+            return named.is_absolute() ? named : file.parent_path() / named;
+        };
+        entry.snapshotPath = resolved(entry.snapshot);
+        for (std::size_t i = 2; i < fields.size(); ++i) {
+            const auto equals = fields[i].find('=');
+            const std::string language = fields[i].substr(0, equals);
+            if (equals == std::string::npos || equals + 1 == fields[i].size() ||
+                allegro::rules::foreignSite(language) == nullptr) {
+                printUtf8(where + "\"" + fields[i] +
+                          "\" nie jest tłumaczeniem JĘZYK=PLIK (cs-CZ, sk-SK, hu-HU).");
+                good = false;
+                continue;
+            }
+            entry.translations.push_back(
+                {language, fields[i], resolved(fields[i].substr(equals + 1))});
+        }
         lines.push_back(std::move(entry));
     }
     if (!good)
@@ -586,11 +779,50 @@ int sendBatch(const Options& options, const char* argv0) {
     const auto started = Clock::now();
     std::size_t attempted = 0;
     bool signInLost = false;
+    std::size_t translationsSent = 0;
+    // A failure's lines, its place in the exit status; false once the sign-in is lost, since
+    // every further offer would fail the same way, each asking Allegro for new tokens: the batch
+    // stops there and the next run goes on from that offer.
+    const auto count = [&](const std::string& what, const SendReport& report) {
+        if (report.outcome == SendOutcome::Sent)
+            return true;
+        for (const std::string& text : report.lines)
+            printUtf8(std::string(what).append(": ").append(text));
+        if (report.outcome == SendOutcome::SignIn) {
+            worst = exitStatusOf(report.outcome);
+            signInLost = true;
+            return false;
+        }
+        ++failures;
+        if (severityOf(report.outcome) > worstSeverity) {
+            worstSeverity = severityOf(report.outcome);
+            worst = exitStatusOf(report.outcome);
+        }
+        return true;
+    };
+    const auto record = [&journal](const std::string& key, const SendReport& report) {
+        const bool ok = report.outcome == SendOutcome::Sent;
+        const FileStatus appended = journal.append(
+            key + "\t" +
+            (ok ? std::string("wysłano") : "błąd " + std::to_string(exitStatusOf(report.outcome))) +
+            "\n");
+        if (!appended) {
+            printUtf8("targomat-cli: " + appended.messageUtf8());
+            printUtf8("targomat-cli: nie można dopisać do " + utf8FromPath(journal.file()) +
+                      "; przerwano, żeby nie wysłać ofert dwa razy.");
+        }
+        return appended.ok();
+    };
     for (const BatchLine& line : *lines) {
-        if (cancel.cancelled())
+        if (cancel.cancelled() || signInLost)
             break;
         ++finished;
-        if (done.contains(journalKey(line))) {
+        const bool mainDone = done.contains(journalKey(line));
+        std::vector<const BatchTranslation*> pending;
+        for (const BatchTranslation& translation : line.translations)
+            if (!done.contains(journalKey(line, translation)))
+                pending.push_back(&translation);
+        if (mainDone && pending.empty()) {
             ++skipped;
             continue;
         }
@@ -603,63 +835,78 @@ int sendBatch(const Options& options, const char* argv0) {
             break;
         ++attempted;
 
+        const std::string what = "oferta " + line.offer;
         SendReport report;
         RunState run = base;
         if (const SnapshotRestore restored = run.restoreNamedSnapshot(line.snapshotPath);
             !restored.status) {
             report.outcome = SendOutcome::FileFailure;
             report.lines.push_back(restored.status.messageUtf8());
+        } else if (mainDone) {
+            report.outcome = SendOutcome::Sent;
         } else {
             report =
                 sender.send(run.project(), run.generatorSettings(), line.offer, false, {}, &cancel);
         }
         if (report.outcome == SendOutcome::Cancelled)
             break;
-        // Without a sign-in every further offer would fail the same way, each asking Allegro for
-        // new tokens: the batch stops here and the next run goes on from this offer.
-        if (report.outcome == SendOutcome::SignIn) {
-            for (const std::string& text : report.lines)
-                printUtf8("oferta " + line.offer + ": " + text);
-            worst = exitStatusOf(report.outcome);
-            signInLost = true;
+        if (!count(what, report))
             break;
+        if (!mainDone) {
+            if (!record(journalKey(line), report))
+                return ExitFailure;
+            if (report.outcome == SendOutcome::Sent)
+                ++sentNow;
         }
-        const bool ok = report.outcome == SendOutcome::Sent;
-        if (ok) {
-            ++sentNow;
-        } else {
-            ++failures;
-            for (const std::string& text : report.lines)
-                printUtf8("oferta " + line.offer + ": " + text);
-            if (severityOf(report.outcome) > worstSeverity) {
-                worstSeverity = severityOf(report.outcome);
-                worst = exitStatusOf(report.outcome);
+        // The translations follow their description, each journalled on its own.
+        bool ok = report.outcome == SendOutcome::Sent;
+        if (ok && !pending.empty()) {
+            const DescriptionShape shape = shapeOf(prepare(run.project(), run.generatorSettings(),
+                                                           sender.pictures(), options.environment));
+            for (const BatchTranslation* translation : pending) {
+                SendReport one;
+                RunState translated = base;
+                if (const SnapshotRestore restored =
+                        translated.restoreNamedSnapshot(translation->snapshotPath);
+                    !restored.status) {
+                    one.outcome = SendOutcome::FileFailure;
+                    one.lines.push_back("tłumaczenie " + translation->language + ": " +
+                                        restored.status.messageUtf8());
+                } else {
+                    one = sender.sendTranslation(translated.project(),
+                                                 translated.generatorSettings(), line.offer,
+                                                 translation->language, false, &shape, {}, &cancel);
+                }
+                if (one.outcome == SendOutcome::Cancelled)
+                    break;
+                if (!count(what, one))
+                    break;
+                if (!record(journalKey(line, *translation), one))
+                    return ExitFailure;
+                if (one.outcome == SendOutcome::Sent)
+                    ++translationsSent;
+                else
+                    ok = false;
             }
         }
-        if (const FileStatus appended =
-                journal.append(journalKey(line) + "\t" +
-                               (ok ? std::string("wysłano")
-                                   : "błąd " + std::to_string(exitStatusOf(report.outcome))) +
-                               "\n");
-            !appended) {
-            printUtf8("targomat-cli: " + appended.messageUtf8());
-            printUtf8("targomat-cli: nie można dopisać do " + utf8FromPath(journal.file()) +
-                      "; przerwano, żeby nie wysłać ofert dwa razy.");
-            return ExitFailure;
-        }
+        if (cancel.cancelled() || signInLost)
+            break;
         const auto elapsed = Clock::now() - started;
         const std::size_t remaining = total - finished;
         const auto perOffer =
             std::max<Clock::duration>(elapsed / static_cast<long>(attempted), spacing);
         const auto left = std::chrono::duration_cast<std::chrono::seconds>(
             perOffer * static_cast<long>(remaining));
-        printUtf8("[" + std::to_string(finished) + "/" + std::to_string(total) + "] oferta " +
-                  line.offer + ": " + (ok ? "wysłano" : "niepowodzenie") + " · niepowodzenia: " +
+        printUtf8("[" + std::to_string(finished) + "/" + std::to_string(total) + "] " + what +
+                  ": " + (ok ? "wysłano" : "niepowodzenie") + " · niepowodzenia: " +
                   std::to_string(failures) + " · pozostało ok. " + minutesAndSeconds(left));
     }
     const bool interrupted = cancel.cancelled();
-    printUtf8("Wysłano: " + std::to_string(sentNow) + ", już wysłane wcześniej: " +
-              std::to_string(skipped) + ", niepowodzenia: " + std::to_string(failures) +
+    printUtf8("Wysłano: " + std::to_string(sentNow) +
+              (translationsSent > 0 ? " (i tłumaczeń: " + std::to_string(translationsSent) + ")"
+                                    : std::string()) +
+              ", już wysłane wcześniej: " + std::to_string(skipped) +
+              ", niepowodzenia: " + std::to_string(failures) +
               (interrupted || signInLost ? "; przerwano (ponowne uruchomienie dokończy)." : "."));
     if (interrupted && worst == 0)
         return ExitNoConnection;
@@ -683,16 +930,25 @@ int runAllegroApi(const std::vector<std::string_view>& args, const char* argv0) 
             return *done;
         return logout(options, argv0);
     }
+    if (verb == "translations") {
+        if (const auto done = parse(args, options, {"--app-dir"}, {"--sandbox"}, SendHelp, true))
+            return *done;
+        return listTranslations(options, argv0);
+    }
     if (verb == "restore") {
         if (const auto done = parse(args, options, {"--app-dir"}, {"--sandbox"}, SendHelp, true))
             return *done;
         return restore(options, argv0);
     }
-    if (const auto done = parse(args, options, {"--app-dir", "--snapshot", "--batch", "--rate"},
+    if (const auto done = parse(args, options,
+                                {"--app-dir", "--snapshot", "--batch", "--rate", "--translation",
+                                 "--machine-translation"},
                                 {"--sandbox", "--dry-run"}, SendHelp, true))
         return *done;
     if (options.batch)
         return sendBatch(options, argv0);
+    if (options.machineTranslation)
+        return machineTranslation(options, argv0);
     return sendOne(options, argv0);
 }
 

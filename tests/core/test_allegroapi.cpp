@@ -17,6 +17,7 @@
 #include "storage/RunState.h"
 
 #include "test_allegro_server.h"
+#include "test_allegro_wired.h"
 #include "test_storage_support.h"
 
 #include <gtest/gtest.h>
@@ -39,88 +40,6 @@ using namespace targomat::testing;
 using json = nlohmann::json;
 
 namespace {
-
-const std::string GalleryPicture = "https://a.allegroimg.com/original/11aa01/galeria.jpg";
-const std::string AllegroPicture = "https://a.allegroimg.com/original/22bb02/rower.jpg";
-
-// Answers every wait at once and remembers how long it was asked to wait.
-class RecordingWaiter final : public Waiter {
-public:
-    bool wait(std::chrono::milliseconds duration, const CancelFlag* cancel) override {
-        waits.push_back(duration);
-        return cancel == nullptr || !cancel->cancelled();
-    }
-    std::vector<std::chrono::milliseconds> waits;
-};
-
-// A run of its own, a file secret store, and the client wired to the test server.
-struct Wired {
-    AllegroTestServer server;
-    TemporaryDirectory dir;
-    RunState run;
-    std::unique_ptr<SecretStore> store;
-    std::unique_ptr<Account> account;
-    std::unique_ptr<Transport> transport = makeCurlTransport();
-    Hosts hosts;
-    std::unique_ptr<Session> session;
-    RecordingWaiter waiter;
-    std::unique_ptr<ApiClient> client;
-    std::unique_ptr<Sender> sender;
-
-    explicit Wired(json config, Limits limits = {}) : server(std::move(config)) {
-        EXPECT_TRUE(server.running());
-        EXPECT_TRUE(run.start(dir.path(), RunState::MissingFiles::ReadAsEmpty).empty());
-        store = openFileSecretStore(run);
-        account = std::make_unique<Account>(*store, Environment::Production);
-        hosts = {server.base(), server.base(), server.base()};
-        session = std::make_unique<Session>(*transport, hosts, *account);
-        client = std::make_unique<ApiClient>(*transport, *session, waiter, limits);
-        sender = std::make_unique<Sender>(run, client.get(), Environment::Production);
-    }
-    // As after a sign-in: the application and the pair the server knows as "A0"/"R0".
-    void signIn() {
-        std::string error;
-        ASSERT_TRUE(account->saveApplication({"test-client", "test-secret-value"}, error));
-        ASSERT_TRUE(account->saveTokens({"A0", "R0", std::time(nullptr) + 3600, ""}, error));
-    }
-    json state() const { return server.state(); }
-};
-
-json signedInConfig(json offers) {
-    return {{"tokens", {{"access", "A0"}, {"refresh", "R0"}}}, {"offers", std::move(offers)}};
-}
-
-AuctionProject projectWith(const std::string& descriptionUtf8) {
-    AuctionProject project = startupProject();
-    project.mainHeader = utf8ToCp1250("Rower górski");
-    project.description = utf8ToCp1250(descriptionUtf8);
-    return project;
-}
-
-std::string img(const std::string& address) {
-    return "<img src=\"" + address + "\">";
-}
-
-std::string bigEndian(unsigned value, int bytes) {
-    std::string out;
-    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
-        out += static_cast<char>((value >> static_cast<unsigned>(shift)) & 0xFFU);
-    return out;
-}
-
-// Small but whole files of the types Allegro takes: the header with the size, some data, the end
-// the format puts there. No real picture data: only the headers and ends are read before upload.
-std::string pngBytes(unsigned width = 600, unsigned height = 400) {
-    return std::string("\x89PNG\r\n\x1A\n", 8) + bigEndian(13, 4) + "IHDR" + bigEndian(width, 4) +
-           bigEndian(height, 4) + std::string("\x08\x02\0\0\0", 5) + "crc!" + bigEndian(8, 4) +
-           "IDAT" + std::string(8, 'p') + "crc!" + std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
-}
-std::string jpegBytes(unsigned width = 800, unsigned height = 600) {
-    return std::string("\xFF\xD8\xFF\xE0", 4) + bigEndian(16, 2) + std::string("JFIF\0", 5) +
-           std::string(9, '\1') + "\xFF\xC0" + bigEndian(17, 2) + "\x08" + bigEndian(height, 2) +
-           bigEndian(width, 2) + "\x03" + std::string(9, '\1') + "\xFF\xDA" + bigEndian(12, 2) +
-           std::string(10, '\1') + std::string(64, 'j') + "\xFF\xD9";
-}
 
 TEST(AllegroEnvironment, OverridesAcceptHttpsAndLoopbackHttpOnly) {
     // The defaults are read here, so the test run's own closed loopback hosts step aside.

@@ -339,6 +339,121 @@ TEST(CliAllegroSend, TheBatchFileIsCheckedBeforeAnythingIsSent) {
     EXPECT_FALSE(std::filesystem::exists(work / "oferty.txt.journal"));
 }
 
+// A Polish form and its translations for Allegro's foreign sites, sent together; Allegro's
+// refusal of one translation leaves the others sent.
+TEST(CliAllegroSend, TranslationsGoAfterTheDescriptionAreListedAndGoBackToTheMachine) {
+    const json czechMachine = {
+        {"sections", {{{"items", {{{"type", "TEXT"}, {"content", "<p>Strojový překlad</p>"}}}}}}}};
+    json translated = {{"name", "Rower"},
+                       {"translations", {{"cs-CZ", {{"description", czechMachine}}}}}};
+    json refused = translated;
+    refused["translationPatch"] = {{"cs-CZ", {"422"}}};
+    json config = signedInDeviceConfig({{"101", translated}, {"102", refused}});
+    config["errors422"] =
+        json::array({{{"path", "description.translation.sections[0].items[0].content"},
+                      {"userMessage", "Nepovolené slovo."}}});
+    AllegroTestServer server(config);
+    ASSERT_TRUE(server.running());
+    ServerEnvironment environment(server.base());
+    TemporaryDirectory dir;
+    writeProject(dir / "schowek.dk", "Rower górski, żółty.");
+    writeProject(dir / "rower (cs-CZ).dk", "Horské kolo, žluté: ř ů.");
+    writeProject(dir / "rower (hu-HU).dk", "Hegyi kerékpár: ő ű.");
+    ASSERT_EQ(login(dir.path().string()).exitCode, 0);
+    const std::string app = dir.path().string();
+    const std::string cs = "cs-CZ=" + (dir / "rower (cs-CZ).dk").string();
+    const std::string hu = "hu-HU=" + (dir / "rower (hu-HU).dk").string();
+
+    const CliRun sent = runCli(
+        {"allegro", "send", "101", "--translation", cs, "--translation", hu, "--app-dir", app});
+    EXPECT_EQ(sent.exitCode, 0) << sent.err;
+    EXPECT_NE(sent.err.find("Wysłano tłumaczenie hu-HU."), std::string::npos) << sent.err;
+    const CliRun listed = runCli({"allegro", "translations", "101", "--app-dir", app});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    // The first eight words of each.
+    EXPECT_EQ(listed.out, "cs-CZ\tallegro.cz\twłasne\tRower górski Nagłówek tabeli z opisem "
+                          "Horské kolo,…\n"
+                          "sk-SK\tallegro.sk\tbrak\t\n"
+                          "hu-HU\tallegro.hu\twłasne\tRower górski Nagłówek tabeli z opisem "
+                          "Hegyi kerékpár:…\n");
+
+    const CliRun machine =
+        runCli({"allegro", "send", "101", "--machine-translation", "cs-CZ", "--app-dir", app});
+    EXPECT_EQ(machine.exitCode, 0) << machine.err;
+    EXPECT_EQ(server.state()["translationDeletes"], json::array({"101/cs-CZ"}));
+    EXPECT_NE(runCli({"allegro", "translations", "101", "--app-dir", app})
+                  .out.find("cs-CZ\tallegro.cz\tautomatyczne\tStrojový překlad\n"),
+              std::string::npos);
+
+    const CliRun partly = runCli(
+        {"allegro", "send", "102", "--translation", cs, "--translation", hu, "--app-dir", app});
+    EXPECT_EQ(partly.exitCode, 5) << partly.err;
+    EXPECT_NE(partly.err.find("tłumaczenie cs-CZ: sekcja 1, element 1 (Nagłówek główny, Nagłówek "
+                              "tabeli z  opisiem, Opis sprzedawanego przedmiotu): Nepovolené "
+                              "slovo."),
+              std::string::npos)
+        << partly.err;
+    EXPECT_EQ(server.state()["translationPatches"]["102/hu-HU"].size(), 1U);
+
+    // Nothing at all is sent for a language Allegro has no site for, or a file that is missing.
+    EXPECT_EQ(runCli({"allegro", "send", "101", "--translation", "de-DE=x.dk", "--app-dir", app})
+                  .exitCode,
+              2);
+    EXPECT_EQ(runCli({"allegro", "send", "101", "--translation",
+                      "sk-SK=" + (dir / "brak.dk").string(), "--app-dir", app})
+                  .exitCode,
+              2);
+    EXPECT_EQ(server.state()["patchCount"]["101"], 1);
+    EXPECT_EQ(server.state()["violations"], json::array());
+}
+
+// A batch with translations killed while a translation is on its way, then run again: each
+// language is journalled on its own, so nothing is sent twice and nothing is skipped.
+TEST(CliAllegroSend, ABatchWithTranslationsKilledHalfWaySendsEachLanguageOnce) {
+    json offers = json::object();
+    for (const char* id : {"1", "3"})
+        offers[id] = json::object();
+    offers["2"] = {{"translationPatch", {{"cs-CZ", {"hang"}}}}};
+    AllegroTestServer server(signedInDeviceConfig(offers));
+    ASSERT_TRUE(server.running());
+    ServerEnvironment environment(server.base());
+    TemporaryDirectory dir;
+    ASSERT_EQ(login(dir.path().string()).exitCode, 0);
+    TemporaryDirectory work;
+    std::string lines;
+    for (const char* id : {"1", "2", "3"}) {
+        writeProject(work / (std::string(id) + ".dk"), "Oferta " + std::string(id));
+        writeProject(work / (std::string(id) + "cz.dk"), "Nabídka " + std::string(id));
+        writeProject(work / (std::string(id) + "hu.dk"), "Ajánlat " + std::string(id));
+        lines +=
+            std::string(id) + "\t" + id + ".dk\tcs-CZ=" + id + "cz.dk\thu-HU=" + id + "hu.dk\n";
+    }
+    writeBytes(work / "oferty.txt", lines);
+    const std::vector<std::string> batch = {"allegro",   "send",
+                                            "--batch",   (work / "oferty.txt").string(),
+                                            "--app-dir", dir.path().string()};
+    const pid_t pid = startCli(batch, {}, work / "out", work / "err");
+    while (!server.state()["translationPatches"].contains("2/cs-CZ"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(pid, SIGKILL);
+    EXPECT_EQ(waitCli(pid), -1);
+    EXPECT_EQ(readBytes(work / "oferty.txt.journal"),
+              "1\t1.dk\twysłano\n1\t1.dk\tcs-CZ=1cz.dk\twysłano\n1\t1.dk\thu-HU=1hu.dk\twysłano\n"
+              "2\t2.dk\twysłano\n");
+
+    const CliRun rest = runCli(batch);
+    EXPECT_EQ(rest.exitCode, 0) << rest.err;
+    EXPECT_NE(rest.err.find("Wysłano: 1 (i tłumaczeń: 4), już wysłane wcześniej: 1"),
+              std::string::npos)
+        << rest.err;
+    const json state = server.state();
+    EXPECT_EQ(state["patchCount"], (json{{"1", 1}, {"2", 1}, {"3", 1}}));
+    for (const char* key : {"1/cs-CZ", "1/hu-HU", "2/hu-HU", "3/cs-CZ", "3/hu-HU"})
+        EXPECT_EQ(state["translationPatches"][key].size(), 1U) << key;
+    EXPECT_EQ(state["translationPatches"]["2/cs-CZ"].size(), 2U); // the killed one, then again
+    EXPECT_EQ(state["violations"], json::array());
+}
+
 } // namespace
 
 #endif

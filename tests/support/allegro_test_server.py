@@ -36,12 +36,20 @@ STATE = {
     "devicePolls": 0,
     "refreshes": [],        # refresh tokens presented
     "operations": {},
+    "translationPatches": {},  # "offer/language" -> list of bodies (parsed)
+    "translationDeletes": [],  # "offer/language"
 }
+LANGUAGES = ("cs-CZ", "sk-SK", "hu-HU", "en-US", "uk-UA")
 OFFERS = {k: dict(v) for k, v in CONFIG.get("offers", {}).items()}
 for offer in OFFERS.values():
     offer.setdefault("images", [])
     offer.setdefault("description", {"sections": []})
     offer.setdefault("patch", [])
+    # language -> {"description": {"sections": …}, "type": "AUTO"|"MANUAL", "title": …}; the
+    # machine's text of each language is what a DELETE brings back.
+    offer.setdefault("translations", {})
+    offer.setdefault("translationPatch", {})
+    offer["machine"] = {lang: dict(t) for lang, t in offer["translations"].items()}
 TOKENS = {"access": set(), "refresh": set()}
 if "tokens" in CONFIG:
     TOKENS["access"].add(CONFIG["tokens"]["access"])
@@ -163,6 +171,10 @@ class Handler(BaseHTTPRequestHandler):
             if path == "/sale/offers" and self.command == "GET":
                 return self.offer_list(urllib.parse.parse_qs(url.query))
             parts = path.strip("/").split("/")
+            if parts[:2] == ["sale", "offers"] and len(parts) in (4, 5) \
+                    and parts[3] == "translations":
+                return self.translations(parts[2], parts[4] if len(parts) == 5 else None,
+                                         urllib.parse.parse_qs(url.query), raw)
             if parts[:2] == ["sale", "product-offers"] and len(parts) >= 3:
                 offer = OFFERS.get(parts[2])
                 if len(parts) == 5 and parts[3] == "operations" and self.command == "GET":
@@ -314,6 +326,77 @@ class Handler(BaseHTTPRequestHandler):
                                             % (offer_id, op), "Retry-After": "0"})
         return self.answer(200, {"id": offer_id})
 
+    def translations(self, offer_id, language, query, raw):
+        if not self.bearer_ok(API_TYPE if self.command == "PATCH" else None):
+            return None
+        offer = OFFERS.get(offer_id)
+        if offer is None:
+            return self.errors(404, "NOT_FOUND", "Offer not found")
+        if self.command == "GET" and language is None:
+            if offer.get("translationsAnswer") == "html":
+                # A captive portal's page in place of the list.
+                return self.answer(200, "<html>Zaloguj się do sieci</html>")
+            wanted = query.get("language", [None])[0]
+            if wanted is not None and wanted not in LANGUAGES:
+                violation("translations: language %r" % wanted)
+            listed = [{"language": lang,
+                       "title": {"translation": t.get("title", ""), "type": t.get("type", "AUTO")},
+                       "description": {"translation": t["description"],
+                                       "type": t.get("type", "AUTO")}}
+                      for lang, t in sorted(offer["translations"].items())
+                      if wanted is None or lang == wanted]
+            return self.answer(200, {"translations": listed})
+        if language not in LANGUAGES:
+            violation("translation: language %r" % language)
+            return self.errors(422, "VALIDATION_ERROR", "Unknown language", "language")
+        key = "%s/%s" % (offer_id, language)
+        if self.command == "DELETE":
+            if query.get("element") != ["description"]:
+                violation("translation DELETE: element %r" % query.get("element"))
+            STATE["translationDeletes"].append(key)
+            machine = offer["machine"].get(language)
+            if machine is None:
+                offer["translations"].pop(language, None)
+            else:
+                offer["translations"][language] = dict(machine)
+            return self.answer(204)
+        if self.command != "PATCH":
+            violation("unexpected %s %s" % (self.command, self.path))
+            return self.errors(405, "METHOD_NOT_ALLOWED", "Method not allowed")
+        try:
+            body = json.loads(raw)
+        except ValueError:
+            violation("translation PATCH: body is not JSON")
+            return self.errors(400, "BAD_REQUEST", "Bad body")
+        STATE["translationPatches"].setdefault(key, []).append(body)
+        if not isinstance(body, dict) or not body or set(body) - {"title", "description",
+                                                                  "safetyInformation"}:
+            violation("translation PATCH: fields %r" % body)
+        # A part sent as null may clear it on Allegro's side: only the parts set are sent.
+        for part, value in (body.items() if isinstance(body, dict) else []):
+            if value is None:
+                violation("translation PATCH: %s is null" % part)
+        description = body.get("description") if isinstance(body, dict) else None
+        sections = (description or {}).get("translation", {}).get("sections") \
+            if isinstance(description, dict) else None
+        if not isinstance(sections, list) or not sections:
+            violation("translation PATCH: no sections")
+        script = offer["translationPatch"].get(language, [])
+        mode = script.pop(0) if script else "ok"
+        if mode == "hang":
+            LOCK.release()
+            try:
+                time.sleep(60)
+            finally:
+                LOCK.acquire()
+        if mode == "422":
+            return self.answer(422, {"errors": CONFIG["errors422"]})
+        offer["translations"][language] = {"description": description["translation"],
+                                           "type": "MANUAL",
+                                           "title": offer["translations"].get(language, {})
+                                           .get("title", "")}
+        return self.answer(200, {"id": offer_id})
+
     def operation(self, offer_id, op):
         if not self.bearer_ok(None):
             return None
@@ -330,6 +413,7 @@ class Handler(BaseHTTPRequestHandler):
     do_GET = handle_one
     do_POST = handle_one
     do_PATCH = handle_one
+    do_DELETE = handle_one
 
 
 def main():

@@ -3,6 +3,7 @@
 #include "allegroapi/SecretStore.h"
 #include "allegroapi/SignIn.h"
 #include "storage/RunState.h"
+#include "storage/TranslationLinks.h"
 #include "support/AllegroServer.h"
 #include "support/DialogDriver.h"
 #include "support/ScriptedInteraction.h"
@@ -21,6 +22,7 @@
 #include <QDesktopServices>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,6 +209,7 @@ private slots:
     void localFilesAreListedAndAskedForOnceBeforeAnyUpload();
     void sendWindowGoesBesideTheForm_data();
     void sendWindowGoesBesideTheForm();
+    void translationsAreListedSentAfterTheDescriptionAndGivenBack();
 
 private:
     QList<QUrl> opened_;
@@ -764,6 +767,101 @@ void AllegroDialogsTest::sendWindowGoesBesideTheForm() {
     const QRect at = besideWindow(form, QSize(500, 600), QSize(300, 200), screen);
     QCOMPARE(at, placed);
     QVERIFY(screen.contains(at));
+}
+
+// An offer file with translations: the send window lists the description and each translation,
+// sends the description first and then each one ticked, reads their state on the offer and gives
+// one back to Allegro's machine translation.
+void AllegroDialogsTest::translationsAreListedSentAfterTheDescriptionAndGivenBack() {
+    QJsonObject config = signedInConfig({"ok"});
+    QJsonObject offers = config[QStringLiteral("offers")].toObject();
+    QJsonObject offer = offers[QString::fromLatin1(OfferId)].toObject();
+    offer.insert(
+        QStringLiteral("translations"),
+        QJsonObject{
+            {"cs-CZ",
+             QJsonObject{{"type", "AUTO"},
+                         {"description",
+                          QJsonObject{{"sections",
+                                       QJsonArray{QJsonObject{
+                                           {"items", QJsonArray{QJsonObject{
+                                                         {"type", "TEXT"},
+                                                         {"content", "<p>Hrnek</p>"}}}}}}}}}}}});
+    offers.insert(QString::fromLatin1(OfferId), offer);
+    config.insert(QStringLiteral("offers"), offers);
+    AllegroServer server(config);
+    QVERIFY(server.running());
+    SendFixture fixture;
+    signInBeforehand(fixture.path());
+    fixture.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.form.get()));
+    // The offer's file and two translations beside it, the Hungarian one left open.
+    const std::filesystem::path main = fixture.path() / "kubek.dk";
+    messages_.saveAnswers.push_back(QString::fromStdU16String(main.u16string()));
+    fixture.form->findChild<QAction*>(QStringLiteral("saveFormAsAction"))->trigger();
+    messages_.choices = {0};
+    fixture.form->findChild<QAction*>(QStringLiteral("newTranslationAction"))->trigger();
+    fixture.edit(QStringLiteral("mainHeaderEdit"))->setText(QStringLiteral("Hrnek s nápisem"));
+    QVERIFY(fixture.form->saveForm());
+    messages_.choices = {2};
+    fixture.form->findChild<QAction*>(QStringLiteral("newTranslationAction"))->trigger();
+    fixture.edit(QStringLiteral("mainHeaderEdit"))->setText(QStringLiteral("Bögre felirattal"));
+    QCOMPARE(translationsOf(main).size(), std::size_t{2});
+    messages_.clear();
+
+    AllegroSendDialog* dialog = fixture.openSendWindow();
+    QVERIFY(dialog && QTest::qWaitForWindowExposed(dialog));
+    QCOMPARE(
+        dialog->translationRows(),
+        (QStringList{QStringLiteral("[x] opis polski\tkubek.dk\tnie sprawdzono"),
+                     QStringLiteral("[x] czeski (allegro.cz)\tkubek (cs-CZ).dk\tnie sprawdzono"),
+                     QStringLiteral("[x] węgierski (allegro.hu)\tkubek (hu-HU).dk\t"
+                                    "nie sprawdzono")}));
+    // The Hungarian one stays out this time: Space on its row takes the tick away.
+    auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("translationsList"));
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    list->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_Space);
+    QVERIFY(dialog->translationRows()[2].startsWith(QStringLiteral("[ ] ")));
+
+    const auto press = [dialog](const char* name) {
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(name)),
+                          Qt::LeftButton);
+    };
+    press("sendButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending() && !dialog->resultText().isEmpty(), Patient);
+    QVERIFY2(dialog->resultText().startsWith(QStringLiteral("Wysłano.")),
+             qPrintable(dialog->resultText() + u'\n' + dialog->lines().join(u'\n')));
+    QJsonObject state = server.state();
+    QCOMPARE(state[QStringLiteral("patchCount")].toObject()[QString::fromLatin1(OfferId)].toInt(),
+             1);
+    const QJsonObject translated = state[QStringLiteral("translationPatches")].toObject();
+    QCOMPARE(translated.keys(), QStringList{QStringLiteral("7712345678/cs-CZ")});
+    // The Czech file's text, not the form's Hungarian one.
+    QVERIFY(QString::fromUtf8(QJsonDocument(translated.begin()->toArray()).toJson())
+                .contains(QStringLiteral("Hrnek s nápisem")));
+
+    press("checkTranslationsButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
+    QCOMPARE(dialog->translationRows()[1],
+             QStringLiteral("[x] czeski (allegro.cz)\tkubek (cs-CZ).dk\twłasne"));
+    QCOMPARE(dialog->translationRows()[2],
+             QStringLiteral("[ ] węgierski (allegro.hu)\tkubek (hu-HU).dk\tbrak"));
+
+    // Back to Allegro's machine translation, after a question.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    messages_.confirmAnswers.push_back(true);
+    press("machineTranslationButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending() && !dialog->resultText().isEmpty(), Patient);
+    QCOMPARE(messages_.messages.size(), 1u);
+    state = server.state();
+    QCOMPARE(state[QStringLiteral("translationDeletes")].toArray(),
+             QJsonArray{QStringLiteral("7712345678/cs-CZ")});
+    QCOMPARE(state[QStringLiteral("violations")].toArray(), QJsonArray());
 }
 
 QTEST_MAIN(AllegroDialogsTest)

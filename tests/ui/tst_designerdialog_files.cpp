@@ -434,6 +434,56 @@ private slots:
         QCOMPARE(description(f), QString());
     }
 
+    // "Nowe tłumaczenie...": the form copied beside the offer's file under the language's name,
+    // linked to it; the title names the language; a second language made from the translation
+    // belongs to the same offer file.
+    void aTranslationIsACopyBesideTheOfferFileAndTheTitleNamesItsLanguage() {
+        FormFixture f;
+        QVERIFY(targomat::testing::readyForKeys(f.form.get()));
+        const std::filesystem::path bike = f.path() / u8"rower górski.dk";
+        f.edit("mainHeaderEdit")->setText(QStringLiteral("Rower górski"));
+        // Not in a file yet: it is saved first.
+        scripted_.confirmAnswers.push_back(true);
+        scripted_.saveAnswers.push_back(qPath(bike));
+        scripted_.choices.push_back(0);
+        action(f, "newTranslationAction")->trigger();
+        const std::filesystem::path czech = f.path() / u8"rower górski (cs-CZ).dk";
+        QCOMPARE(readBytes(czech), readBytes(bike));
+        QCOMPARE(f.form->windowTitle(),
+                 QStringLiteral("rower górski (cs-CZ).dk – tłumaczenie cs-CZ (allegro.cz) – "
+                                "Targomat"));
+        QVERIFY(f.form->statusText().startsWith(QStringLiteral("Utworzono tłumaczenie cs-CZ")));
+        QCOMPARE(scripted_.messages.back().text,
+                 QStringLiteral("Na którą stronę Allegro tłumaczysz ofertę „rower górski.dk”? "
+                                "Allegro pokaże tam Twoje tłumaczenie zamiast maszynowego."));
+
+        keys(f.edit("mainHeaderEdit"), QStringLiteral(" - Horsky bicykl"));
+        QVERIFY(f.form->hasUnsavedChanges());
+        QCOMPARE(f.form->windowTitle(),
+                 QStringLiteral("rower górski (cs-CZ).dk* – tłumaczenie cs-CZ (allegro.cz) – "
+                                "Targomat"));
+        scripted_.clear();
+        scripted_.choices = {2, 0}; // Hungarian, after saving the Czech text
+        action(f, "newTranslationAction")->trigger();
+        const std::filesystem::path hungarian = f.path() / u8"rower górski (hu-HU).dk";
+        QVERIFY(std::filesystem::exists(hungarian));
+        QVERIFY(readBytes(czech).find("Horsky bicykl") != std::string::npos);
+        QCOMPARE(readBytes(f.path() / "tlumaczenia.txt"),
+                 std::string("rower górski.dk\tcs-CZ\trower górski (cs-CZ).dk\n"
+                             "rower górski.dk\thu-HU\trower górski (hu-HU).dk\n"));
+        QVERIFY(f.form->windowTitle().contains(QStringLiteral("tłumaczenie hu-HU (allegro.hu)")));
+
+        // The offer's own file has no language; an existing translation is opened, not copied.
+        f.form->openFormFile(bike);
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("rower górski.dk – Targomat"));
+        scripted_.clear();
+        scripted_.choices.push_back(0);
+        scripted_.confirmAnswers.push_back(true);
+        action(f, "newTranslationAction")->trigger();
+        QVERIFY(f.edit("mainHeaderEdit")->text().endsWith(QStringLiteral("Horsky bicykl")));
+        QVERIFY(f.form->windowTitle().startsWith(QStringLiteral("rower górski (cs-CZ).dk – ")));
+    }
+
 private:
     ScriptedScope scripted_;
 };
