@@ -58,8 +58,8 @@ Kody wyjścia:
   1  nic nie zapisano: pusty nagłówek główny
   2  błędne argumenty albo błąd odczytu lub zapisu pliku
   3  nic nie zapisano: opis przekracza ograniczenia Allegro (sekcje, rozmiar,
-     zdjęcia) albo jest za duży lub za głęboko zagnieżdżony, by go przeczytać;
-     przy --check: opis niezgodny z zasadami Allegro
+     zdjęcia) albo jest za duży, za głęboko zagnieżdżony lub ma za wiele
+     atrybutów, by go przeczytać; przy --check: opis niezgodny z zasadami Allegro
 )";
 
 struct Options {

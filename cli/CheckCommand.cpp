@@ -28,8 +28,10 @@ ustalenia, po jednym w wierszu, w UTF-8, pola rozdzielone tabulatorem:
 
 Werdykty: "odrzuca" (oferta zostanie odrzucona), "usuwa" (nie będzie widoczne),
 "narusza zasady" (widoczne, ale wbrew zasadom serwisu), "bez skutku" (dzisiejsze
-przeglądarki to pomijają). Strony większej niż 1 MiB albo zagnieżdżonej głębiej
-niż na 512 poziomów program nie czyta: wypisuje jej rozmiar i powód.
+przeglądarki to pomijają). Kodu większego niż 1 MiB, zagnieżdżonego głębiej niż
+na 512 poziomów albo z ponad 500 atrybutami w jednym znaczniku (200 000 razem)
+program nie czyta: wypisuje pole, rozmiar i powód. Allegro jest mierzone na
+polach, z których powstaje opis w sekcjach, eBay na całej stronie.
 
 Opcje:
   --site allegro|ebay  tylko ten serwis (domyślnie oba)

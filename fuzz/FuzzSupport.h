@@ -246,6 +246,20 @@ targomat::AuctionProject withFields(targomat::AuctionProject project, const Fiel
     return project;
 }
 
+// Keeps the largest input (or text made of it) the run tried and prints it when the run ends, so
+// a run can say how large its inputs got ("largest input tried: N bytes", read by scripts/fuzz).
+inline std::size_t& largestInput() {
+    static std::size_t largest = [] {
+        std::atexit(
+            [] { std::fprintf(stderr, "largest input tried: %zu bytes\n", largestInput()); });
+        return std::size_t{0};
+    }();
+    return largest;
+}
+inline void noteInputSize(std::size_t size) {
+    largestInput() = std::max(largestInput(), size);
+}
+
 // A project from the input: the first 38 lines are a snapshot (every field of the form),
 // everything after them is free HTML added to the description, line breaks included.
 inline targomat::AuctionProject snapshotWithHtml(std::string_view content) {

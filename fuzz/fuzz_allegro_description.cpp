@@ -17,6 +17,7 @@ using namespace targomat::allegro;
 using namespace fuzzsupport;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    noteInputSize(size);
     const AuctionProject project = snapshotWithHtml(asText(data, size));
 
     const Conversion conversion = convertProject(project, {});

@@ -55,6 +55,7 @@ bool isActive(Construct construct) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    noteInputSize(size);
     const AuctionProject project = snapshotWithHtml(asText(data, size));
     const GeneratorSettings settings{"https://obiekty.example/", "https://x.example/b.swf",
                                      "http://x.example/t.gif"};

@@ -9,6 +9,8 @@
 #include "marketplace/Figures.h"
 #include "marketplace/HtmlTree.h"
 
+#include "generator/PageGenerator.h"
+#include "generator/PageSource.h"
 #include "generator/Templates.h"
 #include "model/Cp1250.h"
 #include "model/Enumerations.h"
@@ -18,6 +20,8 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <optional>
 #include <set>
 
 namespace targomat::allegro {
@@ -521,7 +525,8 @@ bool isTextRow(const GumboNode* row, bool& labelled, bool& headings) {
 // Walks the tree without recursion: deeply nested tags must not exhaust the stack.
 // With `pictureAddress`, every picture with an address is kept under the address it gives.
 void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
-          const std::function<std::string(const std::string&)>* pictureAddress = nullptr) {
+          const std::function<std::string(const std::string&)>* pictureAddress = nullptr,
+          unsigned first = 0, unsigned last = std::numeric_limits<unsigned>::max()) {
     struct Step {
         const GumboNode* node;
         std::string name;
@@ -642,9 +647,9 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
             builder.leaveTable();
     };
 
-    // The fragment's nodes are the children of its root element.
+    // The fragment's nodes are the children of its root element (those from `first` to `last`).
     const GumboVector& top = root->v.element.children;
-    for (unsigned i = 0; i < top.length; ++i) {
+    for (unsigned i = first; i < top.length && i < last; ++i) {
         enter(static_cast<const GumboNode*>(top.data[i]));
         while (!stack.empty()) {
             Step& step = stack.back();
@@ -657,6 +662,88 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
             }
         }
     }
+}
+
+// The description's nodes in the page's tree, when the page reads them as the description alone
+// is read: the first children of the element whose start tag ends where the description begins
+// (the box's own), each node's text inside the description's bytes [begin, end) of the page,
+// nothing from outside among them. Otherwise (markup that closes the box or moves to another
+// row, an open block the page's own end tags move) nullopt.
+struct BoxNodes {
+    const GumboNode* parent = nullptr;
+    unsigned first = 0;
+    unsigned last = 0;
+};
+std::optional<BoxNodes> boxNodes(const HtmlTree& tree, std::size_t begin, std::size_t end) {
+    const auto ownEnd = [&tree](const GumboNode* node) {
+        if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
+            return tree.pageOffset(node->v.element.start_pos.offset +
+                                   static_cast<unsigned>(node->v.element.original_tag.length));
+        return tree.pageOffset(node->v.text.start_pos.offset +
+                               static_cast<unsigned>(node->v.text.original_text.length));
+    };
+    std::optional<BoxNodes> box;
+    struct Step {
+        const GumboNode* node;
+        bool inside;    // below a node of the box
+        bool paragraph; // inside a P of the box, within the P's scope
+    };
+    std::vector<Step> pending = {{tree.document(), false, false}};
+    while (!pending.empty()) {
+        const Step step = pending.back();
+        pending.pop_back();
+        const GumboNode* node = step.node;
+        std::size_t at = 0;
+        const bool own = node->type != GUMBO_NODE_DOCUMENT && tree.nodeOffset(node, at);
+        const bool in = own && at >= begin && at < end;
+        if (own && (step.inside || in) && (!in || ownEnd(node) > end))
+            return std::nullopt; // something from outside the box, or reaching out of it
+        // The page has no doctype: in its quirks mode a TABLE stays inside an open P, which the
+        // description on its own closes first.
+        const GumboTag tag = node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE
+                                 ? node->v.element.tag
+                                 : GUMBO_TAG_UNKNOWN;
+        if (tag == GUMBO_TAG_TABLE && step.paragraph)
+            return std::nullopt;
+        bool inside = step.inside;
+        bool paragraph = step.paragraph;
+        for (GumboTag boundary : {GUMBO_TAG_TD, GUMBO_TAG_TH, GUMBO_TAG_CAPTION, GUMBO_TAG_BUTTON,
+                                  GUMBO_TAG_OBJECT, GUMBO_TAG_APPLET, GUMBO_TAG_MARQUEE,
+                                  GUMBO_TAG_TEMPLATE, GUMBO_TAG_HTML, GUMBO_TAG_TABLE})
+            paragraph = paragraph && tag != boundary;
+        if (in && !step.inside) {
+            const unsigned index = static_cast<unsigned>(node->index_within_parent);
+            if (!box)
+                box = BoxNodes{node->parent, index, index + 1};
+            else if (box->parent != node->parent || box->last != index)
+                return std::nullopt;
+            else
+                ++box->last;
+            inside = true;
+        }
+        paragraph = paragraph || (inside && tag == GUMBO_TAG_P);
+        if (const GumboVector* children = childrenOf(node))
+            for (unsigned i = children->length; i-- > 0;)
+                pending.push_back(
+                    {static_cast<const GumboNode*>(children->data[i]), inside, paragraph});
+    }
+    if (!box || box->first != 0 || box->parent == nullptr ||
+        (box->parent->type != GUMBO_NODE_ELEMENT && box->parent->type != GUMBO_NODE_TEMPLATE) ||
+        box->parent->v.element.original_tag.length == 0 || ownEnd(box->parent) != begin)
+        return std::nullopt;
+    return box;
+}
+
+// The range of the page that holds the description as typed: the narrowest of the description's.
+std::optional<PageSource> descriptionRange(const PageSources& sources, std::size_t size) {
+    std::optional<PageSource> found;
+    for (const PageSource& source : sources)
+        if (source.field == PageField::Description && source.end - source.begin == size) {
+            if (found)
+                return std::nullopt; // not one place: read it on its own
+            found = source;
+        }
+    return found;
 }
 
 // The text a header shows: tags removed, blanks collapsed.
@@ -916,10 +1003,12 @@ bool refusedBox(const AuctionProject& project, Conversion& result) {
         boxes.emplace_back(PageField::ShippingCosts, &cost);
     for (const auto& [field, text] : boxes)
         if (const std::optional<HtmlRefusal> refusal = htmlRefusal(*text)) {
-            const std::string why = refusalText(*refusal) + ".";
+            const std::string why = refusalText(*refusal);
             result.outcome = Outcome::OverLimits;
-            result.refusal = "Opis dla Allegro nie został utworzony: " + why;
-            result.findings.push_back(finding(field, "Nie przekształcono: " + why));
+            result.unread = UnreadBox{field, why};
+            result.refusal = "Opis dla Allegro nie został utworzony: pole \"" +
+                             std::string(fieldCaptionUtf8(field)) + "\": " + why + ".";
+            result.findings.push_back(finding(field, "Nie przekształcono: " + why + "."));
             return true;
         }
     return false;
@@ -992,8 +1081,20 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
     Noticed noticed;
     BlockBuilder builder({});
     {
-        const HtmlTree parsed(project.description, HtmlTree::Kind::Fragment);
-        walk(parsed.root(), builder, noticed, &options.pictureAddress);
+        // The description from the page's tree (the check's) when that reads it as the
+        // description alone is read; else parsed on its own, with the same result.
+        std::optional<BoxNodes> box;
+        if (options.pageTree != nullptr && options.pageSources != nullptr &&
+            !project.description.empty())
+            if (const std::optional<PageSource> range =
+                    descriptionRange(*options.pageSources, project.description.size()))
+                box = boxNodes(*options.pageTree, range->begin, range->end);
+        std::optional<HtmlTree> parsed;
+        if (!box) {
+            parsed.emplace(project.description, HtmlTree::Kind::Fragment);
+            box = BoxNodes{parsed->root(), 0, std::numeric_limits<unsigned>::max()};
+        }
+        walk(box->parent, builder, noticed, &options.pictureAddress, box->first, box->last);
         for (Unit& unit : builder.finish()) {
             descriptionInHead = descriptionInHead || (units.size() == 1 && !unit.image);
             if (!unit.image && !units.back().image)

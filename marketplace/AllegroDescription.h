@@ -6,6 +6,7 @@
 // validator of Allegro's rules, and the JSON form Allegro takes. Every text here is UTF-8, as the
 // JSON is; the project's Windows-1250 texts are converted on the way in.
 
+#include "generator/PageSource.h"
 #include "model/AuctionProject.h"
 #include "model/ProjectField.h"
 
@@ -15,6 +16,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace targomat {
+class HtmlTree;
+}
 
 namespace targomat::allegro {
 
@@ -67,9 +72,19 @@ enum class Outcome {
     NotADescription, // JSON that is not a description of Allegro's shape
 };
 
+// A box of the form the conversion does not read (too large, nested too deep...; see
+// marketplace/HtmlTree's pre-scan), and why, in Polish.
+struct UnreadBox {
+    PageField field = PageField::WholePage;
+    std::string reason;
+
+    bool operator==(const UnreadBox&) const = default;
+};
+
 struct Conversion {
     Outcome outcome = Outcome::Converted;
-    Description description; // also filled when over the limits, so that it can be shown
+    std::optional<UnreadBox> unread; // then the outcome is OverLimits
+    Description description;         // also filled when over the limits, so that it can be shown
     std::vector<Finding> findings;
     std::vector<OtherTab> otherTabs; // only the tabs that have something
     std::string refusal;             // Polish message when the outcome is not Converted
@@ -84,9 +99,14 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
 // under the address the function returns for the seller's one (trimmed, as written); no finding
 // is made about its address. `boxes`, when set, receives the caption of the form's box each item
 // came from, section by section.
+// `pageTree`, when set, is the generated page of the project parsed, `pageSources` its ranges:
+// the description is read from it instead of being parsed again (the check has parsed the page)
+// where the page reads it as the description alone is read, so the result is the same.
 struct ConversionOptions {
     std::function<std::string(const std::string& address)> pictureAddress;
     std::vector<std::vector<std::string>>* boxes = nullptr;
+    const HtmlTree* pageTree = nullptr;
+    const PageSources* pageSources = nullptr;
 };
 Conversion convertProject(const AuctionProject& project, const GeneratorSettings& settings,
                           const ConversionOptions& options);

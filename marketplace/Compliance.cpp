@@ -59,15 +59,17 @@ std::string reasonText(const ComplianceRule& rule) {
 }
 
 std::vector<Finding> matchOccurrences(const std::vector<Occurrence>& occurrences, Site site) {
-    // One finding per rule and field; the first construct stands for the others.
-    using Key = std::tuple<const ComplianceRule*, PageField>;
+    // One finding per rule, field and construct as found (each address, attribute or element of
+    // its own), counted.
+    using Key = std::tuple<const ComplianceRule*, PageField, std::string_view>;
     std::map<Key, std::size_t> index;
     std::vector<std::pair<std::size_t, Finding>> found; // with the offset of the first
     for (const Occurrence& occurrence : occurrences) {
         for (const ComplianceRule& rule : complianceRules()) {
             if (!applies(rule, occurrence, site))
                 continue;
-            const auto [at, added] = index.try_emplace(Key{&rule, occurrence.field}, found.size());
+            const auto [at, added] =
+                index.try_emplace(Key{&rule, occurrence.field, occurrence.what}, found.size());
             if (!added) {
                 ++found[at->second].second.count;
                 continue;
@@ -100,24 +102,18 @@ Occurrence pageCharacters(std::size_t characters) {
                      allegro::groupedFigure(characters) + utf8ToCp1250(" znaków"), characters);
 }
 
-// A page that is not parsed: its size and why.
-std::vector<Occurrence> unparsed(std::string_view page, const HtmlRefusal& refusal) {
-    using allegro::groupedFigure;
-    std::string why;
-    switch (refusal.kind) {
-    case HtmlRefusal::Kind::TooLarge:
-        why = groupedFigure(refusal.figure) + " B, ponad " + groupedFigure(MaxParsedBytes);
-        break;
-    case HtmlRefusal::Kind::TooDeep:
-        why = "zagnieżdżenie ponad " + groupedFigure(MaxNesting) + " poziomów";
-        break;
-    case HtmlRefusal::Kind::UnclosedFormatting:
-        why = "niezamknięte znaczniki formatowania otwierane ponad " +
-              groupedFigure(MaxReopenedFormatting) + " razy";
-        break;
-    }
+// A page that is not parsed: why, in the words and figures every command and window uses, named
+// after the box where the bound is passed; and its size.
+std::vector<Occurrence> unparsed(std::string_view page, const PageSources& sources,
+                                 const HtmlRefusal& refusal) {
     return {wholePage(Construct::FreeHtml, "HTML"),
-            wholePage(Construct::Unparsed, utf8ToCp1250(why)), pageCharacters(page.size())};
+            {Construct::Unparsed,
+             fieldAt(sources, refusal.offset),
+             refusal.offset,
+             utf8ToCp1250(refusalText(refusal)),
+             0,
+             {}},
+            pageCharacters(page.size())};
 }
 
 std::vector<Finding> matchAll(const std::vector<Occurrence>& occurrences,
@@ -131,8 +127,34 @@ std::vector<Finding> matchAll(const std::vector<Occurrence>& occurrences,
     return findings;
 }
 
-bool holds(const std::vector<Site>& sites, Site site) {
-    return std::find(sites.begin(), sites.end(), site) != sites.end();
+// Allegro's measures, on the sections description as the conversion makes it of the boxes: its
+// size and pictures, or the box the conversion does not read and why, in its own words.
+std::vector<Occurrence> allegroMeasures(const AuctionProject& project,
+                                        const GeneratorSettings& settings, const HtmlTree* tree,
+                                        const PageSources& sources) {
+    allegro::ConversionOptions options;
+    options.pageTree = tree; // the page parsed once for both sites and the conversion
+    options.pageSources = &sources;
+    const allegro::Conversion conversion = allegro::convertProject(project, settings, options);
+    if (conversion.unread)
+        return {{Construct::Unparsed,
+                 conversion.unread->field,
+                 0,
+                 utf8ToCp1250(conversion.unread->reason),
+                 0,
+                 {}}};
+    if (conversion.outcome == allegro::Outcome::EmptyMainHeader)
+        return {};
+    const allegro::Budget budget = allegro::budgetOf(conversion.description);
+    return {wholePage(Construct::SizeBytes,
+                      allegro::groupedFigure(budget.bytes) + " B (JSON opisu w sekcjach)",
+                      budget.bytes),
+            {Construct::PictureCount,
+             PageField::Description,
+             0,
+             utf8ToCp1250(allegro::groupedFigure(budget.images) + " zdjęć"),
+             budget.images,
+             {}}};
 }
 
 } // namespace
@@ -144,7 +166,7 @@ std::vector<Finding> checkPage(std::string_view page, const PageSources& sources
 std::vector<Finding> checkPage(std::string_view page, const PageSources& sources,
                                const std::vector<Site>& sites) {
     if (const std::optional<HtmlRefusal> refusal = htmlRefusal(page))
-        return matchAll(unparsed(page, *refusal), sites);
+        return matchAll(unparsed(page, sources, *refusal), sites);
     const HtmlTree tree(page);
     std::vector<Occurrence> occurrences = scanPage(page, tree, sources);
     occurrences.push_back(pageCharacters(page.size()));
@@ -162,31 +184,38 @@ ComplianceReport checkProject(const AuctionProject& project, const GeneratorSett
     if (!run.page)
         return {false, std::move(run.messages), {}};
     const std::string& page = *run.page;
-    if (const std::optional<HtmlRefusal> refusal = htmlRefusal(page))
-        return {true, std::move(run.messages), matchAll(unparsed(page, *refusal), sites)};
-
-    const HtmlTree tree(page);
-    std::vector<Occurrence> occurrences = scanPage(page, tree, run.sources);
-    // Each site's limit counts what the seller pastes there: eBay the page for eBay (every link
-    // has a style of its own there), Allegro the JSON of the sections.
-    if (holds(sites, Site::Ebay))
-        occurrences.push_back(pageCharacters(ebayPageOf(tree, run.sources, project).page->size()));
-    if (holds(sites, Site::Allegro)) {
-        const allegro::Conversion conversion = allegro::convertProject(project, settings);
-        if (conversion.outcome != allegro::Outcome::EmptyMainHeader) {
-            const allegro::Budget budget = allegro::budgetOf(conversion.description);
-            occurrences.push_back(wholePage(
-                Construct::SizeBytes,
-                allegro::groupedFigure(budget.bytes) + " B (JSON opisu w sekcjach)", budget.bytes));
-            occurrences.push_back({Construct::PictureCount,
-                                   PageField::Description,
-                                   0,
-                                   utf8ToCp1250(allegro::groupedFigure(budget.images) + " zdjęć"),
-                                   budget.images,
-                                   {}});
-        }
+    // Each site is measured on what it gets: eBay on the page (the page for eBay is made of it),
+    // Allegro on the boxes the sections description is made of, each read on its own. A page
+    // that is not parsed leaves Allegro its refusal of the free HTML and its own measures.
+    const std::optional<HtmlRefusal> refusal = htmlRefusal(page);
+    std::optional<HtmlTree> tree;
+    std::vector<Occurrence> scanned;
+    if (!refusal) {
+        tree.emplace(page);
+        scanned = scanPage(page, *tree, run.sources);
     }
-    return {true, std::move(run.messages), matchAll(occurrences, sites)};
+    std::vector<Occurrence> allegro;
+    if (std::find(sites.begin(), sites.end(), Site::Allegro) != sites.end())
+        allegro = allegroMeasures(project, settings, tree ? &*tree : nullptr, run.sources);
+    std::vector<Finding> findings;
+    for (Site site : sites) {
+        std::vector<Occurrence> occurrences;
+        if (site == Site::Ebay && refusal) {
+            occurrences = unparsed(page, run.sources, *refusal);
+        } else if (site == Site::Ebay) {
+            occurrences = scanned;
+            // Every link has a style of its own on the page for eBay.
+            occurrences.push_back(
+                pageCharacters(ebayPageOf(*tree, run.sources, project).page->size()));
+        } else {
+            occurrences = refusal ? std::vector{wholePage(Construct::FreeHtml, "HTML")} : scanned;
+            occurrences.insert(occurrences.end(), allegro.begin(), allegro.end());
+        }
+        std::vector<Finding> forSite = matchOccurrences(occurrences, site);
+        findings.insert(findings.end(), std::make_move_iterator(forSite.begin()),
+                        std::make_move_iterator(forSite.end()));
+    }
+    return {true, std::move(run.messages), std::move(findings)};
 }
 
 bool anyRefused(const std::vector<Finding>& findings) {

@@ -23,8 +23,9 @@ constexpr const char* EbayScripts = "eBay: zasady dotyczące JavaScriptu i aktyw
 constexpr const char* EbayDescription = "eBay: zasady dotyczące HTML i linków w opisie oferty";
 constexpr const char* EbaySearch = "eBay: zasady dotyczące manipulowania wynikami wyszukiwania";
 constexpr const char* Unparsed =
-    "strony za dużej albo za głęboko zagnieżdżonej, by ją przeczytać, program nie sprawdza "
-    "(przeglądarki czytają taki kod każda inaczej); skróć opis albo zamknij otwarte znaczniki";
+    "kodu za dużego, za głęboko zagnieżdżonego albo z tysiącami atrybutów program nie czyta i "
+    "nie sprawdza (przeglądarki czytają taki kod każda inaczej); skróć opis albo popraw "
+    "znaczniki";
 constexpr const char* InternetExplorerOnly =
     "Microsoft: przejścia i filtry DirectX tylko w Internet Explorerze 4–9";
 
@@ -112,6 +113,9 @@ constexpr std::array rules = {
     ComplianceRule{C::DataAddress, Site::Allegro, V::Removes, fieldSet({F::Description, F::Terms}),
                    0, "adresy data: są usuwane: opis w sekcjach ma tylko tekst i zdjęcia Allegro",
                    AllegroConverter},
+    ComplianceRule{C::ExternalResource, Site::Allegro, V::Removes, 0, 0,
+                   "filmy, dźwięki i kod SVG są usuwane: opis w sekcjach ma tylko tekst i zdjęcia",
+                   AllegroConverter},
     ComplianceRule{C::OutsideChange, Site::Allegro, V::Removes, 0, 0,
                    "elementy LINK i BASE oraz @import są usuwane: opis w sekcjach ma tylko tekst "
                    "i zdjęcia",
@@ -156,6 +160,10 @@ constexpr std::array rules = {
                    "adres data: niesie cały dokument, także ze skryptem (tylko zdjęcie "
                    "data:image/ jest nieszkodliwe): oferta jest odrzucana",
                    EbayScripts},
+    ComplianceRule{C::ExternalResource, Site::Ebay, V::AgainstRules, 0, 0,
+                   "film, dźwięk albo zasób SVG wczytywany spoza opisu: poza eBay wolno tylko "
+                   "linkować zdjęcia, filmy o produkcie i informacje wymagane prawem",
+                   EbayDescription},
     ComplianceRule{C::OutsideChange, Site::Ebay, V::AgainstRules, 0, 0,
                    "LINK, BASE i @import zmieniają stronę poza opisem (style, adresy)",
                    EbayDescription},

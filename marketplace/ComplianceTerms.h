@@ -48,6 +48,9 @@ enum class Construct {
     ForeignPicture,  // an https picture not on Allegro's servers
     PictureCount,    // the pictures of Allegro's sections description
     Unparsed,        // a page too large or too deeply nested to be parsed
+    // VIDEO, AUDIO, or an SVG resource (clip-path, filter, mask, marker-*, fill, stroke) loaded
+    // from an address of its own
+    ExternalResource,
 };
 
 } // namespace targomat

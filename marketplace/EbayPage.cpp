@@ -95,8 +95,34 @@ std::optional<std::string> cssColour(std::string_view cp1250) {
     return value;
 }
 
+// "property: value" as CSS reads it, with nothing in the value that could end the declaration,
+// the rule or the attribute, or run anything; the property's name in lower case, or nullopt.
+std::optional<std::string> plainDeclaration(std::string_view one) {
+    const std::size_t colon = one.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const std::string property = lowerAscii(trimAscii(one.substr(0, colon)));
+    const std::string_view value = trimAscii(one.substr(colon + 1));
+    const auto nameCharacter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    };
+    const bool named = !property.empty() && !(property[0] >= '0' && property[0] <= '9') &&
+                       std::all_of(property.begin(), property.end(), nameCharacter);
+    const bool plainValue =
+        !value.empty() && value.find("/*") == std::string_view::npos &&
+        std::none_of(value.begin(), value.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F ||
+                   std::string_view("\"'\\<>{}").find(c) != std::string_view::npos;
+        });
+    if (!named || !plainValue || activeStyle(one) || isScriptAddress(one) || isScriptAddress(value))
+        return std::nullopt;
+    return property;
+}
+
 // An inline style with its width and height left out and a relative width instead, never wider
-// than eBay allows.
+// than eBay allows. Only declarations read whole and judged safe are kept: a piece the rewrite
+// could not read would otherwise move to the front of the style, where a browser may read it as
+// something else.
 std::string relativeWidth(std::string_view style) {
     std::string kept;
     for (std::size_t pos = 0; pos <= style.size();) {
@@ -104,8 +130,8 @@ std::string relativeWidth(std::string_view style) {
         if (end == std::string_view::npos)
             end = style.size();
         const std::string_view one = trimAscii(style.substr(pos, end - pos));
-        const std::string property = lowerAscii(trimAscii(one.substr(0, one.find(':'))));
-        if (!one.empty() && property != "width" && property != "height") {
+        const std::optional<std::string> property = plainDeclaration(one);
+        if (property && *property != "width" && *property != "height") {
             kept += one;
             kept += "; ";
         }
@@ -235,6 +261,10 @@ private:
             leave(field, Construct::Script, tag);
             return;
         }
+        if (name == "video" || name == "audio") { // with its fallback: eBay shows neither
+            leave(field, Construct::ExternalResource, tag);
+            return;
+        }
         if (isHeadElement(name)) {
             if (name == "style")
                 styleSheet(node, field, tag);
@@ -350,6 +380,10 @@ private:
                     continue;
                 }
             }
+            if (loadsExternalResource(attributeName, value)) {
+                leave(field, Construct::ExternalResource, value);
+                continue;
+            }
             // The width goes into the style (relative, capped); a height would stretch it.
             if (widePicture && (attributeName == "height" || attributeName == "width"))
                 continue;
@@ -414,8 +448,13 @@ EbayPage generateEbayPage(const AuctionProject& project, const GeneratorSettings
     if (!run.page)
         return {std::nullopt, std::move(run.messages), {}, {}};
     if (const std::optional<HtmlRefusal> refusal = htmlRefusal(*run.page)) {
+        // The box where the bound is passed, when it is one.
+        const PageField box = fieldAt(run.sources, refusal->offset);
+        const std::string where = box == PageField::WholePage
+                                      ? ""
+                                      : "pole \"" + std::string(fieldCaptionUtf8(box)) + "\": ";
         run.messages.push_back(
-            {utf8ToCp1250("Nie utworzono wersji dla eBay: " + refusalText(*refusal) + "."),
+            {utf8ToCp1250("Nie utworzono wersji dla eBay: " + where + refusalText(*refusal) + "."),
              templates::informationTitle()});
         return {std::nullopt, std::move(run.messages), {}, {}};
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace targomat {
 
@@ -32,7 +33,50 @@ std::size_t rawTextEnd(std::string_view html, std::size_t from, std::string_view
     return html.size();
 }
 
+// Reads the attributes from `i` to the tag's ">" (or the end) as the tokenizer's attribute states
+// do: a name (its first character may be "="), then perhaps "=" and a value; a quoted value may
+// hold ">". Counts them, and collects their names in lower case when asked.
+std::size_t readAttributes(std::string_view html, std::size_t i, std::size_t& count,
+                           std::vector<std::string>* names) {
+    const std::size_t n = html.size();
+    while (i < n && html[i] != '>') {
+        if (isAsciiBlank(html[i]) || html[i] == '/') {
+            ++i;
+            continue;
+        }
+        ++count;
+        const std::size_t nameStart = i++;
+        while (i < n && !isAsciiBlank(html[i]) && html[i] != '/' && html[i] != '>' &&
+               html[i] != '=')
+            ++i;
+        if (names != nullptr)
+            names->push_back(lowerAscii(html.substr(nameStart, i - nameStart)));
+        while (i < n && isAsciiBlank(html[i]))
+            ++i;
+        if (i >= n || html[i] != '=')
+            continue;
+        ++i;
+        while (i < n && isAsciiBlank(html[i]))
+            ++i;
+        if (i < n && (html[i] == '"' || html[i] == '\'')) {
+            const std::size_t close = html.find(html[i], i + 1);
+            i = close == std::string_view::npos ? n : close + 1;
+        } else {
+            while (i < n && !isAsciiBlank(html[i]) && html[i] != '>')
+                ++i;
+        }
+    }
+    return i;
+}
+
 } // namespace
+
+std::vector<std::string> attributeNames(std::string_view attributes) {
+    std::vector<std::string> names;
+    std::size_t count = 0;
+    readAttributes(attributes, 0, count, &names);
+    return names;
+}
 
 bool isRawTextElement(std::string_view name) {
     static constexpr std::array<std::string_view, 10> names = {
@@ -46,7 +90,9 @@ bool HtmlLexer::next(HtmlToken& token) {
         const std::size_t open = html_.find('<', at_);
         const std::size_t textEnd = open == std::string_view::npos ? html_.size() : open;
         const std::string_view text = html_.substr(at_, textEnd - at_);
-        if (std::any_of(text.begin(), text.end(), [](char c) { return !isAsciiBlank(c); })) {
+        if (!text.empty() &&
+            (blanks_ == Blanks::Tokens ||
+             std::any_of(text.begin(), text.end(), [](char c) { return !isAsciiBlank(c); }))) {
             token = {};
             token.kind = HtmlToken::Kind::Text;
             token.offset = at_;
@@ -98,20 +144,7 @@ std::size_t HtmlLexer::tag(std::size_t at, HtmlToken& token) {
     token.kind = closing ? HtmlToken::Kind::EndTag : HtmlToken::Kind::StartTag;
     token.name = lowerAscii(html_.substr(nameStart, i - nameStart));
     const std::size_t attributesStart = i;
-    // Attributes: a quoted value may hold ">".
-    while (i < n && html_[i] != '>') {
-        if (html_[i] == '=') {
-            ++i;
-            while (i < n && isAsciiBlank(html_[i]))
-                ++i;
-            if (i < n && (html_[i] == '"' || html_[i] == '\'')) {
-                const std::size_t close = html_.find(html_[i], i + 1);
-                i = close == std::string_view::npos ? n : close + 1;
-                continue;
-            }
-        }
-        ++i;
-    }
+    i = readAttributes(html_, i, token.attributeCount, nullptr);
     token.attributes = html_.substr(attributesStart, std::min(i, n) - attributesStart);
     token.selfClosing = !token.attributes.empty() && token.attributes.back() == '/';
     std::size_t end = i < n ? i + 1 : n;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <unordered_map>
 
 namespace targomat {
 
@@ -29,11 +30,6 @@ bool isVoid(std::string_view name) {
                           "track", "wbr", "image"});
 }
 
-bool isFormatting(std::string_view name) {
-    return isOneOf(name, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small",
-                          "strike", "strong", "tt", "u"});
-}
-
 // Start tags that close an open paragraph first.
 bool closesParagraph(std::string_view name) {
     return isOneOf(name, {"address", "article", "aside",    "blockquote", "center",   "details",
@@ -45,29 +41,95 @@ bool closesParagraph(std::string_view name) {
                           "listing", "xmp",     "plaintext"});
 }
 
-bool isScopeBoundary(std::string_view name) {
-    return isOneOf(name, {"html", "table", "td", "th", "caption", "button", "object", "applet",
-                          "marquee", "template", "svg", "math"});
+bool isTablePart(std::string_view name) {
+    return isOneOf(name,
+                   {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
+}
+
+// What the stack's walks ask of an element, looked up once per tag rather than at every step.
+enum Trait : unsigned {
+    Special = 1,
+    Boundary = 2,   // of the parser's scopes
+    Formatting = 4, // reopened by the parser
+    Heading = 8,
+    List = 16,      // UL, OL: the scope of a list item
+    Foreign = 32,   // SVG, MathML
+    TableRoot = 64, // HTML, TEMPLATE: where a table's scope ends
+    Table = 128,
+    AddressDivP = 256, // special, but passed by <li>, <dd>, <dt>
+};
+
+unsigned traitsOf(std::string_view name) {
+    static const std::unordered_map<std::string_view, unsigned> traits = [] {
+        std::unordered_map<std::string_view, unsigned> all;
+        for (std::string_view n :
+             {"address",    "applet",   "area",       "article",  "aside",   "base",
+              "basefont",   "bgsound",  "blockquote", "body",     "br",      "button",
+              "caption",    "center",   "col",        "colgroup", "dd",      "details",
+              "dir",        "div",      "dl",         "dt",       "embed",   "fieldset",
+              "figcaption", "figure",   "footer",     "form",     "frame",   "frameset",
+              "h1",         "h2",       "h3",         "h4",       "h5",      "h6",
+              "head",       "header",   "hgroup",     "hr",       "html",    "iframe",
+              "img",        "input",    "keygen",     "li",       "link",    "listing",
+              "main",       "marquee",  "menu",       "meta",     "nav",     "noembed",
+              "noframes",   "noscript", "object",     "ol",       "p",       "param",
+              "plaintext",  "pre",      "script",     "search",   "section", "select",
+              "source",     "style",    "summary",    "table",    "tbody",   "td",
+              "template",   "textarea", "tfoot",      "th",       "thead",   "title",
+              "tr",         "track",    "ul",         "wbr",      "xmp"})
+            all[n] |= Special;
+        for (std::string_view n : {"html", "table", "td", "th", "caption", "button", "object",
+                                   "applet", "marquee", "template", "svg", "math"})
+            all[n] |= Boundary;
+        for (std::string_view n : {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small",
+                                   "strike", "strong", "tt", "u"})
+            all[n] |= Formatting;
+        for (std::string_view n : {"h1", "h2", "h3", "h4", "h5", "h6"})
+            all[n] |= Heading;
+        all["ul"] |= List;
+        all["ol"] |= List;
+        all["svg"] |= Foreign;
+        all["math"] |= Foreign;
+        all["html"] |= TableRoot;
+        all["template"] |= TableRoot;
+        all["table"] |= Table;
+        for (std::string_view n : {"address", "div", "p"})
+            all[n] |= AddressDivP;
+        return all;
+    }();
+    const auto found = traits.find(name);
+    return found == traits.end() ? 0 : found->second;
 }
 
 // The stack of open elements as the parser would keep it, roughly: enough to see how deep the
-// page nests and how often unclosed formatting elements are opened again.
+// page nests and how often unclosed formatting elements are opened again. Where it cannot follow
+// the parser exactly it keeps an element rather than drop one, so that it never sees a page
+// shallower than the parser builds it.
 class ShapeScan {
 public:
     std::optional<HtmlRefusal> run(std::string_view html) {
-        HtmlLexer lexer(html);
+        // Blank text too: the parser opens formatting elements again before it as before any.
+        HtmlLexer lexer(html, HtmlLexer::Blanks::Tokens);
         HtmlToken token;
         while (lexer.next(token)) {
+            using K = HtmlRefusal::Kind;
+            attributes_ += token.attributeCount;
+            if (const std::size_t one = elementAttributes(token); one > MaxAttributesPerElement)
+                return HtmlRefusal{K::ManyAttributes, one, token.offset};
             if (token.kind == HtmlToken::Kind::Text)
                 reopen();
             else if (token.kind == HtmlToken::Kind::StartTag)
                 start(token);
             else if (token.kind == HtmlToken::Kind::EndTag)
                 end(token.name);
+            // Named after the middle of the open elements (the part of the page that opened most
+            // of them holds it) and the element opened again, not the tag that tipped the scale.
             if (stack_.size() > MaxNesting)
-                return HtmlRefusal{HtmlRefusal::Kind::TooDeep, stack_.size()};
+                return HtmlRefusal{K::TooDeep, stack_.size(), stack_[stack_.size() / 2].offset};
             if (reopened_ > MaxReopenedFormatting)
-                return HtmlRefusal{HtmlRefusal::Kind::UnclosedFormatting, reopened_};
+                return HtmlRefusal{K::UnclosedFormatting, reopened_, lastReopened_};
+            if (attributes_ > MaxAttributes)
+                return HtmlRefusal{K::AttributesInAll, attributes_, token.offset};
         }
         return std::nullopt;
     }
@@ -75,28 +137,44 @@ public:
 private:
     struct Open {
         std::string name;
-        std::string key; // formatting elements: the name and the attributes as written
+        std::string key;            // formatting elements: the name and the attributes as written
+        std::size_t attributes = 0; // formatting elements: copied each time they are reopened
+        std::size_t offset = 0;     // of its start tag
+        unsigned traits = traitsOf(name);
     };
+
+    // The attributes the parser compares the token's with: a later <html> or <body> tag's go onto
+    // the first one's element, one at a time.
+    std::size_t elementAttributes(const HtmlToken& token) {
+        if (token.kind == HtmlToken::Kind::StartTag && token.name == "html")
+            return htmlAttributes_ += token.attributeCount;
+        if (token.kind == HtmlToken::Kind::StartTag && token.name == "body")
+            return bodyAttributes_ += token.attributeCount;
+        return token.attributeCount;
+    }
 
     void start(const HtmlToken& token) {
         const std::string& name = token.name;
         if (name == "svg" || name == "math") {
             reopen();
             if (!token.selfClosing)
-                push({name, {}});
+                push({name, {}, 0, token.offset});
             return;
         }
         if (foreign_ > 0) {
             if (!token.selfClosing)
-                push({name, {}});
+                push({name, {}, 0, token.offset});
             return;
         }
+        // Outside a table the parser ignores the table's parts.
+        if (isTablePart(name) && !tableInScope())
+            return;
         if (closesParagraph(name)) {
             closeParagraph();
             if (name == "li")
-                closeSibling({"li"}, {"ul", "ol"});
+                closeListItem({"li"});
             else if (name == "dd" || name == "dt")
-                closeSibling({"dd", "dt"}, {"dl"});
+                closeListItem({"dd", "dt"});
         } else {
             reopen();
             if (name == "tr")
@@ -105,33 +183,99 @@ private:
                 closeSibling({"td", "th"}, {"tr", "table"});
             else if (isOneOf(name, {"tbody", "thead", "tfoot"}))
                 closeSibling({"tbody", "thead", "tfoot"}, {"table"});
-            else if (name == "option" || name == "optgroup")
-                closeSibling({"option"}, {"select"});
+            else if ((name == "option" || name == "optgroup") && !stack_.empty() &&
+                     (stack_.back().name == "option" ||
+                      (name == "optgroup" && stack_.back().name == "optgroup")))
+                stack_.pop_back(); // only the current node
         }
         if (isVoid(name) || isRawTextElement(name))
             return;
-        Open open{name, {}};
-        if (isFormatting(name))
+        Open open{name, {}, 0, token.offset};
+        if ((traitsOf(name) & Formatting) != 0) {
             open.key = name + std::string(token.attributes);
+            open.attributes = token.attributeCount;
+        }
         push(std::move(open));
     }
 
     void end(const std::string& name) {
-        for (std::size_t i = stack_.size(); i-- > 0;)
-            if (stack_[i].name == name) {
+        if (name == "br") { // read as <br>
+            reopen();
+            return;
+        }
+        const std::optional<std::size_t> open = closedBy(name);
+        if (!open) {
+            // An end tag without its element: a formatting element closed before it was
+            // reopened.
+            if ((traitsOf(name) & Formatting) != 0)
+                for (std::size_t i = offStack_.size(); i-- > 0;)
+                    if (offStack_[i].name == name) {
+                        offStack_.erase(offStack_.begin() + static_cast<std::ptrdiff_t>(i));
+                        return;
+                    }
+            return;
+        }
+        if ((traitsOf(name) & Formatting) != 0) {
+            // The adoption agency: with a special element inside it, the formatting element moves
+            // below that element and everything stays open (the parser may close some of what lies
+            // between, never more).
+            for (std::size_t j = *open + 1; j < stack_.size(); ++j)
+                if ((stack_[j].traits & Special) != 0) {
+                    Open moved = std::move(stack_[*open]);
+                    stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(*open));
+                    stack_.insert(stack_.begin() + static_cast<std::ptrdiff_t>(j),
+                                  std::move(moved));
+                    return;
+                }
+        }
+        popTo(*open, true);
+    }
+
+    // The open element an end tag closes, as the parser looks for it: within the scope the tag
+    // has (a table's, a list's, a button's), and past no special element for an end tag of an
+    // ordinary element.
+    std::optional<std::size_t> closedBy(const std::string& name) const {
+        const unsigned traits = traitsOf(name);
+        const bool passesSpecial = (traits & (Special | Formatting)) != 0 || foreign_ > 0;
+        const bool listItem = name == "li";
+        for (std::size_t i = stack_.size(); i-- > 0;) {
+            const Open& open = stack_[i];
+            if (open.name == name || (traits & open.traits & Heading) != 0)
+                return i;
+            if ((foreign_ > 0 && (open.traits & Foreign) != 0) ||
+                (!passesSpecial && (open.traits & Special) != 0) || (open.traits & Boundary) != 0 ||
+                (listItem && (open.traits & List) != 0))
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    bool tableInScope() const {
+        for (std::size_t i = stack_.size(); i-- > 0;) {
+            if ((stack_[i].traits & Table) != 0)
+                return true;
+            if ((stack_[i].traits & TableRoot) != 0)
+                return false;
+        }
+        return false;
+    }
+
+    // <li>, <dd>, <dt> close the open item unless a special element other than ADDRESS, DIV or
+    // P comes first.
+    void closeListItem(std::initializer_list<std::string_view> names) {
+        for (std::size_t i = stack_.size(); i-- > 0;) {
+            const std::string& name = stack_[i].name;
+            if (std::find(names.begin(), names.end(), name) != names.end()) {
                 popTo(i, true);
                 return;
             }
-        // An end tag without its element: a formatting element closed before it was reopened.
-        for (std::size_t i = offStack_.size(); i-- > 0;)
-            if (offStack_[i].name == name) {
-                offStack_.erase(offStack_.begin() + static_cast<std::ptrdiff_t>(i));
+            if ((stack_[i].traits & (Special | AddressDivP)) == Special)
                 return;
-            }
+        }
     }
 
     void push(Open open) {
-        if (open.name == "svg" || open.name == "math")
+        if ((open.traits & Foreign) != 0)
             ++foreign_;
         stack_.push_back(std::move(open));
     }
@@ -143,7 +287,7 @@ private:
         while (stack_.size() > index) {
             Open open = std::move(stack_.back());
             stack_.pop_back();
-            if (open.name == "svg" || open.name == "math")
+            if ((open.traits & Foreign) != 0)
                 --foreign_;
             const bool target = closingTheElement && stack_.size() == index;
             if (!target && !open.key.empty())
@@ -165,8 +309,11 @@ private:
 
     void reopen() {
         reopened_ += offStack_.size();
-        for (Open& open : offStack_)
+        for (Open& open : offStack_) {
+            attributes_ += open.attributes;
+            lastReopened_ = open.offset;
             stack_.push_back(std::move(open));
+        }
         offStack_.clear();
     }
 
@@ -176,7 +323,7 @@ private:
                 popTo(i, true);
                 return;
             }
-            if (isScopeBoundary(stack_[i].name))
+            if ((stack_[i].traits & Boundary) != 0)
                 return;
         }
     }
@@ -191,7 +338,7 @@ private:
                 popTo(i, true);
                 return;
             }
-            if (name == "html" || name == "template" ||
+            if ((stack_[i].traits & TableRoot) != 0 ||
                 std::find(stops.begin(), stops.end(), name) != stops.end())
                 return;
         }
@@ -201,13 +348,17 @@ private:
     std::vector<Open> offStack_; // outermost first
     std::size_t foreign_ = 0;    // open SVG and MathML elements
     std::size_t reopened_ = 0;
+    std::size_t lastReopened_ = 0;
+    std::size_t attributes_ = 0; // in all, with the copies of reopened elements
+    std::size_t htmlAttributes_ = 0;
+    std::size_t bodyAttributes_ = 0;
 };
 
 } // namespace
 
 std::optional<HtmlRefusal> htmlRefusal(std::string_view html) {
     if (html.size() > MaxParsedBytes)
-        return HtmlRefusal{HtmlRefusal::Kind::TooLarge, html.size()};
+        return HtmlRefusal{HtmlRefusal::Kind::TooLarge, html.size(), MaxParsedBytes};
     return ShapeScan().run(html);
 }
 
@@ -225,6 +376,14 @@ std::string refusalText(const HtmlRefusal& refusal) {
         return "niezamknięte znaczniki formatowania (<b>, <i>, <font>…) musiałyby być otwierane "
                "na nowo w kolejnych akapitach ponad " +
                groupedFigure(MaxReopenedFormatting) + " razy; zamknij je";
+    case HtmlRefusal::Kind::ManyAttributes:
+        return "jeden znacznik ma " + groupedFigure(refusal.figure) +
+               " atrybutów, a program czyta najwyżej " + groupedFigure(MaxAttributesPerElement) +
+               " w znaczniku; usuń zbędne atrybuty";
+    case HtmlRefusal::Kind::AttributesInAll:
+        return "znaczniki mają razem ponad " + groupedFigure(MaxAttributes) +
+               " atrybutów (licząc kopie znaczników formatowania otwieranych na nowo), a program "
+               "czyta najwyżej tyle; usuń zbędne atrybuty";
     }
     return {};
 }

@@ -16,16 +16,21 @@ namespace targomat {
 // ---- Before parsing ----
 
 // Why a text is not given to the parser. The parser's work grows with the product of the nesting
-// depth and the number of tags, and with the product of the formatting elements it has to open
-// again and the blocks they are opened in; a linear pre-scan finds both before it starts.
+// depth and the number of tags, with the product of the formatting elements it has to open again
+// and the blocks they are opened in, and with the square of the attributes of one element (each
+// is compared with those before it); a linear pre-scan finds all three before it starts.
 struct HtmlRefusal {
     enum class Kind {
         TooLarge,           // more bytes than any site takes
         TooDeep,            // elements nested deeper than browsers nest them
         UnclosedFormatting, // formatting tags left open, repeated in block after block
+        ManyAttributes,     // one element with more attributes than the parser is given
+        AttributesInAll,    // more attributes in all, copies of reopened elements included
     };
     Kind kind = Kind::TooLarge;
-    std::size_t figure = 0; // the bytes, the depth, or the formatting elements opened again
+    // the bytes, the depth, the formatting elements opened again, or the attributes
+    std::size_t figure = 0;
+    std::size_t offset = 0; // where in the text the bound is passed
 };
 
 // Past eBay's 500,000 characters and far past Allegro's 40,000 bytes: no site takes a page this
@@ -37,6 +42,12 @@ inline constexpr std::size_t MaxNesting = 512;
 // Formatting elements (<b>, <font>...) opened again by the parser in later blocks because they
 // were never closed; real descriptions stay in the thousands.
 inline constexpr std::size_t MaxReopenedFormatting = 100000;
+// Attributes of one element (the later <html> and <body> tags of a page add theirs to the first
+// one's) and of the whole text, the copies of formatting elements opened again included. Real
+// descriptions use a handful per element and stay far below the whole bound even at 1 MiB; at
+// the bounds the parser takes a fraction of a second.
+inline constexpr std::size_t MaxAttributesPerElement = 500;
+inline constexpr std::size_t MaxAttributes = 200000;
 
 // nullopt when the text (Windows-1250 or UTF-8) may be parsed.
 std::optional<HtmlRefusal> htmlRefusal(std::string_view html);

@@ -111,12 +111,23 @@ public:
         }
     }
 
+    // The event attributes of a tag inside <select>. The tree's walk names the select and does
+    // not look inside it, and libgumbo leaves out the tags Chromium's customisable select keeps
+    // (buttons, pictures), whose handlers would run there.
+    void handlersInSelect(const HtmlToken& token) {
+        for (const std::string& name : attributeNames(token.attributes))
+            if (isEventAttribute(name))
+                add(Construct::EventAttribute, token.offset, shortText(name));
+    }
+
     // What only the page's text shows: markup that parsers read differently, which the parsed
-    // tree no longer holds (an end tag the parser ignored, a style read as text).
+    // tree no longer holds (an end tag the parser ignored, a style read as text), and handlers
+    // inside <select>.
     void tricks(std::string_view page) {
         HtmlLexer lexer(page);
         HtmlToken token;
         std::size_t foreign = 0; // open SVG and MathML elements
+        bool inSelect = false;
         const auto trick = [&] {
             std::string_view text = page.substr(token.offset, WhatLength);
             text = text.substr(0, text.find('>') == std::string_view::npos ? text.size()
@@ -136,6 +147,14 @@ public:
                 foreign += token.selfClosing ? 0 : 1;
                 continue;
             }
+            if (token.name == "select" ||
+                (start &&
+                 (token.name == "input" || token.name == "keygen" || token.name == "textarea"))) {
+                inSelect = start && token.name == "select";
+                continue;
+            }
+            if (start && inSelect)
+                handlersInSelect(token);
             if (foreign == 0)
                 continue;
             // An end tag the parser ignores here, text hidden in CDATA or in a raw-text element
@@ -200,6 +219,8 @@ private:
             meta(node, offset, tag());
         if (name == "img")
             picture(node, offset);
+        if (const std::optional<std::string> resource = externalResource(node))
+            add(Construct::ExternalResource, offset, *resource);
         if (const GumboAttribute* style = findAttribute(node, "style");
             hiddenBy_ == nullptr && style != nullptr && setsTinyFont(style->value)) {
             const std::string text = textContent(node);
@@ -694,6 +715,60 @@ bool setsTinyFont(std::string_view style) {
     const std::string lowerUnit = lowerAscii(unit.substr(0, 2));
     // A size of 0 needs no unit.
     return value && (*value == 0 || (*value < 2 && (lowerUnit == "pt" || lowerUnit == "px")));
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 8> ResourceProperties = {
+    "clip-path", "filter", "mask", "marker-start", "marker-mid", "marker-end", "fill", "stroke"};
+
+// url() of another document (not "#id", an element of the page itself) in a property's value.
+bool externalUrl(std::string_view value) {
+    const std::string read = lowerAscii(value);
+    for (std::size_t at = read.find("url"); at != std::string::npos;
+         at = read.find("url", at + 3)) {
+        std::size_t open = at + 3;
+        while (open < read.size() && isAsciiBlank(read[open]))
+            ++open;
+        if (open >= read.size() || read[open] != '(')
+            continue;
+        ++open;
+        while (open < read.size() &&
+               (isAsciiBlank(read[open]) || read[open] == '"' || read[open] == '\''))
+            ++open;
+        if (open < read.size() && read[open] != '#' && read[open] != ')')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool loadsExternalResource(std::string_view attributeName, std::string_view value) {
+    const std::string name = lowerAscii(attributeName);
+    if (name == "style")
+        return std::any_of(ResourceProperties.begin(), ResourceProperties.end(),
+                           [value](std::string_view property) {
+                               const std::optional<std::string_view> declared =
+                                   cssDeclaration(value, property);
+                               return declared && externalUrl(*declared);
+                           });
+    return std::find(ResourceProperties.begin(), ResourceProperties.end(), name) !=
+               ResourceProperties.end() &&
+           externalUrl(value);
+}
+
+std::optional<std::string> externalResource(const GumboNode* element) {
+    const std::string name = tagName(element);
+    if (name == "video" || name == "audio")
+        return shortText(pieceText(element->v.element.original_tag));
+    const GumboVector& list = element->v.element.attributes;
+    for (unsigned i = 0; i < list.length; ++i) {
+        const auto* attribute = static_cast<const GumboAttribute*>(list.data[i]);
+        if (loadsExternalResource(attribute->name, attribute->value))
+            return shortText(attribute->value);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::size_t> pixelWidth(const GumboNode* element) {

@@ -59,6 +59,12 @@ bool setsTinyFont(std::string_view style);
 // Where CSS (an inline style or a sheet) runs code or loads a document: url(javascript:) or
 // url(data:...) other than a picture, expression(), behavior, -moz-binding. Its text, if any.
 std::optional<std::string> activeStyle(std::string_view css);
+// VIDEO and AUDIO (their tag), or an SVG resource the element loads from an address of its own
+// (the attribute's or the style's value): clip-path, filter, mask, marker-*, fill or stroke
+// holding url() of anything but "#id" on the page itself.
+std::optional<std::string> externalResource(const GumboNode* element);
+// The same for one attribute or an inline style.
+bool loadsExternalResource(std::string_view attributeName, std::string_view value);
 // The width the element gives itself in pixels (width attribute or style), if any.
 std::optional<std::size_t> pixelWidth(const GumboNode* element);
 

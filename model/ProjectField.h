@@ -70,7 +70,7 @@ inline constexpr PageFieldName PageFieldNames[] = {
     {PageField::BackgroundImage, "Obraz tła"},
     {PageField::BackgroundColor, "Kolor tła"},
     {PageField::ActiveLinkColor, "Link aktywny"},
-    {PageField::VisitedLinkColor, "Link dwiedzony"},
+    {PageField::VisitedLinkColor, "Link odwiedzony"},
     {PageField::Banner, "Banner"},
     {PageField::PageEnterTransition, "Wejście na stronę"},
     {PageField::PageExitTransition, "Wyjście ze strony"},

@@ -65,7 +65,10 @@ std::string description(std::size_t bytes) {
         text += lines[i % lines.size()];
         text += "\r\n";
     }
+    // Whole lines, as a seller's text ends: a tag cut in two would take the page after it in.
     text.resize(bytes);
+    if (const std::size_t end = text.rfind("\r\n"); end != std::string::npos)
+        text.resize(end + 2);
     return text;
 }
 

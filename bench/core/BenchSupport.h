@@ -34,8 +34,8 @@ void compare(const std::string& figure, std::function<void(benchmark::State&)> m
 void compareWith(const std::string& figure, std::function<void(benchmark::State&)> measure,
                  const std::string& baseline, double goal);
 
-// A description of about `bytes` bytes of the HTML the description tools produce: lines of
-// formatted text with Polish letters, joined by CR LF.
+// A description of about `bytes` bytes (at most) of the HTML the description tools produce: whole
+// lines of formatted text with Polish letters, joined by CR LF.
 std::string description(std::size_t bytes);
 
 // The project of an ordinary auction: the values of a run started in an empty directory, contact

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +53,30 @@ void registerCase(const std::string& label, targomat::AuctionProject typical) {
 }
 
 const bool registered = [] {
+    // The check as `targomat-cli check` runs it, for both sites, against one parse of the page.
+    {
+        auto project = std::make_shared<targomat::AuctionProject>(typicalProject(500 << 10));
+        auto settings = std::make_shared<targomat::GeneratorSettings>(typicalSettings());
+        compare(
+            "checkProject both sites/500kB",
+            [project, settings](benchmark::State& state) {
+                for (auto _ : state) {
+                    targomat::ComplianceReport report = checkProject(
+                        *project, *settings,
+                        std::vector<targomat::Site>{targomat::Site::Allegro, targomat::Site::Ebay});
+                    benchmark::DoNotOptimize(report.findings.data());
+                }
+            },
+            "parsePage/500kB",
+            [project, settings](benchmark::State& state) {
+                const std::string page = *generatePage(*project, *settings).page;
+                for (auto _ : state) {
+                    const targomat::HtmlTree tree(page);
+                    benchmark::DoNotOptimize(tree.root());
+                }
+            },
+            1.5);
+    }
     registerCase("typical", typicalProject());
     registerCase("900kB", typicalProject(900 * 1024));
     // The seller's description nested almost as deep as is parsed, around 600 kB of text.

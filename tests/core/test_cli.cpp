@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -504,7 +505,8 @@ TEST(Cli, DescriptionsPastTheParsersBoundsAnswerWithAFinding) {
         EXPECT_EQ(check.exitCode, 4) << name << check.err;
         std::set<std::string> unparsed;
         for (const auto& row : tabRows(check.out))
-            if (row.size() == 5 && row[1] == "odrzuca" && contains(row[4], "program nie sprawdza"))
+            if (row.size() == 5 && row[1] == "odrzuca" &&
+                contains(row[4], "nie czyta i nie sprawdza"))
                 unparsed.insert(row[0]);
         EXPECT_EQ(unparsed, (std::set<std::string>{"allegro", "ebay"})) << name << check.out;
 
@@ -518,6 +520,49 @@ TEST(Cli, DescriptionsPastTheParsersBoundsAnswerWithAFinding) {
         EXPECT_EQ(ebay.exitCode, 1) << name;
         EXPECT_EQ(ebay.out, "");
         EXPECT_TRUE(contains(ebay.err, "Nie utworzono wersji dla eBay: ")) << ebay.err;
+    }
+}
+
+// Each site measured on what it gets, with the same words and figure in every command: Allegro on
+// the description box, eBay on the page, which nests a few levels deeper and is some kB larger.
+TEST(Cli, EveryHtmlCommandMeasuresEachSiteAsTheCheckDoes) {
+    SellerDirectory seller;
+    const struct {
+        std::string description;
+        bool allegroReads;
+        bool ebayReads;
+    } cases[] = {
+        {repeated("<div>", 490) + "x", true, true},
+        {repeated("<div>", 505) + "x", true, false},
+        {repeated("<div>", 513) + "x", false, false},
+        {std::string(1048576 - 100, 'a'), true, false},
+        {std::string(1048576 + 1, 'a'), false, false},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.description.substr(0, 5) + std::to_string(c.description.size());
+        seller.project.description = c.description;
+        seller.saveSnapshot();
+        const CliRun check = runCli({"check", "--app-dir", seller.path()});
+        std::map<std::string, std::string> unread; // site -> what the check says
+        for (const auto& row : tabRows(check.out))
+            if (row.size() == 5 && contains(row[4], "nie czyta i nie sprawdza"))
+                unread[row[0]] = row[3];
+        EXPECT_EQ(unread.contains("allegro"), !c.allegroReads) << name << check.out;
+        EXPECT_EQ(unread.contains("ebay"), !c.ebayReads) << name << check.out;
+
+        const CliRun allegro = runCli({"allegro", "--app-dir", seller.path()});
+        const bool overAllegrosLimits = c.description.size() > 40000;
+        EXPECT_EQ(allegro.exitCode, c.allegroReads && !overAllegrosLimits ? 0 : 3)
+            << name << allegro.err;
+        if (!c.allegroReads) {
+            EXPECT_TRUE(contains(allegro.err, unread["allegro"])) << name << allegro.err;
+        }
+
+        const CliRun ebay = runCli({"generate", "--site", "ebay", "--app-dir", seller.path()});
+        EXPECT_EQ(ebay.exitCode, c.ebayReads ? 0 : 1) << name << ebay.err;
+        if (!c.ebayReads) {
+            EXPECT_TRUE(contains(ebay.err, unread["ebay"])) << name << ebay.err;
+        }
     }
 }
 

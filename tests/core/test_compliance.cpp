@@ -5,9 +5,11 @@
 #include "marketplace/Compliance.h"
 #include "marketplace/EbayPage.h"
 #include "marketplace/Figures.h"
+#include "marketplace/HtmlTree.h"
 #include "model/Cp1250.h"
 
 #include "test_generator_support.h"
+#include "test_storage_support.h"
 
 #include <gtest/gtest.h>
 
@@ -265,7 +267,7 @@ TEST(Compliance, FindingsByChangeAndSite) {
     }
 }
 
-TEST(Compliance, OneFindingPerRuleAndFieldWorstFirst) {
+TEST(Compliance, OneFindingPerDistinctConstructWorstFirst) {
     AuctionProject p = plainProject();
     p.blockRightClick = true;
     p.pageEnterTransition = {1, "1.0"};
@@ -276,16 +278,47 @@ TEST(Compliance, OneFindingPerRuleAndFieldWorstFirst) {
     for (std::size_t i = 1; i < findings.size(); ++i)
         EXPECT_LE(findings[i - 1].verdict, findings[i].verdict);
 
-    // The about-seller box has four links; they make one finding that counts them.
-    const auto links = std::find_if(findings.begin(), findings.end(), [](const Finding& f) {
-        return f.construct == C::InsecureLink && f.field == F::SellerId;
-    });
-    ASSERT_NE(links, findings.end());
-    EXPECT_EQ(links->count, 4u);
-    EXPECT_TRUE(links->what.starts_with("http://")) << links->what;
-    EXPECT_FALSE(links->reason.empty());
-    EXPECT_FALSE(links->source.empty());
+    // The about-seller box has four links to four different addresses: four findings.
+    std::set<std::string> links;
+    for (const Finding& f : findings)
+        if (f.construct == C::InsecureLink && f.field == F::SellerId) {
+            EXPECT_TRUE(f.what.starts_with("http://")) << f.what;
+            EXPECT_EQ(f.count, 1u) << f.what;
+            EXPECT_FALSE(f.reason.empty());
+            EXPECT_FALSE(f.source.empty());
+            links.insert(f.what);
+        }
+    EXPECT_EQ(links.size(), 4u);
     EXPECT_FALSE(anyRefused(checkProject(plainProject(), {}, Site::Ebay).findings));
+}
+
+// Each distinct construct of one rule in one box is a line of its own with its own count.
+TEST(Compliance, DistinctConstructsOfOneRuleAreNamedEach) {
+    const struct {
+        const char* description;
+        Construct construct;
+        std::vector<std::pair<std::string, std::size_t>> expected; // what, count
+    } cases[] = {
+        {"<img src=x onerror=alert(1)><b onclick=alert(2)>x</b>",
+         C::EventAttribute,
+         {{"onerror", 1}, {"onclick", 1}}},
+        {"<b onclick=a()>x</b><i onclick=b()>y</i>", C::EventAttribute, {{"onclick", 2}}},
+        {"<a href=\"https://a.example/1\">1</a><a href=\"https://a.example/2\">2</a>",
+         C::ExternalLink,
+         {{"https://a.example/1", 1}, {"https://a.example/2", 1}}},
+        {"<a href=\"https://a.example/1\">1</a><a href=\"https://a.example/1\">again</a>",
+         C::ExternalLink,
+         {{"https://a.example/1", 2}}},
+    };
+    for (const auto& c : cases) {
+        AuctionProject p = plainProject();
+        p.description = c.description;
+        std::vector<std::pair<std::string, std::size_t>> found;
+        for (const Finding& f : checkProject(p, {}, Site::Ebay).findings)
+            if (f.construct == c.construct && f.field == F::Description)
+                found.emplace_back(f.what, f.count);
+        EXPECT_EQ(found, c.expected) << c.description;
+    }
 }
 
 TEST(Compliance, SizeFindingsNameTheLimit) {
@@ -429,7 +462,8 @@ TEST(Compliance, PagesTooLargeOrTooDeepAreReportedUnparsed) {
             checkProject(*p, {}, std::vector<Site>{Site::Allegro, Site::Ebay});
         ASSERT_TRUE(report.generated);
         const Entries found = entriesOf(report.findings);
-        EXPECT_TRUE(found.contains({V::Refuses, F::WholePage, C::Unparsed}) &&
+        // Named after the box where the bound is passed, for both sites.
+        EXPECT_TRUE(found.contains({V::Refuses, F::Description, C::Unparsed}) &&
                     found.contains({V::Refuses, F::WholePage, C::SizeCharacters}))
             << describe(found);
         EXPECT_EQ(report.findings.size(), 4u) << describe(found); // the free HTML too
@@ -438,6 +472,81 @@ TEST(Compliance, PagesTooLargeOrTooDeepAreReportedUnparsed) {
         ASSERT_FALSE(ebay.messages.empty());
         EXPECT_TRUE(
             cp1250ToUtf8(ebay.messages.back().text).starts_with("Nie utworzono wersji dla eBay"));
+    }
+}
+
+// Inside <select> libgumbo leaves out the tags Chromium's customisable select keeps (buttons,
+// pictures): their handlers are named from the lexer's view, once, beside what the tree holds.
+TEST(Compliance, HandlersHiddenInsideSelectAreNamed) {
+    const struct {
+        const char* description;
+        std::vector<std::pair<std::string, std::size_t>> expected;
+    } cases[] = {
+        {"<select><img src=x onerror=alert(1)></select>", {{"onerror", 1}}},
+        {"<select><option>a<img src=x onerror=alert(1)></option></select>", {{"onerror", 1}}},
+        {"<select><button><img src=x ONERROR=a()></button></select>", {{"onerror", 1}}},
+        {"<select><option onclick=a()>a</option></select>", {{"onclick", 1}}},
+        {"<select></select><img src=x onerror=a()>", {{"onerror", 1}}},
+        {"<select><textarea><img src=x onerror=a()></textarea></select>", {}},
+    };
+    for (const auto& c : cases) {
+        AuctionProject p = plainProject();
+        p.description = c.description;
+        std::vector<std::pair<std::string, std::size_t>> found;
+        for (const Finding& f : checkProject(p, {}, Site::Ebay).findings)
+            if (f.construct == C::EventAttribute && f.field == F::Description) {
+                EXPECT_EQ(f.verdict, V::Refuses);
+                found.emplace_back(f.what, f.count);
+            }
+        EXPECT_EQ(found, c.expected) << c.description;
+    }
+}
+
+// Each site is measured on what it gets: Allegro on the description box the sections are made of,
+// eBay on the page (a few levels and some 10 kB more than the box); the check says what the
+// conversion and the page for eBay say, with the same words and figure.
+TEST(Compliance, EachSiteIsMeasuredOnWhatItGetsAsEveryOutputIs) {
+    std::vector<std::pair<std::string, std::string>> cases; // name, description
+    for (int depth : {500, 501, 505, 506, 511, 512, 513, 520})
+        cases.emplace_back("nested " + std::to_string(depth), repeated("<div>", depth) + "x");
+    for (std::size_t size :
+         {MaxParsedBytes - 20000, MaxParsedBytes - 1, MaxParsedBytes, MaxParsedBytes + 1})
+        cases.emplace_back(std::to_string(size) + " B", std::string(size, 'a'));
+    for (const auto& [name, description] : cases) {
+        SCOPED_TRACE(name);
+        AuctionProject p = plainProject();
+        p.description = description;
+        const ComplianceReport report =
+            checkProject(p, {}, std::vector<Site>{Site::Allegro, Site::Ebay});
+        const auto unparsed = [&](Site site) -> const Finding* {
+            for (const Finding& f : report.findings)
+                if (f.site == site && f.construct == C::Unparsed)
+                    return &f;
+            return nullptr;
+        };
+
+        const allegro::Conversion conversion = allegro::convertProject(p, {});
+        const Finding* allegro = unparsed(Site::Allegro);
+        ASSERT_EQ(allegro != nullptr, conversion.unread.has_value());
+        if (allegro) {
+            EXPECT_EQ(allegro->verdict, V::Refuses);
+            EXPECT_EQ(allegro->field, conversion.unread->field);
+            EXPECT_EQ(cp1250ToUtf8(allegro->what), conversion.unread->reason);
+            EXPECT_NE(conversion.refusal.find(conversion.unread->reason), std::string::npos);
+        }
+
+        const EbayPage ebay = generateEbayPage(p, {});
+        const Finding* refusedByEbay = unparsed(Site::Ebay);
+        ASSERT_EQ(refusedByEbay != nullptr, !ebay.page);
+        if (name == "nested 505") { // the page nests deeper than its description
+            EXPECT_FALSE(allegro);
+            EXPECT_TRUE(refusedByEbay);
+        }
+        if (refusedByEbay) {
+            EXPECT_EQ(refusedByEbay->verdict, V::Refuses);
+            EXPECT_NE(ebay.messages.back().text.find(refusedByEbay->what), std::string::npos)
+                << cp1250ToUtf8(ebay.messages.back().text);
+        }
     }
 }
 

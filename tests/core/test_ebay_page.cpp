@@ -261,6 +261,83 @@ TEST(EbayPage, PictureWideByItsStyleBecomesRelative) {
         EXPECT_NE(f.construct, Construct::WidePicture) << cp1250ToUtf8(f.what);
 }
 
+// The rewrite keeps a declaration only when it reads it whole and finds it safe: a piece it could
+// not read (the fuzzer's "height: n><...;javascript:b()") moved to the front of the style, where
+// the check reads the attribute as a script address.
+TEST(EbayPage, RewrittenStyleKeepsOnlyDeclarationsItRead) {
+    const struct {
+        const char* style;
+        const char* kept; // before "width: 100%..."
+    } cases[] = {
+        {"width: 900px; height: n><x#1;javascript:b()", ""},
+        {"width: 900px; vbscript:x; color: red", "color: red; "},
+        {"width:900px;border:1px solid #000", "border:1px solid #000; "},
+        {"width: 900px; background: url(javascript:a()); margin: 0", ""}, // dropped whole
+        {"width: 900px; font-family: \"x\"; 9x: 1; a b: 1; :1; color:", ""},
+        {"width: 900px; x: a/*b*/c; x: a\\62 c; padding: 2px", "padding: 2px; "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        AuctionProject p = realisticProject(LeftColumnLayout);
+        std::string style = c.style;
+        for (std::size_t at = 0; (at = style.find('"', at)) != std::string::npos; at += 6)
+            style.replace(at, 1, "&quot;");
+        p.description = "<img src=\"https://x.pl/a.jpg\" style=\"" + style + "\">";
+        const EbayPage ebay = generateEbayPage(p, {});
+        ASSERT_TRUE(ebay.page);
+        EXPECT_TRUE(contains(*ebay.page, "<img src=\"https://x.pl/a.jpg\" style=\"" +
+                                             std::string(c.kept) +
+                                             "width: 100%; max-width: 700px; height: auto\">"))
+            << ebay.page->substr(ebay.page->find("<img src=\"https://x.pl/a.jpg"), 160);
+        for (const Finding& f : checkPage(*ebay.page, ebay.sources, Site::Ebay))
+            EXPECT_NE(f.verdict, Verdict::Refuses) << cp1250ToUtf8(f.what);
+    }
+}
+
+// SVG resources and media from addresses of their own: named by the check ("narusza zasady" on
+// eBay), left out of the page for eBay; a reference inside the page ("#id") stays.
+TEST(EbayPage, ExternalSvgResourcesAndMediaAreLeftOut) {
+    const struct {
+        const char* description;
+        bool external;
+    } cases[] = {
+        {"<svg><rect clip-path=\"url(https://evil.example/a.svg#c)\"/></svg>", true},
+        {"<svg><rect fill=\"URL( 'https://evil.example/p.svg#p' )\"/></svg>", true},
+        {"<svg><path marker-end=\"url(//evil.example/m.svg#m)\"/></svg>", true},
+        {"<svg><path style=\"stroke: red; filter: url(https://evil.example/#f)\"/></svg>", true},
+        {"<video src=\"https://evil.example/a.mp4\">film</video>", true},
+        {"<audio><source src=\"https://evil.example/a.mp3\"></audio>", true},
+        {"<svg><rect fill=\"url(#gradient)\" filter=\"url( #blur )\"/></svg>", false},
+        {"<svg><rect fill=\"red\" style=\"background: url(https://x.pl/a.jpg)\"/></svg>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        AuctionProject p = realisticProject(LeftColumnLayout);
+        p.description = c.description;
+        const auto resources = [](const std::vector<Finding>& findings) {
+            std::size_t count = 0;
+            for (const Finding& f : findings)
+                if (f.construct == Construct::ExternalResource) {
+                    EXPECT_EQ(f.field, PageField::Description);
+                    EXPECT_EQ(f.verdict,
+                              f.site == Site::Ebay ? Verdict::AgainstRules : Verdict::Removes);
+                    ++count;
+                }
+            return count;
+        };
+        EXPECT_EQ(resources(checkProject(p, {}, {Site::Allegro, Site::Ebay}).findings),
+                  c.external ? 2u : 0u);
+        const EbayPage ebay = generateEbayPage(p, {});
+        ASSERT_TRUE(ebay.page);
+        EXPECT_EQ(std::any_of(
+                      ebay.leftOut.begin(), ebay.leftOut.end(),
+                      [](const LeftOut& l) { return l.construct == Construct::ExternalResource; }),
+                  c.external);
+        EXPECT_EQ(resources(checkPage(*ebay.page, ebay.sources, Site::Ebay)), 0u);
+        EXPECT_FALSE(contains(*ebay.page, "evil.example"));
+    }
+}
+
 TEST(EbayPage, NestingUpToTheBoundIsWrittenDeeperIsRefused) {
     AuctionProject p = realisticProject(LeftColumnLayout);
     std::string nested;

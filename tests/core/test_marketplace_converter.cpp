@@ -2,6 +2,7 @@
 // The converter from the form to Allegro's sections description: one fixture per rule, a
 // realistic project, and the properties that hold for any input.
 
+#include "generator/PageGenerator.h"
 #include "marketplace/AllegroDescription.h"
 #include "marketplace/HtmlTree.h"
 
@@ -266,6 +267,55 @@ TEST(Converter, HeadersBecomeTextHeadingsAndABlankMainHeaderIsRefused) {
     }
 }
 
+// The description is read from the page's own tree when the page reads it as the description
+// alone is read, and parsed on its own otherwise: either way the result is the same, also where
+// the page's markup around the box (a cell, a font, no doctype) would read it otherwise.
+TEST(Converter, ReadFromThePageAsFromTheDescriptionAlone) {
+    const char* descriptions[] = {
+        "<p>Rower <b>miejski</b></p>\r\n<ul><li>rama<li>koła</ul>",
+        "<p>akapit bez końca",
+        "<b>pogrubione bez końca",
+        "<div>blok bez końca",
+        "<p>a<table><tr><td>b</td></tr></table>c",
+        "<p><b>a<p>b",
+        "x</font>y<b>z",
+        "x</td></tr></table>y",
+        "<tr><td>komórka</td></tr>",
+        "<table><tr><td>a<td>b</table>po tabeli",
+        "tekst <!-- komentarz bez końca",
+        "<img src=\"https://a.allegroimg.com/a.jpg",
+        "<font color=red>kolor</font> <i>i</i> <GALERIA>",
+        "<style>p{}</style><script>x()</script>zwykły \xB9\xEA",
+        "<select><option>a</select><textarea>b",
+    };
+    const auto withPage = [](const GeneratedPage& page, const HtmlTree& tree) {
+        ConversionOptions options;
+        options.pageTree = &tree;
+        options.pageSources = &page.sources;
+        return options;
+    };
+    for (const char* description : descriptions) {
+        SCOPED_TRACE(description);
+        const AuctionProject p = projectWith(description);
+        const GeneratedPage page = generatePage(p, {});
+        ASSERT_TRUE(page.page);
+        const HtmlTree tree(*page.page);
+        const Conversion fromPage = convertProject(p, {}, withPage(page, tree));
+        const Conversion onItsOwn = convertProject(p, {});
+        EXPECT_EQ(fromPage.outcome, onItsOwn.outcome);
+        EXPECT_EQ(fromPage.description, onItsOwn.description) << toJson(fromPage.description);
+        EXPECT_EQ(fromPage.findings, onItsOwn.findings);
+    }
+
+    // A plain description is taken from the page's tree, not parsed again: given the tree of a
+    // page whose description differs (in the same bytes), the conversion shows the tree's.
+    const AuctionProject typed = projectWith("<p>aaaa</p>");
+    const GeneratedPage other = generatePage(projectWith("<p>bbbb</p>"), {});
+    const HtmlTree otherTree(*other.page);
+    EXPECT_EQ(shape(convertProject(typed, {}, withPage(other, otherTree)).description),
+              shape(convertProject(projectWith("<p>bbbb</p>"), {}).description));
+}
+
 TEST(Converter, NestingPastTheBoundIsRefusedWithoutParsing) {
     std::string html;
     for (int i = 0; i < 500; ++i)
@@ -278,8 +328,9 @@ TEST(Converter, NestingPastTheBoundIsRefusedWithoutParsing) {
         html += "<span>";
     c = convertProject(projectWith(html + "x"), {});
     ASSERT_EQ(c.outcome, Outcome::OverLimits);
-    EXPECT_TRUE(c.refusal.starts_with("Opis dla Allegro nie został utworzony: znaczniki są "
-                                      "zagnieżdżone głębiej niż na 512 poziomów"))
+    EXPECT_TRUE(c.refusal.starts_with("Opis dla Allegro nie został utworzony: pole \"Opis "
+                                      "sprzedawanego przedmiotu\": znaczniki są zagnieżdżone "
+                                      "głębiej niż na 512 poziomów"))
         << c.refusal;
     ASSERT_FALSE(c.findings.empty());
     EXPECT_EQ(c.findings.back().field, PageField::Description);

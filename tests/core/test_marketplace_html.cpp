@@ -2,6 +2,7 @@
 // Reading HTML before and around the parser: the pre-scan that keeps the parser linear, and the
 // addresses as a browser reads them.
 #include "marketplace/ComplianceRules.h"
+#include "marketplace/HtmlLexer.h"
 #include "marketplace/HtmlTree.h"
 #include "marketplace/PageScan.h"
 
@@ -56,6 +57,72 @@ TEST(HtmlRefusal, LinearPreScanFindsWhatWouldMakeTheParserQuadratic) {
         if (refusal && c.refused) {
             EXPECT_EQ(refusal->kind, *c.refused) << c.name;
             EXPECT_FALSE(refusalText(*refusal).empty());
+        }
+    }
+}
+
+// The attributes of a tag as a browser's tokenizer splits them: a quoted value holds blanks and
+// ">", a name may begin with "=", "/" only separates.
+TEST(HtmlLexer, CountsAttributesAsTheTokenizerReadsThem) {
+    const struct {
+        const char* tag;
+        std::size_t attributes;
+    } cases[] = {
+        {"<b>", 0},          {"<b a b=1 c = \"x > y\" d='q r'>", 4},
+        {"<b a=x/y/ z>", 2}, {"<b/a/b/>", 2},
+        {"<b =a>", 1},       {"<b a\"b=c'd>", 1},
+        {"</b x y>", 2},     {"<b a=\"never closed", 1},
+    };
+    for (const auto& c : cases) {
+        HtmlLexer lexer(c.tag);
+        HtmlToken token;
+        ASSERT_TRUE(lexer.next(token)) << c.tag;
+        EXPECT_EQ(token.attributeCount, c.attributes) << c.tag;
+    }
+}
+
+// libgumbo compares each attribute with those before it on the same element (and a later <body>
+// or <html> tag's with the first one's): the pre-scan bounds one element's and all of them,
+// copies of reopened formatting elements included.
+TEST(HtmlRefusal, AttributeFloodsAroundTheBounds) {
+    using K = HtmlRefusal::Kind;
+    const auto attributes = [](std::size_t count, std::size_t from = 0) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += " a" + std::to_string(from + i);
+        return text;
+    };
+    const std::size_t per = MaxAttributesPerElement;
+    const std::string reopenedB = "<p><b" + attributes(100) + ">x";
+    const struct {
+        const char* name;
+        std::string html;
+        std::optional<K> refused;
+    } cases[] = {
+        {"one element at the bound", "<img" + attributes(per) + ">", std::nullopt},
+        {"one element past it", "<img" + attributes(per + 1) + ">", K::ManyAttributes},
+        {"an end tag past it", "<b>x</b" + attributes(per + 1) + ">", K::ManyAttributes},
+        {"two DIVs of half the bound and more", repeated("<div" + attributes(per / 2 + 1) + ">", 2),
+         std::nullopt},
+        {"two BODY tags adding up past it",
+         "<body" + attributes(per / 2 + 1) + "><body" + attributes(per / 2 + 1, per) + ">",
+         K::ManyAttributes},
+        {"all of them at the bound",
+         repeated("<i" + attributes(MaxAttributes / 400) + ">x</i>", 400), std::nullopt},
+        {"all of them past it",
+         repeated("<i" + attributes(MaxAttributes / 400) + ">x</i>", 400) + "<i a>",
+         K::AttributesInAll},
+        {"a formatting element's copies at the bound",
+         reopenedB + repeated("<p>y", MaxAttributes / 100 - 1), std::nullopt},
+        {"a formatting element's copies past it", reopenedB + repeated("<p>y", MaxAttributes / 100),
+         K::AttributesInAll},
+    };
+    for (const auto& c : cases) {
+        const std::optional<HtmlRefusal> refusal = htmlRefusal(c.html);
+        ASSERT_EQ(refusal.has_value(), c.refused.has_value()) << c.name;
+        if (refusal) {
+            EXPECT_EQ(refusal->kind, *c.refused) << c.name;
+            EXPECT_TRUE(refusalText(*refusal).find("atrybut") != std::string::npos) << c.name;
         }
     }
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,20 @@ TEST(PageSources, EveryBoxAndOptionNamesItsPieces) {
             }
         }
     }
+}
+
+// A finding names its box with the caption the seller reads on the form ("Link odwiedzony:", not
+// a misspelling of it).
+TEST(PageSources, EveryBoxCaptionStandsOnTheForm) {
+    std::ifstream file(TARGOMAT_TEST_DATA_DIR "/../../resources/forms/designerdialog.ui");
+    ASSERT_TRUE(file);
+    std::string form{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    for (std::size_t at = 0; (at = form.find("&quot;", at)) != std::string::npos;)
+        form.replace(at, 6, "\"");
+    for (const PageFieldName& name : PageFieldNames)
+        if (name.field != PageField::WholePage) {
+            EXPECT_NE(form.find(name.caption), std::string::npos) << name.caption;
+        }
 }
 
 TEST(PageSources, RefusedPageHasNone) {

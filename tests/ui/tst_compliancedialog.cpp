@@ -6,6 +6,7 @@
 #include "tst_designerdialog_fixture.h"
 
 #include "marketplace/EbayPage.h"
+#include "ui/AllegroDescriptionDialog.h"
 #include "ui/ComplianceDialog.h"
 #include "ui/FormBinding.h"
 #include "ui/Interaction.h"
@@ -243,6 +244,49 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), toQString(expected));
         QVERIFY(f.form->generatedHtml().empty()); // the preview's page is not this one
         QVERIFY(f.form->statusText().startsWith(QStringLiteral("Wersja dla eBay (")));
+    }
+
+    // Each site measured on what it gets, as the command line does: a description nested 505
+    // deep converts for Allegro while the page, a few levels deeper, is refused for eBay; at 513
+    // both refuse, and the Allegro window's refusal names the same reason as the check's line.
+    void eachSiteIsMeasuredOnWhatItGetsInBothWindows() {
+        for (int depth : {505, 513}) {
+            FormFixture f;
+            f.form->show();
+            f.edit("mainHeaderEdit")->setText(QStringLiteral("Rower"));
+            f.multiLine("descriptionEdit")
+                ->setPlainText(QStringLiteral("<div>\n").repeated(depth) + QStringLiteral("x"));
+            const QString box = QStringLiteral("Opis sprzedawanego przedmiotu");
+            QString allegroLine;
+            QString ebayLine;
+            DialogDriver driver;
+            driver
+                .onShown<AllegroDescriptionDialog>(
+                    [](AllegroDescriptionDialog* dialog) { dialog->reject(); })
+                .onShown<ComplianceDialog>([&](ComplianceDialog* dialog) {
+                    if (QTreeWidgetItem* l =
+                            line(dialog, QStringLiteral("Allegro"), QStringLiteral("odrzuca"), box))
+                        allegroLine = l->text(1);
+                    if (QTreeWidgetItem* l =
+                            line(dialog, QStringLiteral("eBay"), QStringLiteral("odrzuca"), box))
+                        ebayLine = l->text(1);
+                    dialog->reject();
+                });
+            QVERIFY(f.runToEnd([&f] { f.form->showAllegroDescription(); }));
+            runCheck(f);
+            QVERIFY(driver.finished());
+            QVERIFY2(ebayLine.contains(QStringLiteral("512 poziomów")), qPrintable(ebayLine));
+            if (depth == 505) {
+                QVERIFY2(allegroLine.isEmpty(), qPrintable(allegroLine));
+                QVERIFY(scripted_.messages.empty());
+            } else {
+                QCOMPARE(allegroLine, ebayLine);
+                QCOMPARE(scripted_.messages.size(), 1u); // the Allegro refusal, before its window
+                QVERIFY2(scripted_.messages[0].text.contains(allegroLine),
+                         qPrintable(scripted_.messages[0].text));
+            }
+            scripted_.clear();
+        }
     }
 
     void refusedPageShowsTheMessageAndNoList() {
