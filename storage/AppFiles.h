@@ -33,10 +33,13 @@ inline constexpr const char* SellerId = "sprzedawca.dk";
 inline constexpr const char* Preview = "podglad.html";
 // How the window was left: the live preview and its splitter (storage/WindowSettings).
 inline constexpr const char* Window = "okno.dk";
+// Written and removed at start to tell whether the directory takes files.
+inline constexpr const char* WriteProbe = ".zapis_probny.dk";
 // Every file above: start-up removes what an interrupted save of one of them left behind, and
 // nothing else.
-inline constexpr std::array<const char*, 8> All = {
-    ObjectAddresses, RightClickText, Keywords, Snapshot, LastClose, SellerId, Preview, Window};
+inline constexpr std::array<const char*, 9> All = {ObjectAddresses, RightClickText, Keywords,
+                                                   Snapshot,        LastClose,      SellerId,
+                                                   Preview,         Window,         WriteProbe};
 } // namespace files
 
 // The directory of the running executable when the program may write there, else the per-user
