@@ -37,10 +37,13 @@ inline constexpr const char* Window = "okno.dk";
 // the program alone and the files above live in the per-user data directory, so uninstalling
 // removes what was installed and leaves the seller's files.
 inline constexpr const char* InstalledMarker = "zainstalowany.txt";
+// Written and removed at start to tell whether the directory takes files.
+inline constexpr const char* WriteProbe = ".zapis_probny.dk";
 // Every file above but the marker: start-up removes what an interrupted save of one of them left
 // behind, and nothing else.
-inline constexpr std::array<const char*, 8> All = {
-    ObjectAddresses, RightClickText, Keywords, Snapshot, LastClose, SellerId, Preview, Window};
+inline constexpr std::array<const char*, 9> All = {ObjectAddresses, RightClickText, Keywords,
+                                                   Snapshot,        LastClose,      SellerId,
+                                                   Preview,         Window,         WriteProbe};
 } // namespace files
 
 // The directory of the running executable when the program may write there and was not installed

@@ -84,6 +84,15 @@ std::vector<FileError> RunState::start(const std::filesystem::path& appDirectory
     return std::move(startup.errors);
 }
 
+FileStatus RunState::checkWritable(const std::filesystem::path& directory) {
+    const std::filesystem::path probe = directory / files::WriteProbe;
+    FileStatus status = writeFileAtomically(probe, "");
+    std::error_code ignored;
+    if (status)
+        std::filesystem::remove(probe, ignored);
+    return status;
+}
+
 FileStatus RunState::saveObjectAddresses(const GeneratorSettings& settings) {
     settings_ = settings;
     return writeObjectAddresses(appDirectory_ / files::ObjectAddresses, settings_);

@@ -44,6 +44,9 @@ public:
                                  MissingFiles missing = MissingFiles::Create);
 
     const std::filesystem::path& appDirectory() const { return appDirectory_; }
+    // Whether a file can be written into `directory` (the application directory): a small file
+    // is written there and removed again. Touches nothing of a run, so any thread may ask.
+    static FileStatus checkWritable(const std::filesystem::path& directory);
     AuctionProject& project() { return project_; }
     const AuctionProject& project() const { return project_; }
     const GeneratorSettings& generatorSettings() const { return settings_; }

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPalette>
 #include <QStringList>
 
@@ -30,6 +31,8 @@ void usePolishFormats() {
     }
     qputenv("LC_NUMERIC", "pl_PL.UTF-8");
     qputenv("LC_TIME", "pl_PL.UTF-8");
+    // The locale Qt takes its words from (a file size's "bajtów" in the file dialogs).
+    qputenv("LC_MESSAGES", "pl_PL.UTF-8");
 #endif
 }
 
@@ -48,6 +51,9 @@ DesignerApp::DesignerApp(QApplication& application) : application_(application) 
             palette.setColor(group, QPalette::WindowText, Qt::black);
     }
     application_.setPalette(palette);
+    // Polish texts that Qt takes from the locale (the file types of the file dialogs: "dokument
+    // tekstowy" for "plain text document") whatever the system's language.
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
     // The program speaks Polish whatever the system's language, so Qt's own file dialogs do too.
     // Installed on Windows they lie in "translations" beside the program (cmake/WindowsDeploy),
     // elsewhere in Qt's own folder.

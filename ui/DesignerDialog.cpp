@@ -17,6 +17,7 @@
 #include "ui/AllegroConnection.h"
 #include "ui/AllegroDescriptionDialog.h"
 #include "ui/AllegroSendDialog.h"
+#include "ui/CaptionedList.h"
 #include "ui/Clipboard.h"
 #include "ui/ColorLabel.h"
 #include "ui/CommandWorker.h"
@@ -34,11 +35,15 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -124,6 +129,27 @@ DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidge
     statusLine_ = new QStatusBar(this);
     statusLine_->setObjectName(QStringLiteral("statusLine"));
     statusLine_->setSizeGripEnabled(false);
+    // An error stays here, whole and wrapped, until it is mended or put away; the status line's
+    // next message does not replace it.
+    errorLine_ = new QWidget(this);
+    errorLine_->setObjectName(QStringLiteral("errorLine"));
+    auto* errorLayout = new QHBoxLayout(errorLine_);
+    errorLayout->setContentsMargins(0, 0, 0, 0);
+    errorText_ = new QLabel(errorLine_);
+    errorText_->setObjectName(QStringLiteral("errorText"));
+    errorText_->setWordWrap(true);
+    errorText_->setTextFormat(Qt::PlainText);
+    errorText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette errorColours = errorText_->palette();
+    errorColours.setColor(QPalette::WindowText, QColor(0xA0, 0, 0));
+    errorText_->setPalette(errorColours);
+    auto* putAway = new QPushButton(QStringLiteral("&Ukryj"), errorLine_);
+    putAway->setObjectName(QStringLiteral("hideErrorButton"));
+    connect(putAway, &QPushButton::clicked, this, [this] { showStatusError({}); });
+    errorLayout->addWidget(errorText_, 1);
+    errorLayout->addWidget(putAway, 0, Qt::AlignTop);
+    errorLine_->hide();
+    layout()->addWidget(errorLine_);
     layout()->addWidget(statusLine_);
     work_ = new CommandWorker(statusLine_, this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -149,6 +175,16 @@ DesignerDialog::DesignerDialog(const std::filesystem::path& appDirectory, QWidge
     document_->reset();
     setUpFileMenu();
     setUpEditMenu();
+    connect(document_, &FormDocument::folderNotWritable, this, [this](const QString& reason) {
+        showStatusError(
+            QStringLiteral("W folderze danych %1 nie można zapisywać (%2): formularz nie będzie "
+                           "zachowywany na wypadek awarii ani przy zamknięciu. Zapisuj go przez "
+                           "Plik → Zapisz jako... w innym miejscu.")
+                .arg(QDir::toNativeSeparators(
+                         QString::fromStdU16String(run_.appDirectory().u16string())),
+                     reason));
+    });
+    document_->checkFolder();
     if (run_.lastCloseDiffersFromStart())
         showStatus(QStringLiteral("Formularz z ostatniego zamknięcia: Opcje → Przywróć…"));
     setUpLivePreview();
@@ -176,6 +212,21 @@ void DesignerDialog::showStatus(const QString& text) {
     statusLine_->showMessage(text);
 }
 
+void DesignerDialog::showStatusError(const QString& text) {
+    errorText_->setText(text);
+    errorText_->setAccessibleName(text);
+    const bool changed = errorLine_->isHidden() == !text.isEmpty();
+    errorLine_->setVisible(!text.isEmpty());
+    // The window takes the line's height where the screen has room, so the form keeps its own
+    // (beside the live preview the window keeps its size).
+    if (changed && fitted_ && (livePreviewAction_ == nullptr || !livePreviewAction_->isChecked()))
+        fitInto(screen()->availableGeometry().size());
+}
+
+QString DesignerDialog::statusError() const {
+    return errorLine_->isVisible() ? errorText_->text() : QString();
+}
+
 QSize DesignerDialog::naturalSize() const {
     // The whole form without scroll bars: its contents plus the menu bar and the status line.
     // Measured as drawn: every control polished by the style first.
@@ -185,7 +236,12 @@ QSize DesignerDialog::naturalSize() const {
     for (QLayout* layout : ui_->formContents->findChildren<QLayout*>())
         layout->invalidate();
     const QSize contents = ui_->formContents->sizeHint();
-    const int lines = ui_->menuBar->sizeHint().height() + statusLine_->sizeHint().height();
+    int lines = ui_->menuBar->sizeHint().height() + statusLine_->sizeHint().height();
+    // The error line, when shown, as high as its text wraps at the form's width.
+    if (!errorLine_->isHidden())
+        lines += errorLine_->layout()->hasHeightForWidth()
+                     ? errorLine_->layout()->totalHeightForWidth(contents.width())
+                     : errorLine_->sizeHint().height();
     return {contents.width(), contents.height() + lines};
 }
 
@@ -203,6 +259,12 @@ void DesignerDialog::setUpControls() {
     fillList(ui_->backgroundImageCombo, backgroundPictureEntries());
     fillList(ui_->bannerCombo, bannerEntries());
     fillList(ui_->schemeCombo, schemeEntries());
+    for (QComboBox* list : ui_->formContents->findChildren<QComboBox*>())
+        if (!list->accessibleName().isEmpty())
+            nameListByCaption(list);
+    // Tab goes from control to control; the scroll area follows the focus, so it is no stop of
+    // its own.
+    ui_->formScrollArea->setFocusPolicy(Qt::NoFocus);
     takeWheelOnlyWithFocus(this);
     // Enter in the two multi-line boxes generates, as everywhere in the form.
     ui_->descriptionEdit->installEventFilter(this);

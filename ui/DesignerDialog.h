@@ -28,6 +28,7 @@
 
 class QAction;
 class QKeyEvent;
+class QLabel;
 class QComboBox;
 class QMenu;
 class QSplitter;
@@ -106,6 +107,8 @@ public:
 
     // The line at the bottom of the form that confirms the last command.
     QString statusText() const;
+    // The error shown above it, whole, until it is mended or put away ("Ukryj"); empty when none.
+    QString statusError() const;
     // Sizes the window for a screen whose free area is `area`: the whole form when it fits,
     // otherwise as much as fits, with scroll bars. The first showing fits it to its screen.
     void fitInto(const QSize& area);
@@ -193,6 +196,7 @@ private:
     void reportPictureAddresses(QComboBox* list);
     void openPreviewInBrowser(const std::filesystem::path& file);
     void showStatus(const QString& text);
+    void showStatusError(const QString& text); // an empty text puts the error away
     void editObjectAddresses();
     void editSellerId();
     void showAbout();
@@ -241,6 +245,9 @@ private:
 
     std::vector<FileError> startupErrors_; // shown once the form is on the screen
     QStatusBar* statusLine_ = nullptr;
+    QWidget* errorLine_ = nullptr;
+    QLabel* errorText_ = nullptr;
+    QString recoveryError_;         // the recovery's error on the error line, put away once mended
     CommandWorker* work_ = nullptr; // the Allegro conversion and the check, off this thread
     bool fitted_ = false;           // sized for its screen at the first showing
 

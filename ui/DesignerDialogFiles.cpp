@@ -78,7 +78,7 @@ void DesignerDialog::setUpFileMenu() {
     addAction(saveAs);
     add("newTranslationAction", QStringLiteral("Nowe &tłumaczenie..."), QKeySequence(),
         &DesignerDialog::newTranslation);
-    recentMenu_ = fileMenu->addMenu(QStringLiteral("Ostatnie pliki"));
+    recentMenu_ = fileMenu->addMenu(QStringLiteral("Ostatnie p&liki"));
     recentMenu_->setObjectName(QStringLiteral("recentFilesMenu"));
     ui_->menuBar->insertMenu(ui_->menuBar->actions().value(0), fileMenu);
 
@@ -383,10 +383,15 @@ void DesignerDialog::saveRecoverySnapshot() {
 }
 
 void DesignerDialog::recoveryStatus(const QString& failure) {
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        if (!recoveryError_.isEmpty() && statusError() == recoveryError_)
+            showStatusError({});
+        recoveryError_.clear();
         return;
-    showStatus(
-        QStringLiteral("Nie udało się zapisać formularza na wypadek awarii: %1").arg(failure));
+    }
+    recoveryError_ =
+        QStringLiteral("Nie udało się zapisać formularza na wypadek awarii: %1").arg(failure);
+    showStatusError(recoveryError_);
 }
 
 void DesignerDialog::finishRecoverySnapshot() {

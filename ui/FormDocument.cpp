@@ -203,6 +203,21 @@ void FormDocument::saveRecovery() {
         [this](const WorkFailure& failure) { recoveryFailedWith(failure.text()); });
 }
 
+void FormDocument::checkFolder() {
+    recoveryWriter_.start<FileStatus>(
+        [directory = run_.appDirectory()](const WorkRun&) {
+            return RunState::checkWritable(directory);
+        },
+        [this](const FileStatus& status) {
+            if (!status)
+                emit folderNotWritable(
+                    toQString(describeFileErrorReason(status.error().code, status.error().size)));
+            if (std::exchange(recoveryAgain_, false))
+                saveRecovery();
+        },
+        [this](const WorkFailure& failure) { emit folderNotWritable(failure.text()); });
+}
+
 void FormDocument::recoveryWritten(const FileStatus& status) {
     if (!status) {
         recoveryFailedWith(fileErrorText(status));

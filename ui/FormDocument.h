@@ -94,6 +94,9 @@ public:
     void saveRecovery();
     void finishRecovery();
     FileStatus keepNow();
+    // Tells with `folderNotWritable` when no file can be written into the data folder; the
+    // small write that tells runs off the window's thread, before any recovery write.
+    void checkFolder();
     // Whether the recovery timer waits to write.
     bool recoveryPending() const { return recoveryTimer_.isActive(); }
 
@@ -104,6 +107,7 @@ signals:
     void replaced();
     // A recovery write failed (with the reason), or one succeeded after a failure (empty).
     void recoveryStatus(const QString& failure);
+    void folderNotWritable(const QString& reason);
 
 private:
     AuctionProject formAsTyped() const;

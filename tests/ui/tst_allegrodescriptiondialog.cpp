@@ -395,7 +395,7 @@ private slots:
         QVERIFY(action);
         QCOMPARE(action->text(), QStringLiteral("Opis sekcyjny &Allegro..."));
         const auto exportMenu = std::find_if(menus.begin(), menus.end(), [](QAction* menu) {
-            return menu->text() == QStringLiteral("&Eksport");
+            return menu->text() == QStringLiteral("E&ksport");
         });
         QVERIFY(exportMenu != menus.end());
         QVERIFY((*exportMenu)->menu()->actions().contains(action));

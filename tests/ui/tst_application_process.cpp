@@ -11,10 +11,14 @@
 #include "support/DialogDriver.h"
 #include "ui/DesignerApp.h"
 #include "ui/DesignerDialog.h"
+#include "ui/Interaction.h"
 #include "ui/SignalClose.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -23,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <csignal>
@@ -77,6 +82,36 @@ int runChild(const char* directory, const char* dialog) {
     });
     form.exec();
     return 0;
+}
+
+// Opens the program's file dialog on `directory` and prints the name, size and type columns of
+// its one file as the dialog shows them.
+int showFileDialogRow(const QString& directory) {
+    QDir::setCurrent(directory);
+    int status = 1;
+    QTimer::singleShot(0, [&status] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->testOption(QFileDialog::DontUseNativeDialog))
+            return;
+        auto* view = dialog->findChild<QTreeView*>();
+        QAbstractItemModel* model = view->model();
+        const bool listed = QTest::qWaitFor([&] {
+            const QModelIndex root = view->rootIndex();
+            return model->rowCount(root) > 0 &&
+                   !model->index(0, 1, root).data().toString().isEmpty();
+        });
+        if (!listed)
+            return;
+        const QModelIndex root = view->rootIndex();
+        QStringList row;
+        for (int column : {0, 1, 2})
+            row << model->index(0, column, root).data().toString();
+        say(row.join(u'|').toUtf8());
+        status = 0;
+        dialog->reject();
+    });
+    QtInteraction().openFileName(nullptr, QStringLiteral("Plik tekstowy (*.txt)"));
+    return status;
 }
 
 // Types into the header at 10 keys a second for `seconds`, says each key, and then waits.
@@ -143,9 +178,13 @@ std::string readBytes(const std::filesystem::path& file) {
 // A child process that runs one of the modes of main() below.
 class Child {
 public:
-    explicit Child(const QStringList& arguments) {
+    // `english` runs it with an English system language.
+    explicit Child(const QStringList& arguments, bool english = false) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (english)
+            for (const char* name : {"LC_ALL", "LANG", "LC_NUMERIC"})
+                environment.insert(QString::fromLatin1(name), QStringLiteral("en_US.UTF-8"));
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QCoreApplication::applicationFilePath(), arguments);
@@ -265,18 +304,28 @@ private slots:
             QVERIFY(kept.description.find("Zebrane") != std::string::npos);
     }
 
+    // The program's file dialog is Qt's own, and it names sizes and file types in Polish
+    // whatever the system's language.
+    void theFileDialogSpeaksPolish() {
+        QTemporaryDir directory;
+        std::ofstream(std::filesystem::path(directory.path().toStdU16String()) / "oferta.txt")
+            << std::string(769, 'x');
+        Child child({QStringLiteral("--file-dialog"), directory.path()}, true);
+        QVERIFY(child.process.waitForFinished(30000));
+        QCOMPARE(child.process.exitCode(), 0);
+        const QString shown = QString::fromUtf8(child.process.readAllStandardOutput()).trimmed();
+        QCOMPARE(shown.section(u'|', 0, 0), QStringLiteral("oferta.txt"));
+        QVERIFY2(shown.contains(QStringLiteral("769 bajt")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("document")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("dokument")), qPrintable(shown));
+    }
+
     void qtDialogsWritePolishNumbersWhateverTheLanguage() {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-        environment.insert(QStringLiteral("LC_NUMERIC"), QStringLiteral("en_US.UTF-8"));
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--formats")});
-        QVERIFY(child.waitForFinished(30000));
-        QCOMPARE(child.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
-                 QStringLiteral("2,24 MiB|12.05.2025|1\u00A0234,5\n"));
+        Child child({QStringLiteral("--formats")}, true);
+        QVERIFY(child.process.waitForFinished(30000));
+        QCOMPARE(child.process.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(child.process.readAllStandardOutput()),
+                 QStringLiteral("2,24 MiB|12.05.2025|12\u00A0345,5\n"));
     }
 };
 
@@ -287,9 +336,15 @@ int main(int argc, char** argv) {
         const QLocale system = QLocale::system();
         const QString shown = system.formattedDataSize(2345678) + u'|' +
                               system.toString(QDate(2025, 5, 12), QLocale::ShortFormat) + u'|' +
-                              system.toString(1234.5, 'f', 1) + u'\n';
+                              system.toString(12345.5, 'f', 1) + u'\n';
         std::fputs(shown.toUtf8().constData(), stdout);
         return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--file-dialog") == 0) {
+        usePolishFormats();
+        QApplication application(argc, argv);
+        const DesignerApp designer(application);
+        return showFileDialogRow(QString::fromUtf8(argv[2]));
     }
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
         QApplication application(argc, argv);

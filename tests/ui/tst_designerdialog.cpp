@@ -244,57 +244,25 @@ private slots:
                      QStringLiteral("W te 4 pola możesz wpisać dowolna treść dotyczacą "
                                     "wysyłki wraz z cenami."));
 
-        const QStringList tabOrder = {"mainHeaderEdit",
-                                      "descriptionHeaderEdit",
-                                      "mainHeaderTextColorButton",
-                                      "headerTextColorButton",
-                                      "pageEnterEffectCombo",
-                                      "pageEnterDurationEdit",
-                                      "pageExitEffectCombo",
-                                      "pageExitDurationEdit",
-                                      "siteEnterEffectCombo",
-                                      "siteEnterDurationEdit",
-                                      "siteExitEffectCombo",
-                                      "siteExitDurationEdit",
-                                      "backgroundColorButton",
-                                      "backgroundImageCombo",
-                                      "activeLinkColorButton",
-                                      "visitedLinkColorButton",
-                                      "tableTextColorButton",
-                                      "tableBorderColorButton",
-                                      "bannerCombo",
-                                      "schemeCombo",
-                                      "galleryButton",
-                                      "shippingCost1Edit",
-                                      "shippingCost2Edit",
-                                      "shippingCost3Edit",
-                                      "shippingCost4Edit",
-                                      "accountNumberEdit",
-                                      "descriptionEdit",
-                                      "termsEdit",
-                                      "saveProjectDataButton",
-                                      "importProjectDataButton",
-                                      "alignRightButton",
-                                      "alignLeftButton",
-                                      "alignCenterButton",
-                                      "justifyButton",
-                                      "lineBreakButton",
-                                      "tableFillColorButton",
-                                      "phoneEdit",
-                                      "messengerNumberEdit",
-                                      "mainHeaderBackgroundColorButton",
-                                      "askSellerLinkCheck",
-                                      "saveSchemeButton",
-                                      "importSchemeButton",
-                                      "descriptionTextColorButton",
-                                      "gradientCheck",
-                                      "addLinkButton",
-                                      "addImageButton",
-                                      "blockRightClickCheck",
-                                      "useKeywordsCheck",
-                                      "previewButton",
-                                      "saveSnapshotButton",
-                                      "restoreSnapshotButton"};
+        const QStringList tabOrder = {
+            "mainHeaderEdit", "descriptionHeaderEdit", "mainHeaderTextColorButton",
+            "headerTextColorButton", "pageEnterEffectCombo", "pageEnterDurationEdit",
+            "pageExitEffectCombo", "pageExitDurationEdit", "siteEnterEffectCombo",
+            "siteEnterDurationEdit", "siteExitEffectCombo", "siteExitDurationEdit",
+            "backgroundColorButton", "backgroundImageCombo", "activeLinkColorButton",
+            "visitedLinkColorButton", "tableTextColorButton", "tableBorderColorButton",
+            "bannerCombo", "schemeCombo", "galleryButton", "shippingCost1Edit", "shippingCost2Edit",
+            "shippingCost3Edit", "shippingCost4Edit", "accountNumberEdit", "descriptionEdit",
+            "termsEdit", "saveProjectDataButton", "importProjectDataButton", "alignRightButton",
+            "alignLeftButton", "alignCenterButton", "justifyButton", "lineBreakButton",
+            "tableFillColorButton", "phoneEdit", "messengerNumberEdit",
+            "mainHeaderBackgroundColorButton", "askSellerLinkCheck", "saveSchemeButton",
+            "importSchemeButton", "descriptionTextColorButton", "gradientCheck", "addLinkButton",
+            "addImageButton", "blockRightClickCheck", "useKeywordsCheck", "previewButton",
+            "saveSnapshotButton", "restoreSnapshotButton",
+            // left out of the form's order, so they come last
+            "textEditorButton", "leftColumnLayoutRadio", "rowLayoutRadio", "rightColumnLayoutRadio",
+            "centredLayoutRadio", "generateButton"};
         QStringList chain;
         QWidget* w = f.control("mainHeaderEdit");
         do {
@@ -462,9 +430,11 @@ private slots:
         QStringList found;
         const std::set<QString> bound = boundControls();
         for (QWidget* w : f.form->findChildren<QWidget*>()) {
-            // The status line's progress of a running command is no caption of the form.
+            // The status line's progress of a running command, and the error line above it, are
+            // no captions of the form.
             if (w->window() != f.form.get() || bound.contains(w->objectName()) ||
-                f.form->findChild<QStatusBar*>()->isAncestorOf(w))
+                f.form->findChild<QStatusBar*>()->isAncestorOf(w) ||
+                f.control(QStringLiteral("errorLine"))->isAncestorOf(w))
                 continue;
             if (auto* group = qobject_cast<QGroupBox*>(w))
                 found << group->title();
