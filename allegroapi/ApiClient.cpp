@@ -291,20 +291,24 @@ ApiResult readUpload(ApiResult result, Environment environment, Uploaded& upload
 
 } // namespace
 
-ApiResult ApiClient::uploadLink(std::string_view url, Uploaded& uploaded,
-                                const CancelFlag* cancel) {
+ApiResult ApiClient::uploadLink(std::string_view url, Uploaded& uploaded, const CancelFlag* cancel,
+                                bool aiCoCreated) {
+    json body{{"url", std::string(url)}};
+    if (aiCoCreated)
+        body["isAiCoCreated"] = true;
     HttpRequest request{"POST",
                         session_.hosts().upload + "/sale/images",
                         {{"Content-Type", std::string(ApiMediaType)}},
-                        json{{"url", std::string(url)}}.dump(),
+                        body.dump(),
                         limits_.uploadTimeout};
     return readUpload(call(std::move(request), cancel), session_.account().environment(), uploaded);
 }
 
 ApiResult ApiClient::uploadBytes(std::string_view bytes, std::string_view contentType,
-                                 Uploaded& uploaded, const CancelFlag* cancel) {
+                                 Uploaded& uploaded, const CancelFlag* cancel, bool aiCoCreated) {
     HttpRequest request{"POST",
-                        session_.hosts().upload + "/sale/images",
+                        session_.hosts().upload + "/sale/images" +
+                            (aiCoCreated ? "?isAiCoCreated=true" : ""),
                         {{"Content-Type", std::string(contentType)}},
                         std::string(bytes),
                         limits_.uploadTimeout};

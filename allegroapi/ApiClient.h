@@ -111,11 +111,13 @@ public:
                      const CancelFlag* cancel = nullptr);
     // GET /sale/product-offers/{id}
     ApiResult offer(std::string_view id, Offer& offer, const CancelFlag* cancel = nullptr);
-    // POST /sale/images on the upload host: {"url":…} (Allegro fetches it) or the bytes.
+    // POST /sale/images on the upload host: {"url":…} (Allegro fetches it) or the bytes. A picture
+    // made or substantially changed by AI carries isAiCoCreated (in the JSON, or as a query
+    // parameter of the bytes); Allegro takes the mark only with the upload.
     ApiResult uploadLink(std::string_view url, Uploaded& uploaded,
-                         const CancelFlag* cancel = nullptr);
+                         const CancelFlag* cancel = nullptr, bool aiCoCreated = false);
     ApiResult uploadBytes(std::string_view bytes, std::string_view contentType, Uploaded& uploaded,
-                          const CancelFlag* cancel = nullptr);
+                          const CancelFlag* cancel = nullptr, bool aiCoCreated = false);
     // PATCH /sale/product-offers/{id} with the JSON body; a 202 is polled at its Location (on
     // the API host only) until the change is done or Limits::operationTimeout is up. `processed`
     // tells that a 202 was followed to its end: the offer's validation is then worth reading.

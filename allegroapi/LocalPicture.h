@@ -7,14 +7,16 @@
 // anything goes to Allegro. Only the headers are read, not the picture data; a full decode is
 // left to a picture library.
 
+#include "marketplace/AllegroRules.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace targomat::allegroapi {
 
-// Allegro wants at least this many pixels on a picture's longer side.
-inline constexpr unsigned MinPictureSide = 500;
+// Allegro wants at least this many pixels on a picture's longer side (its rules table).
+inline constexpr unsigned MinPictureSide = allegro::rules::PictureMinimumLongerSide;
 
 struct PictureHeader {
     std::string type; // "image/jpeg", "image/png", "image/webp"

@@ -13,6 +13,8 @@ namespace targomat::allegroapi::files {
 
 inline constexpr const char* Secrets = "konto.json"; // only where no secret store runs
 inline constexpr const char* RecentOffers = "ostatnie.tsv";
+// The local pictures the seller ticked as made by AI, one path a line.
+inline constexpr const char* AiPictures = "zdjecia-ai.txt";
 inline constexpr const char* PreviousFolder = "poprzednie"; // poprzednie/ENV-OFFER.json
 // The environment chosen in "Konto Allegro", by its key ("production", "sandbox").
 inline constexpr const char* ChosenEnvironment = "srodowisko.txt";

@@ -4,6 +4,7 @@
 
 #include "allegroapi/Send.h"
 
+#include "allegroapi/ContentDigest.h"
 #include "allegroapi/LocalPicture.h"
 #include "marketplace/AllegroRules.h"
 #include "model/Text.h"
@@ -57,6 +58,88 @@ std::string isoUtc(std::time_t at) {
 // An upload Allegro removes within the hour is not worth using.
 bool expired(const std::string& expiresAt) {
     return !expiresAt.empty() && expiresAt.substr(0, 19) < isoUtc(std::time(nullptr) + 3600);
+}
+
+// "Zdjęcie "ADDRESS": TEXT"
+std::string pictureLine(const std::string& picture, const std::string& text) {
+    std::string line = "Zdjęcie \"";
+    line += picture;
+    line += "\": ";
+    line += text;
+    return line;
+}
+
+struct ReadyPicture {
+    std::string bytes;
+    std::string type;
+};
+
+std::string fileName(const std::string& path) {
+    return utf8FromPath(pathFromUtf8(path).filename());
+}
+
+// Every local picture to upload, read and made ready before anything is uploaded: a picture the
+// site would refuse, or one that is not a whole picture, stops the send naming each of them.
+// False when the send stops (the report says why).
+bool preparePictures(const std::vector<std::string>& toUpload, SendReport& result,
+                     std::map<std::string, ReadyPicture>& ready) {
+    std::vector<std::string> refusals;
+    bool unchangedNoted = false;
+    for (const std::string& picture : toUpload) {
+        if (pictureSource(picture, Environment::Production) != PictureSource::File)
+            continue;
+        const std::string path = localPicturePath(picture);
+        std::string bytes;
+        if (FileStatus read = readWholeFile(pathFromUtf8(path), bytes); !read) {
+            result.outcome = SendOutcome::FileFailure;
+            result.lines.push_back(pictureLine(picture, read.messageUtf8() + " Nic nie wysłano."));
+            return false;
+        }
+        // The headers and the end first, the same in every build; then the whole picture.
+        std::string problem;
+        const std::optional<PictureHeader> header = checkLocalPicture(bytes, problem);
+        if (!header) {
+            refusals.push_back(pictureLine(picture, problem + "."));
+            continue;
+        }
+        pictures::Prepared prepared = pictures::preparePicture(bytes, allegroPictureLimits());
+        switch (prepared.problem) {
+        case pictures::Problem::None:
+            result.pictures.push_back(pictures::summaryLine(fileName(path), prepared));
+            ready[picture] = {std::move(prepared.bytes), std::move(prepared.contentType)};
+            break;
+        case pictures::Problem::Unavailable: {
+            // A build without the picture step sends the file as it is.
+            std::string type = header->type;
+            if (!unchangedNoted)
+                result.lines.push_back(
+                    "Zdjęcia z dysku idą bez zmian: ta wersja programu nie obraca ich, nie "
+                    "zmniejsza i nie usuwa z nich lokalizacji (GPS) ani innych danych.");
+            unchangedNoted = true;
+            result.pictures.push_back(fileName(path) + " " + pictures::sizeText(bytes.size()) +
+                                      ", bez zmian");
+            ready[picture] = {std::move(bytes), std::move(type)};
+            break;
+        }
+        case pictures::Problem::Failed:
+            result.outcome = SendOutcome::FileFailure;
+            result.lines.push_back(pictureLine(picture, prepared.reason + ". Nic nie wysłano."));
+            return false;
+        case pictures::Problem::NotAPicture:
+        case pictures::Problem::Broken:
+        case pictures::Problem::TooSmall:
+        case pictures::Problem::TooLarge:
+            refusals.push_back(pictureLine(picture, prepared.reason + "."));
+            break;
+        }
+    }
+    if (refusals.empty())
+        return true;
+    result.outcome = SendOutcome::BadPicture;
+    for (std::string& line : refusals)
+        result.lines.push_back(std::move(line));
+    result.lines.push_back("Nic nie wysłano.");
+    return false;
 }
 
 SendReport failed(SendReport report, SendOutcome outcome, std::string line) {
@@ -252,6 +335,9 @@ FileStatus PictureMap::save(const RunState& run) const {
 }
 
 std::optional<std::string> PictureMap::find(const std::string& original) const {
+    // Nothing to look up: no local file need be read for its digest.
+    if (entries_.empty())
+        return std::nullopt;
     const auto found = entries_.find(keyOf(original));
     if (found == entries_.end() || expired(found->second.expiresAt))
         return std::nullopt;
@@ -278,15 +364,73 @@ void PictureMap::markUsed(const std::vector<std::string>& allegroAddresses) {
         }
 }
 
-std::string PictureMap::keyOf(const std::string& original) {
+void PictureMap::setAiPictures(const std::set<std::string>& pictures) {
+    ai_.clear();
+    for (const std::string& picture : pictures)
+        ai_.insert(pictureSource(picture, Environment::Production) == PictureSource::File
+                       ? normalPicturePath(localPicturePath(picture))
+                       : picture);
+}
+
+bool PictureMap::isAi(const std::string& original) const {
+    if (pictureSource(original, Environment::Production) == PictureSource::File)
+        return ai_.contains(normalPicturePath(localPicturePath(original)));
+    return ai_.contains(original);
+}
+
+std::string PictureMap::keyOf(const std::string& original) const {
+    const std::string mark = isAi(original) ? "+ai" : "";
     if (pictureSource(original, Environment::Production) != PictureSource::File)
-        return original;
+        return original + mark;
     const fs::path path = pathFromUtf8(localPicturePath(original));
     std::error_code code;
     const std::uintmax_t size = fs::file_size(path, code);
     const auto changed = fs::last_write_time(path, code);
-    return "file:" + utf8FromPath(path.lexically_normal()) + "#" + std::to_string(code ? 0 : size) +
-           "-" + std::to_string(code ? 0 : changed.time_since_epoch().count());
+    const std::string stamp = "file:" + utf8FromPath(path.lexically_normal()) + "#" +
+                              std::to_string(code ? 0 : size) + "-" +
+                              std::to_string(code ? 0 : changed.time_since_epoch().count());
+    if (code)
+        return stamp + mark;
+    auto known = digests_.find(stamp);
+    if (known == digests_.end()) {
+        std::string bytes;
+        std::string digest;
+        if (readWholeFile(path, bytes))
+            digest = sha256Hex(bytes);
+        known = digests_.emplace(stamp, digest.empty() ? stamp : "sha256:" + digest).first;
+    }
+    return known->second + mark;
+}
+
+std::string normalPicturePath(const std::string& path) {
+    std::error_code ignored;
+    return utf8FromPath(fs::absolute(pathFromUtf8(path), ignored).lexically_normal());
+}
+
+std::set<std::string> aiPictures(const RunState& run) {
+    std::set<std::string> pictures;
+    std::string content;
+    if (!run.readAllegroFile(files::AiPictures, content))
+        return pictures;
+    std::istringstream lines(content);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            pictures.insert(line);
+    return pictures;
+}
+
+FileStatus saveAiPictures(const RunState& run, const std::set<std::string>& pictures) {
+    std::string content;
+    for (const std::string& picture : pictures)
+        if (!picture.empty() && picture.find_first_of("\r\n") == std::string::npos)
+            content += picture + "\n";
+    return run.saveAllegroFile(files::AiPictures, content);
+}
+
+pictures::Limits allegroPictureLimits() {
+    return {static_cast<int>(rules::PictureLongestSide),
+            static_cast<int>(rules::PictureMinimumLongerSide), rules::PictureMaxPixels,
+            static_cast<int>(rules::PictureJpegQuality)};
 }
 
 // --- pictures ----------------------------------------------------------------------------------
@@ -463,39 +607,6 @@ std::vector<std::string> Sender::localFiles(const AuctionProject& project,
 
 namespace {
 
-// "Zdjęcie "ADDRESS": TEXT"
-std::string pictureLine(const std::string& picture, const std::string& text) {
-    std::string line = "Zdjęcie \"";
-    line += picture;
-    line += "\": ";
-    line += text;
-    return line;
-}
-
-// Every local picture read and checked before the first upload, so a file that is not a whole
-// picture stops the send before anything goes out. Empty when all are fit; else the report's
-// outcome and lines are set.
-bool checkLocalPictures(const Prepared& prepared, SendReport& result) {
-    for (const std::string& picture : prepared.toUpload) {
-        if (pictureSource(picture, Environment::Production) != PictureSource::File)
-            continue;
-        std::string bytes;
-        if (FileStatus read = readWholeFile(pathFromUtf8(localPicturePath(picture)), bytes);
-            !read) {
-            result.lines.push_back(pictureLine(picture, read.messageUtf8()));
-            result.outcome = SendOutcome::FileFailure;
-            return false;
-        }
-        std::string problem;
-        if (!checkLocalPicture(bytes, problem)) {
-            result.lines.push_back(pictureLine(picture, problem + ". Nic nie wgrano."));
-            result.outcome = SendOutcome::BadPicture;
-            return false;
-        }
-    }
-    return true;
-}
-
 // Allegro's errors in the report, under a line naming the offer.
 void reportErrors(SendReport& result, const std::string& heading,
                   const std::vector<ApiError>& errors,
@@ -567,6 +678,12 @@ SendReport Sender::sendTo(const AuctionProject& project, const GeneratorSettings
         result.outcome = SendOutcome::Invalid;
         return result;
     }
+
+    // The local pictures are read and made ready before anything is uploaded or sent.
+    std::map<std::string, ReadyPicture> ready;
+    if (!preparePictures(prepared.toUpload, result, ready))
+        return result;
+
     if (dryRun) {
         allegro::Description shown = conversion.description;
         substitute(shown, prepared, [](const std::string& original) { return original; });
@@ -577,8 +694,6 @@ SendReport Sender::sendTo(const AuctionProject& project, const GeneratorSettings
     }
     if (client_ == nullptr)
         return failed(result, SendOutcome::SignIn, "Nie zalogowano do Allegro.");
-    if (!checkLocalPictures(prepared, result))
-        return result;
 
     report(progress, Progress::Step::Reading, "Odczyt oferty " + offerId);
     Offer offer;
@@ -607,25 +722,12 @@ SendReport Sender::sendTo(const AuctionProject& project, const GeneratorSettings
                i, prepared.toUpload.size());
         Uploaded done;
         ApiResult sent;
+        const bool ai = pictures_.isAi(picture);
         if (pictureSource(picture, environment_) == PictureSource::Link) {
-            sent = client_->uploadLink(picture, done, cancel);
+            sent = client_->uploadLink(picture, done, cancel, ai);
         } else {
-            // Read again: checked above, it may have changed since.
-            std::string bytes;
-            std::string problem;
-            std::optional<PictureHeader> header;
-            if (FileStatus read = readWholeFile(pathFromUtf8(localPicturePath(picture)), bytes);
-                !read) {
-                result.lines.push_back(pictureLine(picture, read.messageUtf8()));
-                pictureFailure = SendOutcome::FileFailure;
-                break;
-            }
-            if (header = checkLocalPicture(bytes, problem); !header) {
-                result.lines.push_back(pictureLine(picture, problem + "."));
-                pictureFailure = SendOutcome::BadPicture;
-                break;
-            }
-            sent = client_->uploadBytes(bytes, header->type, done, cancel);
+            const ReadyPicture& bytes = ready.at(picture);
+            sent = client_->uploadBytes(bytes.bytes, bytes.type, done, cancel, ai);
         }
         if (!sent.ok()) {
             pictureFailure = sent.kind == ApiResult::Kind::Rejected ? SendOutcome::PictureRefused

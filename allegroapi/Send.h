@@ -14,12 +14,14 @@
 #include "allegroapi/RunFiles.h"
 #include "marketplace/AllegroDescription.h"
 #include "model/AuctionProject.h"
+#include "pictures/PictureStep.h"
 #include "storage/FileStatus.h"
 
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,9 +31,11 @@ class RunState;
 
 namespace targomat::allegroapi {
 
-// Which address of the seller's became which Allegro address. A local picture's key holds its
-// size and time of change, so an edited file is uploaded again; an upload not yet used in an
-// offer is forgotten when Allegro removes it (its expiresAt).
+// Which address of the seller's became which Allegro address. A local picture's key is its
+// file's content (SHA-256), so an edited file is uploaded again and an unchanged one never twice,
+// whatever its name; a picture marked as made by AI has a key of its own, since Allegro takes
+// the mark only with the upload. An upload not yet used in an offer is forgotten when Allegro
+// removes it (its expiresAt).
 class PictureMap {
 public:
     // Reads the run's file of the environment; a missing file is an empty map. Only addresses on
@@ -47,8 +51,14 @@ public:
     bool changed() const { return changed_; }
     std::size_t size() const { return entries_.size(); }
 
-    // The key of an address: a local file's absolute path with its size and time of change.
-    static std::string keyOf(const std::string& original);
+    // The pictures made or substantially changed by AI: addresses as written in the description,
+    // or local files by their path.
+    void setAiPictures(const std::set<std::string>& pictures);
+    bool isAi(const std::string& original) const;
+
+    // The key of an address: a local file's content digest (its path, size and time of change
+    // where no digest can be made), "+ai" for a picture marked as made by AI.
+    std::string keyOf(const std::string& original) const;
 
 private:
     struct Entry {
@@ -56,9 +66,21 @@ private:
         std::string expiresAt; // empty once used on an offer
     };
     std::map<std::string, Entry> entries_;
+    std::set<std::string> ai_;
+    // A file's digest by its path, size and time of change: read once a run.
+    mutable std::map<std::string, std::string> digests_;
     Environment environment_ = Environment::Production;
     bool changed_ = false;
 };
+
+// A local picture's path as the AI list and the window keep it: absolute and normal.
+std::string normalPicturePath(const std::string& path);
+// The pictures the seller ticked as made by AI in the window, kept in the run's file.
+std::set<std::string> aiPictures(const RunState& run);
+FileStatus saveAiPictures(const RunState& run, const std::set<std::string>& pictures);
+
+// What Allegro takes, from its rules table, for the picture step.
+pictures::Limits allegroPictureLimits();
 
 // Where a picture of the description comes from.
 enum class PictureSource {
@@ -134,7 +156,10 @@ struct SendReport {
     std::size_t notes = 0;
     std::string body;                 // the PATCH body (also for a dry run)
     std::vector<std::string> uploads; // the pictures uploaded (or to upload, in a dry run)
-    std::string offerPage;            // the offer's page when sent
+    // Each local picture to upload as prepared: "IMG_2041.jpg 4000×3000, 6.1 MB → 2560×1920,
+    // 0.9 MB, bez lokalizacji" (also in a dry run).
+    std::vector<std::string> pictures;
+    std::string offerPage; // the offer's page when sent
 };
 
 struct Progress {

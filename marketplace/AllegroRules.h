@@ -61,6 +61,14 @@ inline constexpr ElementRule Elements[] = {
     {"b", "", true},
 };
 
+// The pictures Allegro takes: at least 500 px on the longer side, at most 26 Mpx; above 2560 px
+// Allegro scales a picture down itself, so a larger one is only bytes to upload. The program
+// writes its own JPEGs at quality 90.
+inline constexpr unsigned PictureLongestSide = 2560;
+inline constexpr unsigned PictureMinimumLongerSide = 500;
+inline constexpr unsigned long long PictureMaxPixels = 26'000'000;
+inline constexpr unsigned PictureJpegQuality = 90;
+
 // The allowed pairs of items in one section: text; picture; picture and text; text and picture;
 // two pictures. Never two texts.
 inline constexpr bool TwoTextsInSection = false;

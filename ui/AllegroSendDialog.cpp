@@ -15,11 +15,16 @@
 #include "ui_allegrosenddialog.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QUrl>
 
 #include <algorithm>
+#include <set>
+#include <string>
+
 #include <utility>
 
 namespace targomat {
@@ -33,6 +38,9 @@ using allegroapi::SendReport;
 QString outcomeText(SendOutcome outcome) {
     return utf8ToQString(allegroapi::outcomeInfo(outcome).text);
 }
+
+// The text of every local picture's tick, after the file's name.
+constexpr auto AiTick = u": zdjęcie wygenerowane lub przerobione przez AI";
 
 QStringList texts(const QListWidget* list) {
     QStringList all;
@@ -60,6 +68,9 @@ AllegroSendDialog::AllegroSendDialog(AllegroConnection& connection, TakeProject 
     connect(ui_->accountButton, &QPushButton::clicked, this, &AllegroSendDialog::editAccount);
     connect(ui_->closeButton, &QPushButton::clicked, this, &AllegroSendDialog::reject);
     connect(ui_->resultLabel, &QLabel::linkActivated, this, &AllegroSendDialog::openLink);
+    connect(ui_->picturesList, &QListWidget::itemChanged, this, &AllegroSendDialog::pictureTicked);
+    ui_->picturesCaption->hide();
+    ui_->picturesList->hide();
     connect(ui_->checkTranslationsButton, &QPushButton::clicked, this,
             &AllegroSendDialog::checkTranslations);
     connect(ui_->machineTranslationButton, &QPushButton::clicked, this,
@@ -84,6 +95,11 @@ AllegroSendDialog::~AllegroSendDialog() {
 
 void AllegroSendDialog::present() {
     refresh();
+    // The list of pictures first: it sets the window's height before the window is placed.
+    if (!sending())
+        if (std::optional<SendSource> source = takeProject_())
+            showPictures(allegroapi::Sender(connection_.run(), nullptr, connection_.environment())
+                             .localFiles(source->project, source->settings));
     if (!placed_)
         placeBesideForm();
     show();
@@ -116,6 +132,40 @@ QStringList AllegroSendDialog::steps() const {
 
 QStringList AllegroSendDialog::lines() const {
     return texts(ui_->linesList);
+}
+
+QStringList AllegroSendDialog::pictures() const {
+    return texts(ui_->picturesList);
+}
+
+void AllegroSendDialog::showPictures(const std::vector<std::string>& files) {
+    const std::set<std::string> ticked = allegroapi::aiPictures(connection_.run());
+    const QSignalBlocker quiet(ui_->picturesList);
+    ui_->picturesList->clear();
+    for (const std::string& picture : files) {
+        const std::string path =
+            allegroapi::normalPicturePath(allegroapi::localPicturePath(picture));
+        const QString shown = utf8ToQString(path);
+        auto* item = new QListWidgetItem(QFileInfo(shown).fileName() + QString::fromUtf16(AiTick),
+                                         ui_->picturesList);
+        item->setData(Qt::UserRole, shown);
+        item->setToolTip(shown);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(ticked.contains(path) ? Qt::Checked : Qt::Unchecked);
+    }
+    const bool any = ui_->picturesList->count() > 0;
+    ui_->picturesCaption->setVisible(any);
+    ui_->picturesList->setVisible(any);
+}
+
+void AllegroSendDialog::pictureTicked(QListWidgetItem* item) {
+    std::set<std::string> ticked = allegroapi::aiPictures(connection_.run());
+    const std::string path = utf8FromQString(item->data(Qt::UserRole).toString());
+    if (item->checkState() == Qt::Checked)
+        ticked.insert(path);
+    else
+        ticked.erase(path);
+    showFileError(this, allegroapi::saveAiPictures(connection_.run(), ticked));
 }
 
 QString AllegroSendDialog::resultText() const {
@@ -297,6 +347,9 @@ void AllegroSendDialog::send() {
             return files;
         },
         [this, jobs, sendMain, offer, calls, environment](const std::vector<std::string>& files) {
+            // The list as the form is now, its ticks as remembered; they go with the uploads.
+            showPictures(files);
+            const std::set<std::string> ai = allegroapi::aiPictures(connection_.run());
             // "Przerwij" (or closing) while the files were looked for asks nothing.
             if (stopRequested_ || !publishingAgreed(files)) {
                 endRun(outcomeText(SendOutcome::Cancelled).toHtmlEscaped());
@@ -304,8 +357,9 @@ void AllegroSendDialog::send() {
             }
             launch(
                 calls,
-                [jobs, sendMain, offer, environment, this](allegroapi::Sender& sender,
-                                                           const WorkRun& each) {
+                [jobs, sendMain, offer, environment, ai, this](allegroapi::Sender& sender,
+                                                               const WorkRun& each) {
+                    sender.pictures().setAiPictures(ai);
                     const auto progress = [&each, this](const Progress& step) {
                         each.post([this, step] { progressed(step); });
                     };
@@ -322,6 +376,8 @@ void AllegroSendDialog::send() {
                         if (allegroapi::severityOf(part.outcome) >
                             allegroapi::severityOf(all.outcome))
                             all.outcome = part.outcome;
+                        all.pictures.insert(all.pictures.end(), part.pictures.begin(),
+                                            part.pictures.end());
                         if (all.offerPage.empty())
                             all.offerPage = part.offerPage;
                     };
@@ -545,6 +601,9 @@ void AllegroSendDialog::ended(const SendReport& report, bool restoring) {
     const std::size_t notes = std::min(report.notes, report.lines.size());
     for (std::size_t i = notes; i < report.lines.size(); ++i)
         ui_->linesList->addItem(utf8ToQString(report.lines[i]));
+    // Each local picture as it went: its size before and after, and its location gone.
+    for (const std::string& line : report.pictures)
+        ui_->linesList->addItem(utf8ToQString(line));
     for (std::size_t i = 0; i < notes; ++i)
         ui_->linesList->addItem(utf8ToQString(report.lines[i]));
     ui_->linesList->scrollToTop();

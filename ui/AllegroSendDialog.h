@@ -9,6 +9,7 @@
 #include "ui/Worker.h"
 
 #include <QDialog>
+#include <QListWidgetItem>
 #include <QStringList>
 
 #include <filesystem>
@@ -70,6 +71,8 @@ public:
     QStringList translationRows() const;
     QStringList steps() const;
     QStringList lines() const;
+    // The local pictures of the form as the window lists them, for the AI ticks.
+    QStringList pictures() const;
     QString resultText() const;
     // The offer's page after a send or a restore; empty otherwise.
     QString offerPage() const { return offerPage_; }
@@ -91,6 +94,10 @@ private:
     // A run that ends without a report of the send: the window free again, `result` shown.
     void endRun(const QString& result);
     void setSending(bool sending);
+    // Lists the local pictures (Sender::localFiles), each with its AI tick as remembered.
+    void showPictures(const std::vector<std::string>& files);
+    // A tick changed: remembered per file at once.
+    void pictureTicked(QListWidgetItem* item);
     // The first showing puts the window beside the form, not over it: both stay in view.
     void placeBesideForm();
     // "Przywróć poprzedni opis" only for an offer whose description was saved before.

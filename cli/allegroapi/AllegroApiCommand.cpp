@@ -45,6 +45,7 @@ namespace fs = std::filesystem;
 using namespace targomat::allegroapi;
 
 constexpr int DefaultRate = 120;
+constexpr std::string_view AiPicturesOption = "--ai-pictures";
 // Allegro lets one seller change about 2,490 offers a minute (then 429s); a higher --rate would
 // only wait out refusals.
 constexpr int MaxRate = 2490;
@@ -92,11 +93,11 @@ Kody wyjścia: 0 wylogowano; 2 błąd schowka, pliku lub argumentów.
 constexpr std::string_view SendHelp =
     R"(Użycie: targomat-cli allegro send OFERTA [--sandbox] [--app-dir KATALOG]
                                  [--snapshot PLIK] [--translation JĘZYK=PLIK]...
-                                 [--dry-run]
+                                 [--dry-run] [--ai-pictures PLIK...]
        targomat-cli allegro send OFERTA --machine-translation JĘZYK [--sandbox]
                                  [--app-dir KATALOG]
        targomat-cli allegro send --batch PLIK [--sandbox] [--app-dir KATALOG]
-                                 [--rate N]
+                                 [--rate N] [--ai-pictures PLIK...]
        targomat-cli allegro restore OFERTA [--sandbox] [--app-dir KATALOG]
        targomat-cli allegro translations OFERTA [--sandbox] [--app-dir KATALOG]
 
@@ -106,6 +107,11 @@ przechodzi, nic nie wysyła), potem wgrywa na serwer Allegro każde zdjęcie
 opisu, którego tam jeszcze nie ma (adresy http(s):// przez Allegro, pliki
 lokalne, podane pełną ścieżką albo jako file://, jako dane), i zapamiętuje,
 który adres stał się którym adresem Allegro, więc zdjęcie jest wgrywane raz.
+Zdjęcie z dysku jest najpierw obracane tak, jak pokazywał je telefon,
+zmniejszane do 2560 px na dłuższym boku i pozbawiane lokalizacji (GPS) i
+innych danych; plik na dysku się nie zmienia. Zdjęcie o dłuższym boku
+poniżej 500 px, ponad 26 Mpx, ucięte albo niebędące zdjęciem zatrzymuje
+wysyłkę (kod 3) przed wgraniem czegokolwiek.
 Galeria oferty zostaje: zdjęcia opisu dochodzą na jej koniec. Przed pierwszą
 zmianą oferty jej dotychczasowy opis trafia do katalogu programu;
 "restore" przywraca go.
@@ -133,7 +139,8 @@ Opcje:
                      standardowe wyjście treść żądania PATCH (a po niej
                      w osobnych wierszach JĘZYK, tabulator i treść żądania
                      każdego tłumaczenia), a na standardowe wyjście błędów
-                     zdjęcia do wgrania
+                     zdjęcia do wgrania (z dysku: rozmiar przed i po
+                     przygotowaniu)
   --batch PLIK       wiele ofert: w każdym wierszu PLIKU numer oferty, tabulator
                      i plik danych (względna ścieżka liczy się od katalogu
                      PLIKU), a po nich, każde po tabulatorze, tłumaczenia
@@ -143,6 +150,9 @@ Opcje:
   --rate N           najwyżej N ofert na minutę (domyślnie 120, najwyżej 2490:
                      tyle zmian ofert na minutę Allegro pozwala jednemu
                      sprzedawcy)
+  --ai-pictures PLIK...
+                     te zdjęcia z dysku zostały wygenerowane lub przerobione
+                     przez AI: Allegro oznaczy je tak (wymóg unijnego AI Act)
   --help             wyświetla ten opis
 
 Kody wyjścia:
@@ -150,8 +160,8 @@ Kody wyjścia:
   1  pusty nagłówek główny: nic nie wysłano
   2  błędne argumenty albo błąd odczytu lub zapisu pliku
   3  opis przekracza ograniczenia Allegro lub łamie jego zasady (także ponad
-     16 zdjęć razem z galerią, zdjęcie lokalne niecałe albo mniejsze niż
-     500 px na dłuższym boku): nic nie wysłano
+     16 zdjęć razem z galerią, zdjęcie z dysku niecałe, mniejsze niż 500 px
+     na dłuższym boku albo większe niż 26 Mpx): nic nie wysłano
   5  Allegro odrzuciło opis lub zdjęcie (także gdy po zakończeniu zmiany
      oferta ma błędy): błędy na standardowym wyjściu błędów, po jednym
      w wierszu, z numerem sekcji i polem formularza
@@ -187,6 +197,7 @@ struct Options {
     std::vector<std::pair<std::string, fs::path>> translations;
     std::optional<std::string> machineTranslation;
     int rate = DefaultRate;
+    std::set<std::string> aiPictures; // --ai-pictures FILE…
     bool dryRun = false;
     bool forgetApp = false;
 };
@@ -211,6 +222,23 @@ std::optional<int> parse(const std::vector<std::string_view>& args, Options& opt
                          bool takesOffer) {
     const std::string command = "allegro " + std::string(args[1]);
     std::vector<std::string_view> rest(args.begin() + 1, args.end());
+    // --ai-pictures takes every file up to the next option; they are taken out before the offer
+    // is looked for.
+    if (std::find(flags.begin(), flags.end(), AiPicturesOption) != flags.end())
+        for (std::size_t i = 1; i < rest.size();) {
+            if (rest[i] != AiPicturesOption) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i + 1;
+            while (end < rest.size() && !rest[end].starts_with("--"))
+                options.aiPictures.insert(
+                    normalPicturePath(utf8FromPath(pathArgument(rest[end++]))));
+            if (end == i + 1)
+                return argumentError("brak wartości opcji --ai-pictures", command);
+            rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i),
+                       rest.begin() + static_cast<std::ptrdiff_t>(end));
+        }
     if (takesOffer)
         for (std::size_t i = 1; i < rest.size(); ++i) {
             if (rest[i].starts_with("-"))
@@ -469,6 +497,8 @@ int logout(const Options& options, const char* argv0) {
 }
 
 void printReport(const SendReport& report) {
+    for (const std::string& line : report.pictures)
+        printUtf8(line);
     for (const std::string& line : report.lines)
         printUtf8(line);
 }
@@ -508,6 +538,7 @@ int sendOne(const Options& options, const char* argv0) {
         return ExitFailure;
     if (options.dryRun) {
         Sender sender(*run, nullptr, options.environment);
+        sender.pictures().setAiPictures(options.aiPictures);
         const SendReport report =
             sender.send(run->project(), run->generatorSettings(), options.offer, true);
         printReport(report);
@@ -538,6 +569,7 @@ int sendOne(const Options& options, const char* argv0) {
         return ExitFailure;
     const RunState& loaded = *connection->run;
     Sender sender(loaded, connection->client.get(), options.environment);
+    sender.pictures().setAiPictures(options.aiPictures);
     const SendReport report = sender.send(loaded.project(), loaded.generatorSettings(),
                                           options.offer, false, printProgress, &interruption());
     printReport(report);
@@ -765,6 +797,7 @@ int sendBatch(const Options& options, const char* argv0) {
     const std::set<std::string> done = journal.sent();
     CancelFlag& cancel = interruption();
     Sender sender(base, connection->client.get(), options.environment);
+    sender.pictures().setAiPictures(options.aiPictures);
 
     using Clock = std::chrono::steady_clock;
     const auto spacing = std::chrono::duration_cast<Clock::duration>(
@@ -943,7 +976,7 @@ int runAllegroApi(const std::vector<std::string_view>& args, const char* argv0) 
     if (const auto done = parse(args, options,
                                 {"--app-dir", "--snapshot", "--batch", "--rate", "--translation",
                                  "--machine-translation"},
-                                {"--sandbox", "--dry-run"}, SendHelp, true))
+                                {"--sandbox", "--dry-run", AiPicturesOption}, SendHelp, true))
         return *done;
     if (options.batch)
         return sendBatch(options, argv0);

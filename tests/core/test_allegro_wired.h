@@ -15,6 +15,9 @@
 #include "storage/RunState.h"
 
 #include "test_allegro_server.h"
+#ifdef TARGOMAT_TEST_PICTURES
+#include "core/test_pictures_support.h"
+#endif
 #include "test_storage_support.h"
 
 #include <nlohmann/json.hpp>
@@ -91,6 +94,17 @@ inline std::string img(const std::string& address) {
     return "<img src=\"" + address + "\">";
 }
 
+#ifdef TARGOMAT_TEST_PICTURES
+// Whole pictures, as the picture step decodes them; the photo stored sideways with its position.
+inline std::string pngBytes(unsigned width = 600, unsigned height = 400) {
+    return testpictures::encode(static_cast<int>(width), static_cast<int>(height), "png", 0x20A020,
+                                0xA02020, 200);
+}
+inline std::string jpegBytes(unsigned width = 800, unsigned height = 600) {
+    return testpictures::phonePhoto(static_cast<int>(width), static_cast<int>(height), 6, 0x20A020,
+                                    0xA02020);
+}
+#else
 inline std::string bigEndian(unsigned value, int bytes) {
     std::string out;
     for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
@@ -111,5 +125,6 @@ inline std::string jpegBytes(unsigned width = 800, unsigned height = 600) {
            bigEndian(width, 2) + "\x03" + std::string(9, '\1') + "\xFF\xDA" + bigEndian(12, 2) +
            std::string(10, '\1') + std::string(64, 'j') + "\xFF\xD9";
 }
+#endif
 
 } // namespace targomat::testing

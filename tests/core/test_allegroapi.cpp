@@ -7,6 +7,7 @@
 #ifndef _WIN32
 
 #include "allegroapi/ApiClient.h"
+#include "allegroapi/ContentDigest.h"
 #include "allegroapi/Environment.h"
 #include "allegroapi/SecretStore.h"
 #include "allegroapi/Send.h"
@@ -19,6 +20,9 @@
 #include "test_allegro_server.h"
 #include "test_allegro_wired.h"
 #include "test_storage_support.h"
+#ifdef TARGOMAT_TEST_PICTURES
+#include "core/test_pictures_support.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -249,7 +253,20 @@ TEST(AllegroSend, UploadsEachPictureOncePatchesTheExportWithAllegroAddressesAndK
     EXPECT_EQ(uploads[1]["url"], plain);
     EXPECT_EQ(uploads[2]["type"], "image/png");
     EXPECT_EQ(uploads[3]["type"], "image/jpeg");
+#ifdef TARGOMAT_TEST_PICTURES
+    // What was uploaded is the picture made ready, never the file as it is.
+    EXPECT_EQ(uploads[3]["width"], 600);
+    EXPECT_EQ(uploads[3]["height"], 800);
+    EXPECT_EQ(uploads[3]["metadata"], json::array());
+    EXPECT_EQ(sent.pictures,
+              (std::vector<std::string>{
+                  "zdjęcie 1.png 600×400, " + pictures::sizeText(pngBytes().size()) +
+                      " → 600×400, " + pictures::sizeText(uploads[2]["size"]) + ", bez lokalizacji",
+                  "foto.jpg 600×800, " + pictures::sizeText(jpegBytes().size()) + " → 600×800, " +
+                      pictures::sizeText(uploads[3]["size"]) + ", lokalizacja usunięta"}));
+#else
     EXPECT_EQ(uploads[2]["size"], pngBytes().size());
+#endif
 
     // What targomat-cli allegro makes once the seller has put Allegro's addresses in the form.
     const AuctionProject withAllegroAddresses = projectWith(
@@ -368,6 +385,110 @@ TEST(AllegroSend, WhatAllegroWouldRefuseStopsBeforeAnyUploadOrChange) {
         EXPECT_FALSE(wired.sender->hasPrevious("7"));
     }
 }
+
+#ifdef TARGOMAT_TEST_PICTURES
+// A seller's phone photo reaches Allegro as the picture step made it: the loopback server reads
+// the bytes it got (upright size, no metadata) and they are exactly the prepared ones.
+TEST(AllegroSendPictures, PhonePhotosGoUprightSmallAndWithoutTheirLocation) {
+    Wired wired(signedInConfig({{"8", json::object()}, {"9", json::object()}}));
+    wired.signIn();
+    const std::string photo = testpictures::phonePhoto(3000, 2000, 6, 0xE01010, 0x1010E0);
+    const std::string drawing = pngBytes();
+    writeBytes(wired.dir / "IMG_2041.jpg", photo);
+    writeBytes(wired.dir / "rysunek.png", drawing);
+    const std::string photoPath = utf8FromPath(wired.dir / "IMG_2041.jpg");
+    const std::string drawingPath = utf8FromPath(wired.dir / "rysunek.png");
+    const std::string linked = "https://sklep.example.invalid/ai.jpg";
+    wired.sender->pictures().setAiPictures({drawingPath, linked});
+    const AuctionProject project = projectWith("Opis" + img(photoPath) + "Rysunek" +
+                                               img("file://" + drawingPath) + img(linked));
+
+    const SendReport sent = wired.sender->send(project, GeneratorSettings(), "8", false);
+    ASSERT_EQ(sent.outcome, SendOutcome::Sent) << ::testing::PrintToString(sent.lines);
+    json state = wired.state();
+    EXPECT_EQ(state["violations"], json::array());
+    const json& uploads = state["uploads"];
+    ASSERT_EQ(uploads.size(), 3U);
+    EXPECT_EQ(uploads[0]["type"], "image/jpeg");
+    EXPECT_EQ(uploads[0]["width"], 1707);
+    EXPECT_EQ(uploads[0]["height"], 2560);
+    EXPECT_EQ(uploads[0]["metadata"], json::array());
+    EXPECT_EQ(uploads[0]["ai"], false);
+    const pictures::Prepared expected = pictures::preparePicture(photo, allegroPictureLimits());
+    EXPECT_EQ(uploads[0]["sha256"], sha256Hex(expected.bytes));
+    EXPECT_EQ(uploads[1]["type"], "image/png");
+    EXPECT_EQ(uploads[1]["ai"], true);
+    EXPECT_EQ(uploads[2]["url"], linked);
+    EXPECT_EQ(uploads[2]["ai"], true);
+    EXPECT_EQ(sent.pictures.at(0),
+              "IMG_2041.jpg 2000×3000, " + pictures::sizeText(photo.size()) + " → 1707×2560, " +
+                  pictures::sizeText(expected.bytes.size()) + ", lokalizacja usunięta");
+    // The form and the seller's file stay as they were.
+    std::string onDisk;
+    ASSERT_TRUE(readWholeFile(wired.dir / "IMG_2041.jpg", onDisk));
+    EXPECT_EQ(onDisk, photo);
+
+    // Known by content: the same photo under another name is not uploaded again; a changed one
+    // is, and so is one ticked as made by AI after it was uploaded without the mark.
+    std::filesystem::rename(wired.dir / "IMG_2041.jpg", wired.dir / "kopia.jpg");
+    writeBytes(wired.dir / "rysunek.png", testpictures::encode(600, 400, "png", 1, 2, 100));
+    const AuctionProject again = projectWith("Opis" + img(utf8FromPath(wired.dir / "kopia.jpg")) +
+                                             "Rysunek" + img(drawingPath) + img(linked));
+    Sender nextRun(wired.run, wired.client.get(), Environment::Production);
+    nextRun.pictures().setAiPictures({drawingPath, linked});
+    ASSERT_EQ(nextRun.send(again, GeneratorSettings(), "9", false).outcome, SendOutcome::Sent);
+    state = wired.state();
+    ASSERT_EQ(state["uploads"].size(), 4U); // only the changed drawing
+    EXPECT_EQ(state["uploads"][3]["type"], "image/png");
+    Sender thirdRun(wired.run, wired.client.get(), Environment::Production);
+    thirdRun.pictures().setAiPictures({drawingPath, linked, utf8FromPath(wired.dir / "kopia.jpg")});
+    ASSERT_EQ(thirdRun.send(again, GeneratorSettings(), "9", false).outcome, SendOutcome::Sent);
+    state = wired.state();
+    ASSERT_EQ(state["uploads"].size(), 5U); // the photo, now with the mark
+    EXPECT_EQ(state["uploads"][4]["ai"], true);
+    EXPECT_EQ(state["uploads"][4]["sha256"], sha256Hex(expected.bytes));
+}
+
+// Every picture the step refuses is named, with its figures, before anything is uploaded.
+TEST(AllegroSendPictures, TooSmallOrBrokenPicturesStopTheSendBeforeAnyUpload) {
+    Wired wired(signedInConfig({{"8", json::object()}}));
+    wired.signIn();
+    const std::string whole = testpictures::encode(800, 600, "jpeg", 0xE01010, 0x1010E0);
+    writeBytes(wired.dir / "maly.jpg", testpictures::encode(300, 200, "jpeg", 1, 2));
+    writeBytes(wired.dir / "uciety.jpg", whole.substr(0, whole.size() / 2));
+    // Whole to the header check (its size and end marker are there), broken inside: only the
+    // decode finds it.
+    writeBytes(wired.dir / "popsuty.jpg", whole.substr(0, whole.size() / 2) + "\xFF\xD9");
+    writeBytes(wired.dir / "dobry.jpg", whole);
+    const AuctionProject project = projectWith(
+        "Opis" + img("https://sklep.example.invalid/a.jpg") +
+        img(utf8FromPath(wired.dir / "dobry.jpg")) + "Dalej" +
+        img(utf8FromPath(wired.dir / "maly.jpg")) + img(utf8FromPath(wired.dir / "uciety.jpg")) +
+        "Jeszcze" + img(utf8FromPath(wired.dir / "popsuty.jpg")));
+    for (const bool dryRun : {true, false}) {
+        SCOPED_TRACE(dryRun ? "dry run" : "send");
+        const SendReport report = wired.sender->send(project, GeneratorSettings(), "8", dryRun);
+        EXPECT_EQ(report.outcome, SendOutcome::BadPicture);
+        EXPECT_EQ(exitStatusOf(report.outcome), 3);
+        std::string lines;
+        for (const std::string& line : report.lines)
+            lines += line + "\n";
+        EXPECT_NE(lines.find("maly.jpg\": zdjęcie ma 300 × 200 px, a Allegro chce co najmniej "
+                             "500 px na dłuższym boku.\n"),
+                  std::string::npos)
+            << lines;
+        EXPECT_NE(lines.find("uciety.jpg\": plik jest ucięty"), std::string::npos) << lines;
+        EXPECT_NE(lines.find("popsuty.jpg\": zdjęcie jest ucięte albo uszkodzone"),
+                  std::string::npos)
+            << lines;
+        EXPECT_NE(lines.find("Nic nie wysłano."), std::string::npos);
+    }
+    const json state = wired.state();
+    EXPECT_EQ(state["uploads"].size(), 0U);
+    EXPECT_FALSE(state["patches"].contains("8"));
+    EXPECT_FALSE(wired.sender->hasPrevious("8"));
+}
+#endif
 
 TEST(AllegroSend, A422IsExplainedErrorByErrorWithSectionAndBox) {
     json config = signedInConfig({{"9", {{"patch", {"422"}}}}});

@@ -10,6 +10,10 @@
 #include "model/Cp1250.h"
 #include "storage/ProjectFiles.h"
 
+#ifdef TARGOMAT_TEST_PICTURES
+#include "core/test_pictures_support.h"
+#include "pictures/PictureStep.h"
+#endif
 #include "test_allegro_server.h"
 #include "test_cli_support.h"
 #include "test_storage_support.h"
@@ -200,20 +204,69 @@ TEST(CliAllegroSend, ExitStatusesTellWhatStoppedTheSend) {
     EXPECT_EQ(runCli({"allegro", "send", "1", "--app-dir", (dir / "brak").string()}).exitCode, 2);
 }
 
+#ifdef TARGOMAT_TEST_PICTURES
 TEST(CliAllegroSend, DryRunPrintsTheBodyAndThePicturesWithoutSigningIn) {
     TemporaryDirectory dir;
-    writeProject(dir / "schowek.dk", "Opis<img src=\"/srv/zdjęcia/rower.png\">");
+    std::filesystem::create_directories(dir / "zdjęcia");
+    const std::string picture = (dir / "zdjęcia" / "rower.png").string();
+    const std::string png = testpictures::encode(600, 400, "png", 0x102030, 0x405060, 255);
+    writeBytes(picture, png);
+    writeProject(dir / "schowek.dk", "Opis<img src=\"" + picture + "\">");
     // No server at all: nothing may be asked of the network.
     ServerEnvironment closed("http://127.0.0.1:9");
     const CliRun dry =
         runCli({"allegro", "send", "55", "--dry-run", "--app-dir", dir.path().string()});
     EXPECT_EQ(dry.exitCode, 0) << dry.err;
     const json body = json::parse(dry.out);
-    EXPECT_EQ(body["images"], json::array({"/srv/zdjęcia/rower.png"}));
-    EXPECT_EQ(body["description"]["sections"][1]["items"][0]["url"], "/srv/zdjęcia/rower.png");
-    EXPECT_NE(dry.err.find("Do wgrania: /srv/zdjęcia/rower.png"), std::string::npos);
+    EXPECT_EQ(body["images"], json::array({picture}));
+    EXPECT_EQ(body["description"]["sections"][1]["items"][0]["url"], picture);
+    EXPECT_NE(dry.err.find("Do wgrania: " + picture), std::string::npos);
+    // What the picture becomes; the file itself stays.
+    EXPECT_NE(dry.err.find("rower.png 600×400, " + pictures::sizeText(png.size()) + " → 600×400, "),
+              std::string::npos)
+        << dry.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "allegro"));
+
+    // A picture Allegro would refuse: exit 3, named with its figures, nothing sent.
+    writeBytes(picture, testpictures::encode(300, 200, "png", 1, 2, 255));
+    const CliRun small =
+        runCli({"allegro", "send", "55", "--dry-run", "--app-dir", dir.path().string()});
+    EXPECT_EQ(small.exitCode, 3) << small.err;
+    EXPECT_NE(small.err.find("rower.png\": zdjęcie ma 300 × 200 px"), std::string::npos)
+        << small.err;
+    EXPECT_EQ(small.out, "");
 }
+
+// The window's tick in the command line: --ai-pictures marks the files named, the rest not.
+TEST(CliAllegroSend, AiPicturesAreMarkedInTheUpload) {
+    AllegroTestServer server(signedInDeviceConfig({{"4", json::object()}}));
+    ASSERT_TRUE(server.running());
+    ServerEnvironment environment(server.base());
+    TemporaryDirectory dir;
+    ASSERT_EQ(login(dir.path().string()).exitCode, 0);
+    const std::string made = (dir / "wygenerowane.jpg").string();
+    const std::string taken = (dir / "zdjęcie.jpg").string();
+    writeBytes(made, testpictures::encode(900, 600, "jpeg", 0x808080, 0x202020));
+    writeBytes(taken, testpictures::phonePhoto(900, 600, 6, 0x808080, 0x202020));
+    writeProject(dir / "schowek.dk",
+                 "Opis<img src=\"" + made + "\">Dalej<img src=\"" + taken + "\">");
+    const CliRun sent =
+        runCli({"allegro", "send", "4", "--ai-pictures", made, "--app-dir", dir.path().string()});
+    ASSERT_EQ(sent.exitCode, 0) << sent.err;
+    EXPECT_NE(sent.err.find("zdjęcie.jpg 600×900, "), std::string::npos) << sent.err;
+    EXPECT_NE(sent.err.find(", lokalizacja usunięta\n"), std::string::npos) << sent.err;
+    const json state = server.state();
+    EXPECT_EQ(state["violations"], json::array());
+    ASSERT_EQ(state["uploads"].size(), 2U);
+    EXPECT_EQ(state["uploads"][0]["ai"], true);
+    EXPECT_EQ(state["uploads"][1]["ai"], false);
+    EXPECT_EQ(state["uploads"][1]["width"], 600);
+    EXPECT_EQ(state["uploads"][1]["metadata"], json::array());
+    EXPECT_EQ(runCli({"allegro", "send", "4", "--ai-pictures", "--app-dir", dir.path().string()})
+                  .exitCode,
+              2);
+}
+#endif
 
 // A batch killed while an offer is on its way, then run again: every offer ends up sent, and
 // none that was finished before the kill is sent a second time. A refused offer does not stop

@@ -13,6 +13,7 @@ the system), then serves until POST /_test/stop or two idle minutes.
 """
 
 import base64
+import hashlib
 import json
 import sys
 import threading
@@ -32,7 +33,10 @@ STATE = {
     "requests": [],
     "patches": {},          # offer id -> list of bodies (parsed), every attempt
     "patchCount": {},       # offer id -> attempts
-    "uploads": [],          # {"kind": "link"|"bytes", "url"/"type"/"size", "location"}
+    # {"kind": "link"|"bytes", "url"/"type"/"size", "ai", "location"}; for bytes also the
+    # picture's "width", "height", "metadata" (exif, gps, xmp, icc, iptc, comment, PNG chunks)
+    # and the "sha256" of the bytes
+    "uploads": [],
     "devicePolls": 0,
     "refreshes": [],        # refresh tokens presented
     "operations": {},
@@ -61,6 +65,52 @@ EXPIRE_ONCE = [CONFIG.get("expireAccessOnce", False)]
 
 def violation(text):
     STATE["violations"].append(text)
+
+
+def read_picture(raw):
+    """The type, size and metadata of an uploaded picture, read from its bytes as Allegro's
+    picture server would: JPEG segments up to the scan, PNG chunks up to the pixels."""
+    found = {"type": "", "width": 0, "height": 0, "metadata": []}
+    if raw.startswith(b"\xff\xd8\xff"):
+        found["type"] = "image/jpeg"
+        at = 2
+        while at + 4 <= len(raw) and raw[at] == 0xFF:
+            marker, length = raw[at + 1], int.from_bytes(raw[at + 2:at + 4], "big")
+            body = raw[at + 4:at + 2 + length]
+            if marker == 0xE1 and body.startswith(b"Exif"):
+                found["metadata"].append("exif")
+            elif marker == 0xE1:
+                found["metadata"].append("xmp")
+            elif marker == 0xE2 and body.startswith(b"ICC_PROFILE"):
+                found["metadata"].append("icc")
+            elif marker == 0xED:
+                found["metadata"].append("iptc")
+            elif marker == 0xFE:
+                found["metadata"].append("comment")
+            elif marker in (0xC0, 0xC1, 0xC2) and len(body) >= 5:
+                found["height"] = int.from_bytes(body[1:3], "big")
+                found["width"] = int.from_bytes(body[3:5], "big")
+            if marker == 0xDA:
+                break
+            at += 2 + length
+        if b"GPS" in raw[:at]:
+            found["metadata"].append("gps")
+    elif raw.startswith(b"\x89PNG\r\n\x1a\n"):
+        found["type"] = "image/png"
+        at = 8
+        while at + 8 <= len(raw):
+            length, name = int.from_bytes(raw[at:at + 4], "big"), raw[at + 4:at + 8]
+            if name == b"IHDR":
+                found["width"] = int.from_bytes(raw[at + 8:at + 12], "big")
+                found["height"] = int.from_bytes(raw[at + 12:at + 16], "big")
+            elif name in (b"eXIf", b"tEXt", b"iTXt", b"zTXt", b"iCCP"):
+                found["metadata"].append(name.decode())
+            elif name == b"IDAT":
+                break
+            at += 12 + length
+    elif raw[:4] == b"RIFF" and raw[8:12] == b"WEBP":
+        found["type"] = "image/webp"
+    return found
 
 
 def new_pair():
@@ -167,7 +217,7 @@ class Handler(BaseHTTPRequestHandler):
                     self.answer(200, {"id": "1", "login": CONFIG.get("login", "sprzedawca")})
                 return None
             if path == "/sale/images" and self.command == "POST":
-                return self.upload(raw)
+                return self.upload(raw, urllib.parse.parse_qs(url.query))
             if path == "/sale/offers" and self.command == "GET":
                 return self.offer_list(urllib.parse.parse_qs(url.query))
             parts = path.strip("/").split("/")
@@ -253,26 +303,40 @@ class Handler(BaseHTTPRequestHandler):
         return self.answer(400, {"error": "unsupported_grant_type"},
                            content_type="application/json")
 
-    def upload(self, raw):
+    def upload(self, raw, query):
         content_type = self.headers.get("Content-Type", "")
         if content_type == API_TYPE:
             if not self.bearer_ok(API_TYPE):
                 return None
             try:
-                url = json.loads(raw)["url"]
+                body = json.loads(raw)
+                url = body["url"]
             except (ValueError, KeyError, TypeError):
                 violation("link upload: body %r" % raw[:200])
                 return self.errors(400, "BAD_REQUEST", "Bad body")
+            ai = body.get("isAiCoCreated", False)
+            if not isinstance(ai, bool) or set(body) - {"url", "isAiCoCreated"}:
+                violation("link upload: body %r" % raw[:200])
             if "odrzuc" in url:
                 return self.errors(422, "IMAGE_TOO_SMALL", "Image too small", "url",
                                    "Zdjęcie jest za małe (najmniej 500 px).")
-            kind, detail = "link", {"url": url}
+            kind, detail = "link", {"url": url, "ai": ai is True}
         elif content_type in ("image/jpeg", "image/png", "image/webp"):
             if not self.bearer_ok(content_type):
                 return None
-            if not raw:
-                violation("byte upload: empty body")
-            kind, detail = "bytes", {"type": content_type, "size": len(raw)}
+            ai = query.get("isAiCoCreated", ["false"])
+            if ai not in (["true"], ["false"]) or set(query) - {"isAiCoCreated"}:
+                violation("byte upload: query %r" % query)
+            picture = read_picture(raw)
+            if picture["type"] != content_type:
+                violation("byte upload: %s sent as %s" % (picture["type"], content_type))
+                return self.errors(415, "UNSUPPORTED_MEDIA_TYPE", "Unsupported media type")
+            if 0 < max(picture["width"], picture["height"]) < 500:
+                return self.errors(422, "IMAGE_TOO_SMALL", "Image too small", "",
+                                   "Zdjęcie jest za małe (najmniej 500 px).")
+            kind, detail = "bytes", {"type": content_type, "size": len(raw), "ai": ai == ["true"],
+                                     "sha256": hashlib.sha256(raw).hexdigest()}
+            detail.update(picture)
         else:
             violation("upload: Content-Type %r" % content_type)
             return self.errors(415, "UNSUPPORTED_MEDIA_TYPE", "Unsupported media type")

@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -201,6 +202,7 @@ private slots:
     void slowAnswerLeavesFormUsableAndCancelEndsSend_data();
     void slowAnswerLeavesFormUsableAndCancelEndsSend();
     void chooserShowsRecentAndFoundOffers();
+    void localPicturesAreListedTickedAsAiAndPrepared();
     void chooserHintsAtSearchWhenNothingWasSentYet();
     void aWorkerThatThrowsEndsInTheWindowWithItsReason();
     void after202TheWindowWaitsThenShowsAllegrosChecks_data();
@@ -541,6 +543,77 @@ void AllegroDialogsTest::chooserShowsRecentAndFoundOffers() {
     chooser.accept();
     QVERIFY(chooser.isVisible());
     QVERIFY(!chooser.chosen());
+}
+
+// The form's local pictures are listed with a tick each; a ticked one goes up marked as made by
+// AI, every one as the picture step made it, and the tick is remembered for the file.
+void AllegroDialogsTest::localPicturesAreListedTickedAsAiAndPrepared() {
+    AllegroServer server(signedInConfig({"ok"}));
+    QVERIFY(server.running());
+    SendFixture fixture;
+    signInBeforehand(fixture.path());
+    const QString photo = QString::fromStdU16String((fixture.path() / "kubek.jpg").u16string());
+    const QString drawing = QString::fromStdU16String((fixture.path() / "rysunek.png").u16string());
+    QImage taken(900, 600, QImage::Format_RGB32);
+    taken.fill(Qt::darkBlue);
+    QVERIFY(taken.save(photo, "JPEG"));
+    QImage drawn(700, 500, QImage::Format_ARGB32);
+    drawn.fill(QColor(200, 20, 20, 120));
+    QVERIFY(drawn.save(drawing, "PNG"));
+    QPlainTextEdit* description = fixture.multiLine(QStringLiteral("descriptionEdit"));
+    description->setPlainText(description->toPlainText() + QStringLiteral("<img src=\"%1\">"
+                                                                          "<p>Rysunek</p>"
+                                                                          "<img src=\"%2\">")
+                                                               .arg(photo, drawing));
+
+    AllegroSendDialog* dialog = fixture.openSendWindow();
+    QVERIFY(dialog && QTest::qWaitForWindowExposed(dialog));
+    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("picturesList"));
+    QVERIFY(list->isVisible());
+    const QString tick = QStringLiteral(": zdjęcie wygenerowane lub przerobione przez AI");
+    QCOMPARE(dialog->pictures(), (QStringList{QStringLiteral("kubek.jpg") + tick,
+                                              QStringLiteral("rysunek.png") + tick}));
+    // The drawing ticked as a person does: a click on its line, then Space.
+    QListWidgetItem* drawingItem = list->item(1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(drawingItem).center());
+    QTRY_VERIFY(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Space);
+    QTRY_COMPARE(drawingItem->checkState(), Qt::Checked);
+    QCOMPARE(list->item(0)->checkState(), Qt::Unchecked);
+
+    messages_.confirmAnswers.push_back(true); // "Opublikować zdjęcia z komputera?"
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("sendButton")),
+                      Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->sending(), Patient);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->sending(), Patient);
+    QVERIFY2(dialog->resultText().startsWith(QStringLiteral("Wysłano")),
+             qPrintable(dialog->resultText() + u'\n' + dialog->lines().join(u'\n')));
+    const QStringList lines = dialog->lines();
+    QVERIFY2(lines.filter(QRegularExpression(QStringLiteral(
+                              "^kubek\\.jpg 900×600, \\d+ kB → 900×600, \\d+ kB, bez "
+                              "lokalizacji$")))
+                     .size() == 1,
+             qPrintable(lines.join(u'\n')));
+    const QJsonObject state = server.state();
+    QCOMPARE(state[QStringLiteral("violations")].toArray(), QJsonArray());
+    const QJsonArray uploads = state[QStringLiteral("uploads")].toArray();
+    QCOMPARE(uploads.size(), 2);
+    QCOMPARE(uploads[0][QStringLiteral("type")].toString(), QStringLiteral("image/jpeg"));
+    QCOMPARE(uploads[0][QStringLiteral("ai")].toBool(), false);
+    QCOMPARE(uploads[0][QStringLiteral("metadata")].toArray(), QJsonArray());
+    QCOMPARE(uploads[1][QStringLiteral("type")].toString(), QStringLiteral("image/png"));
+    QCOMPARE(uploads[1][QStringLiteral("ai")].toBool(), true);
+
+    // Closed and opened again, the window still has the drawing ticked.
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("closeButton")),
+                      Qt::LeftButton);
+    QTRY_VERIFY(!dialog->isVisible());
+    dialog = fixture.openSendWindow();
+    QVERIFY(dialog && QTest::qWaitForWindowExposed(dialog));
+    list = dialog->findChild<QListWidget*>(QStringLiteral("picturesList"));
+    QCOMPARE(list->item(1)->checkState(), Qt::Checked);
+    QCOMPARE(list->item(0)->checkState(), Qt::Unchecked);
 }
 
 void AllegroDialogsTest::chooserHintsAtSearchWhenNothingWasSentYet() {
