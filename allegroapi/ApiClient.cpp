@@ -3,6 +3,7 @@
 #include "allegroapi/ApiClient.h"
 
 #include "allegroapi/Environment.h"
+#include "allegroapi/JsonAnswer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,17 +14,6 @@ namespace targomat::allegroapi {
 namespace {
 
 using json = nlohmann::json;
-
-std::string stringOf(const json& object, const char* name) {
-    const auto found = object.find(name);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-std::string withTrace(std::string text, const std::string& trace) {
-    if (!trace.empty())
-        text += " (Trace-Id: " + trace + ")";
-    return text;
-}
 
 // The {"errors":[…]} list of an object: an answer's, or an offer's "validation".
 std::vector<ApiError> errorsIn(const json& object) {
@@ -41,7 +31,7 @@ std::vector<ApiError> errorsIn(const json& object) {
 }
 
 std::vector<ApiError> errorsOf(const std::string& body) {
-    return errorsIn(json::parse(body, nullptr, false));
+    return errorsIn(parseAnswer(body));
 }
 
 std::vector<ApiError> validationErrorsOf(const json& offer) {
@@ -105,6 +95,14 @@ ApiResult rejected(const HttpResponse& response) {
 
 } // namespace
 
+std::optional<HttpRequest> thumbnailRequest(std::string_view address, Environment environment) {
+    if (!isOnPictureHost(address, environment))
+        return std::nullopt;
+    HttpRequest request{"GET", std::string(address), {}, {}, std::chrono::seconds(30)};
+    request.maxAnswer = MaxThumbnail;
+    return request;
+}
+
 bool isOfferId(std::string_view text) {
     return !text.empty() && text.size() <= 20 &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -134,7 +132,8 @@ ApiResult ApiClient::call(HttpRequest request, const CancelFlag* cancel) {
         const HttpResult answer = transport_.send(sent, cancel);
         if (answer.failure == TransportFailure::TooLarge) {
             result.kind = ApiResult::Kind::Unreadable;
-            result.message = "Odpowiedź Allegro nie do przyjęcia: " + describeFailure(answer) + ".";
+            result.traceId = answer.response.traceId();
+            result.message = withTrace(describeFailure(answer) + ".", result.traceId);
             return result;
         }
         if (!answer.ok()) {
@@ -192,7 +191,7 @@ ApiResult ApiClient::login(std::string& login, const CancelFlag* cancel) {
     HttpRequest request{"GET", session_.hosts().api + "/me", {}, {}, limits_.requestTimeout};
     ApiResult result = call(std::move(request), cancel);
     if (result.ok())
-        login = stringOf(json::parse(result.body, nullptr, false), "login");
+        login = stringOf(parseAnswer(result.body), "login");
     return result;
 }
 
@@ -208,7 +207,7 @@ ApiResult ApiClient::offers(std::string_view name, std::size_t limit, std::size_
     totalCount = 0;
     if (!result.ok())
         return result;
-    const json answer = json::parse(result.body, nullptr, false);
+    const json answer = parseAnswer(result.body);
     if (!answer.is_object())
         return result;
     if (const auto total = answer.find("totalCount"); total != answer.end() && total->is_number())
@@ -234,16 +233,18 @@ ApiResult ApiClient::offer(std::string_view id, Offer& offer, const CancelFlag* 
                              limits_.requestTimeout},
                             cancel);
     offer = Offer{std::string(id), {}, {}, {}, {}};
+    // The change sends the gallery and the old description is kept to be restored: an answer
+    // that is not the offer (a portal's page, a field missing, too long) must stop the send,
+    // since acting on it would empty the gallery or save nothing to restore.
+    const std::string what = "Nie można odczytać oferty " + std::string(id) + ": ";
+    if (result.kind == ApiResult::Kind::Unreadable)
+        result.message = what + result.message;
     if (!result.ok())
         return result;
-    // The change sends the gallery and the old description is kept to be restored: an answer
-    // that is not the offer (a portal's page, a field missing) must stop the send, since acting
-    // on it would empty the gallery or save nothing to restore.
-    const std::string what = "Nie można odczytać oferty " + std::string(id) + ": ";
     if (result.status != 200)
         return unreadable(result, what + "nieoczekiwana odpowiedź (HTTP " +
                                       std::to_string(result.status) + ").");
-    const json answer = json::parse(result.body, nullptr, false);
+    const json answer = parseAnswer(result.body);
     if (!answer.is_object())
         return unreadable(result, what + "odpowiedź Allegro nie jest opisem oferty.");
     const auto description = answer.find("description");
@@ -276,7 +277,7 @@ ApiResult readUpload(ApiResult result, Environment environment, Uploaded& upload
     uploaded = {};
     if (!result.ok())
         return result;
-    const json answer = json::parse(result.body, nullptr, false);
+    const json answer = parseAnswer(result.body);
     const std::string location = answer.is_object() ? stringOf(answer, "location") : std::string();
     if (location.empty())
         return unreadable(result, "Allegro nie podało adresu wgranego zdjęcia.");
@@ -415,7 +416,7 @@ ApiResult ApiClient::translations(std::string_view id, std::string_view language
     // The translation's text is saved to be put back later: an answer that is not a list of
     // translations must not be saved as one.
     const std::string what = "Nie można odczytać tłumaczeń oferty " + std::string(id) + ": ";
-    const json answer = json::parse(result.body, nullptr, false);
+    const json answer = parseAnswer(result.body);
     const auto list = answer.is_object() ? answer.find("translations") : answer.end();
     if (!answer.is_object() || list == answer.end() || !list->is_array())
         return unreadable(result, what + "odpowiedź Allegro nie jest listą tłumaczeń.");

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,8 +92,8 @@ struct Limits {
     std::chrono::milliseconds uploadTimeout{std::chrono::seconds(180)};
     // Polling a 202: Allegro may take up to two hours over a change.
     std::chrono::seconds operationTimeout{std::chrono::hours(2)};
-    std::chrono::seconds defaultPollInterval{5}; // a 202 without Retry-After
-    std::chrono::seconds longestPollInterval{60};
+    std::chrono::seconds defaultPollInterval{5};   // a 202 without Retry-After
+    std::chrono::seconds longestPollInterval{120}; // Allegro asks for 5 to 120 s
 };
 
 // Called while a 202's operation is under way, with the time since the change was sent.
@@ -149,6 +150,11 @@ private:
     Waiter& waiter_;
     Limits limits_;
 };
+
+// The request for an offer's first picture in a list: only from the environment's picture host
+// (an address from an answer is not followed elsewhere), at most MaxThumbnail. nullopt for any
+// other address.
+std::optional<HttpRequest> thumbnailRequest(std::string_view address, Environment environment);
 
 // An offer number as Allegro gives them: digits only (it also names a file of the run).
 bool isOfferId(std::string_view text);

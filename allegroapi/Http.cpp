@@ -166,7 +166,8 @@ public:
                              ? TransportFailure::TooLarge
                              : failureOf(code);
         if (result.failure == TransportFailure::TooLarge) {
-            result.response = {};
+            // The headers stay for the Trace-Id; nothing of the body is kept.
+            result.response.body = std::string();
             result.detail = std::to_string(request.maxAnswer / (std::size_t{1024} * 1024)) + " MiB";
             return result;
         }
@@ -267,6 +268,15 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const {
         if (equalsNoCase(key, name))
             return value;
     return std::nullopt;
+}
+
+std::string withTrace(std::string text, std::string_view traceId) {
+    if (!traceId.empty()) {
+        text += " (Trace-Id: ";
+        text += traceId;
+        text += ')';
+    }
+    return text;
 }
 
 std::string describeFailure(const HttpResult& result) {

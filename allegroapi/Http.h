@@ -82,6 +82,9 @@ struct HttpResult {
     bool ok() const { return failure == TransportFailure::None; }
 };
 
+// `text` followed by " (Trace-Id: …)" when there is one, for every message about an answer.
+std::string withTrace(std::string text, std::string_view traceId);
+
 // "przekroczony czas oczekiwania na odpowiedź (…)": a failed request in Polish.
 std::string describeFailure(const HttpResult& result);
 

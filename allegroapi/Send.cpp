@@ -4,6 +4,7 @@
 
 #include "allegroapi/Send.h"
 
+#include "allegroapi/JsonAnswer.h"
 #include "allegroapi/ContentDigest.h"
 #include "allegroapi/LocalPicture.h"
 #include "marketplace/AllegroRules.h"
@@ -17,7 +18,6 @@
 #include <charconv>
 #include <chrono>
 #include <ctime>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -170,12 +170,20 @@ void substitute(allegro::Description& description, const Prepared& prepared,
         replace(url);
 }
 
-// A number of an error's path, within `bound`; nullopt for anything else.
-std::optional<std::size_t> indexOf(const std::string& digits, std::size_t bound) {
-    std::size_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size() || value >= bound)
+// `start`, a number below `bound` and "]" at the beginning of `rest`, which moves past them;
+// nullopt for anything else. Read by hand rather than with std::regex, whose matcher recurses
+// once per character of a path that may be as long as a server likes.
+std::optional<std::size_t> bracketedIndex(std::string_view& rest, std::string_view start,
+                                          std::size_t bound) {
+    if (!startsWith(rest, start))
         return std::nullopt;
+    const char* begin = rest.data() + start.size();
+    const char* end = rest.data() + rest.size();
+    std::size_t value = 0;
+    const auto [after, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || after == begin || after == end || *after != ']' || value >= bound)
+        return std::nullopt;
+    rest.remove_prefix(static_cast<std::size_t>(after + 1 - rest.data()));
     return value;
 }
 
@@ -250,7 +258,7 @@ SendOutcome outcomeOf(const ApiResult& result) {
 }
 
 std::string firstWords(const std::string& sectionsJson, std::size_t words) {
-    const json sections = json::parse(sectionsJson, nullptr, false);
+    const json sections = parseAnswer(sectionsJson);
     if (!sections.is_object() || !sections.contains("sections") || !sections["sections"].is_array())
         return {};
     std::string text;
@@ -553,29 +561,31 @@ std::vector<std::string> mergedImages(const std::vector<std::string>& current,
 
 std::vector<std::string> describeErrors(const std::vector<ApiError>& errors,
                                         const std::vector<std::vector<std::string>>& boxes) {
-    // A translation's paths run through "description.translation".
-    static const std::regex ItemPath(
-        R"(^description\.(?:translation\.)?sections\[(\d+)\](?:\.items\[(\d+)\])?)");
     std::vector<std::string> lines;
     for (const ApiError& error : errors) {
         const std::string text = !error.userMessage.empty() ? error.userMessage
                                  : !error.message.empty()   ? error.message
                                                             : error.code;
-        std::smatch match;
         std::string where = error.path.empty() ? "oferta" : error.path;
-        if (std::regex_search(error.path, match, ItemPath)) {
-            // A number past the description names no place in it: the path stays as written.
-            const std::optional<std::size_t> section = indexOf(match[1].str(), rules::MaxSections);
-            if (!match[2].matched && section) {
-                where = "sekcja " + std::to_string(*section + 1);
-            } else if (section) {
-                if (const std::optional<std::size_t> item =
-                        indexOf(match[2].str(), rules::MaxItemsInSection)) {
-                    where = "sekcja " + std::to_string(*section + 1) + ", element " +
-                            std::to_string(*item + 1);
-                    if (*section < boxes.size() && *item < boxes[*section].size())
-                        where += " (" + boxes[*section][*item] + ")";
-                }
+        // "description.sections[S]" or "description.sections[S].items[I]", then anything; a
+        // translation's paths run through "description.translation.sections". A number past the
+        // description names no place in it: the path stays as written.
+        std::string_view rest = error.path;
+        if (startsWith(rest, "description.translation."))
+            rest.remove_prefix(std::string_view("description.translation").size());
+        else if (startsWith(rest, "description."))
+            rest.remove_prefix(std::string_view("description").size());
+        const std::optional<std::size_t> section =
+            bracketedIndex(rest, ".sections[", rules::MaxSections);
+        if (section && !startsWith(rest, ".items[")) {
+            where = "sekcja " + std::to_string(*section + 1);
+        } else if (section) {
+            if (const std::optional<std::size_t> item =
+                    bracketedIndex(rest, ".items[", rules::MaxItemsInSection)) {
+                where = "sekcja " + std::to_string(*section + 1) + ", element " +
+                        std::to_string(*item + 1);
+                if (*section < boxes.size() && *item < boxes[*section].size())
+                    where += " (" + boxes[*section][*item] + ")";
             }
         }
         where += ": ";
@@ -614,10 +624,6 @@ void reportErrors(SendReport& result, const std::string& heading,
     result.lines.push_back(heading);
     for (std::string& line : describeErrors(errors, boxes))
         result.lines.push_back(std::move(line));
-}
-
-std::string traced(const std::string& trace) {
-    return trace.empty() ? std::string() : " (Trace-Id: " + trace + ")";
 }
 
 } // namespace
@@ -788,10 +794,11 @@ SendReport Sender::sendTo(const AuctionProject& project, const GeneratorSettings
         if (!patched.ok()) {
             result.outcome = outcomeOf(patched);
             if (patched.status == 422 && !patched.errors.empty())
-                reportErrors(result,
-                             "Allegro odrzuciło tłumaczenie oferty " + offerId +
-                                 traced(patched.traceId) + ":",
-                             patched.errors, prepared.boxes);
+                reportErrors(
+                    result,
+                    withTrace("Allegro odrzuciło tłumaczenie oferty " + offerId, patched.traceId) +
+                        ":",
+                    patched.errors, prepared.boxes);
             else
                 result.lines.push_back("Oferta " + offerId + ": " + patched.message);
             return result;
@@ -816,7 +823,7 @@ SendReport Sender::sendTo(const AuctionProject& project, const GeneratorSettings
         json saved = {{"offer", offerId},
                       {"name", offer.name},
                       {"savedAt", isoUtc(std::time(nullptr)) + "Z"},
-                      {"description", json::parse(offer.descriptionJson, nullptr, false)},
+                      {"description", parseAnswer(offer.descriptionJson)},
                       {"images", offer.images}};
         if (FileStatus written = run_.saveAllegroFile(previous, saved.dump(1) + "\n"); !written)
             return failed(result, SendOutcome::FileFailure,
@@ -825,10 +832,14 @@ SendReport Sender::sendTo(const AuctionProject& project, const GeneratorSettings
 
     report(progress, Progress::Step::Sending, "Wysyłanie opisu");
     bool processed = false;
+    std::optional<std::size_t> shownMinutes; // once a minute, however often Allegro is asked
     const ApiResult patched = client_->patchOffer(
         offerId, result.body, cancel,
-        [&progress](std::chrono::seconds elapsed) {
+        [&progress, &shownMinutes](std::chrono::seconds elapsed) {
             const auto minutes = static_cast<std::size_t>(elapsed.count() / 60);
+            if (shownMinutes == minutes)
+                return;
+            shownMinutes = minutes;
             report(progress, Progress::Step::Processing,
                    "Allegro jeszcze przetwarza zmianę (" + std::to_string(minutes) + " min)",
                    minutes);
@@ -838,7 +849,8 @@ SendReport Sender::sendTo(const AuctionProject& project, const GeneratorSettings
         result.outcome = outcomeOf(patched);
         if (patched.status == 422 && !patched.errors.empty())
             reportErrors(result,
-                         "Allegro odrzuciło opis oferty " + offerId + traced(patched.traceId) + ":",
+                         withTrace("Allegro odrzuciło opis oferty " + offerId, patched.traceId) +
+                             ":",
                          patched.errors, prepared.boxes);
         else
             result.lines.push_back("Oferta " + offerId + ": " + patched.message);
@@ -915,7 +927,7 @@ SendOutcome Sender::saveTranslation(const std::string& offerId, const std::strin
                   {"savedAt", isoUtc(std::time(nullptr)) + "Z"},
                   {"type", kindKey(known ? current->description : TranslationKind::None)},
                   {"description", known && !current->descriptionJson.empty()
-                                      ? json::parse(current->descriptionJson, nullptr, false)
+                                      ? parseAnswer(current->descriptionJson)
                                       : json()}};
     if (FileStatus written = run_.saveAllegroFile(file, saved.dump(1) + "\n"); !written) {
         result.lines.push_back(written.messageUtf8());
@@ -983,7 +995,7 @@ SendReport Sender::restoreTranslation(const std::string& offerId, const std::str
             files::previousTranslation(environment_, offerId, language), content);
         !read)
         return failed(result, SendOutcome::FileFailure, read.messageUtf8());
-    const json saved = json::parse(content, nullptr, false);
+    const json saved = parseAnswer(content);
     if (!saved.is_object() || !saved.contains("type") || !saved["type"].is_string())
         return failed(result, SendOutcome::FileFailure,
                       "Zapisane poprzednie tłumaczenie nie daje się odczytać; nic nie wysłano.");
@@ -1021,7 +1033,7 @@ SendReport Sender::restoreDescription(const std::string& offerId, const CancelFl
     if (FileStatus read = run_.readAllegroFile(files::previous(environment_, offerId), content);
         !read)
         return failed(result, SendOutcome::FileFailure, read.messageUtf8());
-    const json saved = json::parse(content, nullptr, false);
+    const json saved = parseAnswer(content);
     // A file without sections would blank the offer.
     const json* description = nullptr;
     if (saved.is_object())

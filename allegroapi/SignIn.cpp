@@ -3,6 +3,8 @@
 
 #include "allegroapi/SignIn.h"
 
+#include "allegroapi/JsonAnswer.h"
+
 #include <nlohmann/json.hpp>
 
 #include <ctime>
@@ -38,13 +40,8 @@ HttpRequest signInRequest(const Hosts& hosts, std::string_view path, const Appli
 }
 
 json parsed(const std::string& body) {
-    json value = json::parse(body, nullptr, false);
+    json value = parseAnswer(body);
     return value.is_object() ? value : json::object();
-}
-
-std::string stringOf(const json& object, const char* name) {
-    const auto found = object.find(name);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
 std::int64_t numberOf(const json& object, const char* name, std::int64_t fallback) {
@@ -54,9 +51,7 @@ std::int64_t numberOf(const json& object, const char* name, std::int64_t fallbac
 }
 
 std::string withTrace(std::string text, const HttpResponse& response) {
-    if (const std::string trace = response.traceId(); !trace.empty())
-        text += " (Trace-Id: " + trace + ")";
-    return text;
+    return allegroapi::withTrace(std::move(text), response.traceId());
 }
 
 // A token answer; false when it holds no pair.

@@ -203,15 +203,18 @@ void OfferChooser::loadPictures() {
     if (pictures.empty())
         return;
     std::shared_ptr<allegroapi::Transport> transport = connection_.transport();
+    const allegroapi::Environment environment = connection_.environment();
     // A picture that cannot be read leaves its row without one, whatever went wrong.
     pictureWorker_.start<bool>(
-        [transport, pictures = std::move(pictures)](const WorkRun& run) {
+        [transport, environment, pictures = std::move(pictures)](const WorkRun& run) {
             for (const auto& [item, address] : pictures) {
                 if (run.cancelled())
                     break;
-                const allegroapi::HttpRequest request{
-                    "GET", address, {}, {}, std::chrono::seconds(30)};
-                const allegroapi::HttpResult got = transport->send(request, &run.cancelFlag());
+                const std::optional<allegroapi::HttpRequest> request =
+                    allegroapi::thumbnailRequest(address, environment);
+                if (!request)
+                    continue;
+                const allegroapi::HttpResult got = transport->send(*request, &run.cancelFlag());
                 if (!got.ok() || got.response.status != 200)
                     continue;
                 QImage image;

@@ -55,10 +55,17 @@ public:
         return nlohmann::json::parse(result.response.body, nullptr, false);
     }
 
+    // Settings of the configuration changed while the server runs (e.g. a port known only now).
+    void configure(const nlohmann::json& settings) const {
+        (void)request("POST", "/_test/config", settings.dump());
+    }
+
 private:
-    allegroapi::HttpResult request(const std::string& method, const std::string& path) const {
+    allegroapi::HttpResult request(const std::string& method, const std::string& path,
+                                   std::string body = {}) const {
         std::unique_ptr<allegroapi::Transport> transport = allegroapi::makeCurlTransport();
-        return transport->send({method, base_ + path, {}, {}, std::chrono::seconds(10)}, nullptr);
+        return transport->send(
+            {method, base_ + path, {}, std::move(body), std::chrono::seconds(10)}, nullptr);
     }
 
     TemporaryDirectory dir_;

@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -36,14 +37,18 @@ using namespace targomat::allegroapi;
 inline const std::string GalleryPicture = "https://a.allegroimg.com/original/11aa01/galeria.jpg";
 inline const std::string AllegroPicture = "https://a.allegroimg.com/original/22bb02/rower.jpg";
 
-// Answers every wait at once and remembers how long it was asked to wait.
+// Answers every wait at once, remembers how long it was asked to wait and moves its clock on by
+// as much, so hours of waiting pass at once.
 class RecordingWaiter final : public Waiter {
 public:
     bool wait(std::chrono::milliseconds duration, const CancelFlag* cancel) override {
         waits.push_back(duration);
+        clock += duration;
         return cancel == nullptr || !cancel->cancelled();
     }
+    std::chrono::steady_clock::time_point now() const override { return clock; }
     std::vector<std::chrono::milliseconds> waits;
+    std::chrono::steady_clock::time_point clock = std::chrono::steady_clock::now();
 };
 
 // A run of its own, a file secret store, and the client wired to the test server.
@@ -60,15 +65,17 @@ struct Wired {
     std::unique_ptr<ApiClient> client;
     std::unique_ptr<Sender> sender;
 
-    explicit Wired(json config, Limits limits = {}) : server(std::move(config)) {
+    explicit Wired(json config, Limits limits = {},
+                   Environment environment = Environment::Production)
+        : server(std::move(config)) {
         EXPECT_TRUE(server.running());
         EXPECT_TRUE(run.start(dir.path(), RunState::MissingFiles::ReadAsEmpty).empty());
         store = openFileSecretStore(run);
-        account = std::make_unique<Account>(*store, Environment::Production);
+        account = std::make_unique<Account>(*store, environment);
         hosts = {server.base(), server.base(), server.base()};
         session = std::make_unique<Session>(*transport, hosts, *account);
         client = std::make_unique<ApiClient>(*transport, *session, waiter, limits);
-        sender = std::make_unique<Sender>(run, client.get(), Environment::Production);
+        sender = std::make_unique<Sender>(run, client.get(), environment);
     }
     // As after a sign-in: the application and the pair the server knows as "A0"/"R0".
     void signIn() {

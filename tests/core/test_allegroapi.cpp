@@ -29,6 +29,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -65,6 +66,13 @@ TEST(AllegroEnvironment, OverridesAcceptHttpsAndLoopbackHttpOnly) {
         {"http://127.0.0.1.example.invalid", false},
         {"http://localhost@example.invalid", false},
         {"ftp://127.0.0.1", false},
+        // Parsed, not compared as text: a user part hides the real host, and the case or a
+        // final dot of a host change nothing.
+        {"http://localhost:1@127.0.0.2:8099", false},
+        {"http://127.0.0.1:8080@example.invalid", false},
+        {"https://user:secret@api.example.invalid", false},
+        {"HTTP://LOCALHOST.:8080", true},
+        {"http://localhost.example.invalid", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -169,6 +177,42 @@ TEST(AllegroSession, A401RefreshesOnceStoresTheNewPairFirstAndTheOldOneIsDead) {
     EXPECT_EQ(token.status, Session::Status::NotSignedIn);
     EXPECT_NE(token.message.find("zaloguj się ponownie"), std::string::npos) << token.message;
     EXPECT_EQ(wired.state()["violations"], json::array());
+}
+
+TEST(AllegroSession, ATokenIsRefreshedAMinuteBeforeItRunsOut) {
+    Wired wired(signedInConfig(json::object()));
+    wired.signIn(); // runs out in an hour
+    std::string login;
+    wired.session->setClock([] { return std::int64_t{std::time(nullptr)} + 3600 - 120; });
+    ASSERT_TRUE(wired.client->login(login).ok());
+    EXPECT_EQ(wired.state()["refreshes"], json::array());
+    wired.session->setClock([] { return std::int64_t{std::time(nullptr)} + 3600 - 30; });
+    ASSERT_TRUE(wired.client->login(login).ok());
+    EXPECT_EQ(wired.state()["refreshes"], json::array({"R0"}));
+}
+
+TEST(AllegroHttp, TheTransportChecksEveryAddressItselfAndFollowsNoRedirect) {
+    AllegroTestServer server(signedInConfig({{"3", {{"get", {"redirect"}}}}}));
+    ASSERT_TRUE(server.running());
+    const std::string port = server.base().substr(server.base().rfind(':') + 1);
+    std::unique_ptr<Transport> transport = makeCurlTransport();
+    for (const std::string& url :
+         {"http://localhost:1@127.0.0.1:" + port + "/me", "http://127.0.0.2:" + port + "/me"}) {
+        const HttpResult refused = transport->send({"GET", url, {}, {}}, nullptr);
+        EXPECT_EQ(refused.failure, TransportFailure::Refused) << url;
+    }
+    const HttpResult redirect = transport->send({"GET",
+                                                 server.base() + "/sale/product-offers/3",
+                                                 {{"Authorization", "Bearer A0"},
+                                                  {"Accept", std::string(ApiMediaType)},
+                                                  {"Accept-Language", "pl-PL"}},
+                                                 {}},
+                                                nullptr);
+    ASSERT_TRUE(redirect.ok()) << redirect.detail;
+    EXPECT_EQ(redirect.response.status, 302);
+    const json state = server.state();
+    EXPECT_EQ(state["requests"].size(), 2U); // the redirect and this look; nothing else
+    EXPECT_EQ(state["violations"], json::array());
 }
 
 TEST(AllegroSession, AnExpiredTokenIsRefreshedBeforeTheCallAndNoTokensMeansSignIn) {
@@ -601,10 +645,248 @@ TEST(AllegroSend, ErrorPathsOutsideTheDescriptionAreNamedAsAllegroWroteThem) {
     const std::vector<std::vector<std::string>> boxes = {{"Nagłówek główny"}, {"Opis", "Opis"}};
     EXPECT_EQ(describeErrors({{"E", "m", "description.sections[1].items[1].url", ""},
                               {"E", "m", "description.sections[4]", "Za dużo"},
-                              {"E", "", "", "Oferta zablokowana"}},
+                              {"E", "", "", "Oferta zablokowana"},
+                              // Numbers no description reaches, past 2^64 too: named as written.
+                              {"E", "", "description.sections[99999999999999999999999]", "a"},
+                              {"E", "", "description.sections[1].items[18446744073709551617]", "b"},
+                              {"E", "", "description.sections[0].items[7]", "c"}},
                              boxes),
               (std::vector<std::string>{"sekcja 2, element 2 (Opis): m", "sekcja 5: Za dużo",
-                                        "oferta: Oferta zablokowana"}));
+                                        "oferta: Oferta zablokowana",
+                                        "description.sections[99999999999999999999999]: a",
+                                        "description.sections[1].items[18446744073709551617]: b",
+                                        "description.sections[0].items[7]: c"}));
+    // A path as long as a server likes is read in one pass.
+    const std::string endless = "description.sections[" + std::string(1000000, '9') + "]";
+    EXPECT_EQ(describeErrors({{"E", "", endless, "d"}}, boxes),
+              std::vector<std::string>{endless + ": d"});
+}
+
+// The answer to the offer's GET must be the offer: anything else stops the send before any
+// upload, change or saved description, since the PATCH would replace the gallery with what it
+// carries and "restore" would have nothing to put back.
+TEST(AllegroSend, AnAnswerThatIsNotTheOfferStopsTheSendBeforeAnything) {
+    const struct {
+        const char* mode;
+        std::string line;
+    } cases[] = {
+        {"html", "odpowiedź Allegro nie jest opisem oferty. (Trace-Id: trace-"},
+        {"noImages", "brak zdjęć oferty. (Trace-Id: trace-"},
+        {"noDescription", "brak opisu oferty. (Trace-Id: trace-"},
+        {"huge", "odpowiedź serwera przekracza 16 MiB; przerwano ją. (Trace-Id: trace-"},
+        {"bomb", "odpowiedź serwera przekracza 16 MiB; przerwano ją."},
+        {"redirect", "nieoczekiwana odpowiedź (HTTP 302)."},
+        {"deep", "odpowiedź Allegro nie jest opisem oferty."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Wired wired(signedInConfig({{"8", {{"images", {GalleryPicture}}, {"get", {c.mode}}}}}));
+        wired.signIn();
+        writeBytes(wired.dir / "a.png", pngBytes());
+        const SendReport report =
+            wired.sender->send(projectWith("Opis" + img("https://sklep.example.invalid/a.jpg") +
+                                           img(utf8FromPath(wired.dir / "a.png"))),
+                               GeneratorSettings(), "8", false);
+        EXPECT_EQ(report.outcome, SendOutcome::Unreadable);
+        EXPECT_EQ(exitStatusOf(report.outcome), 6);
+        ASSERT_FALSE(report.lines.empty());
+        EXPECT_NE(report.lines.back().find("Nie można odczytać oferty 8: "), std::string::npos)
+            << report.lines.back();
+        EXPECT_NE(report.lines.back().find(c.line), std::string::npos) << report.lines.back();
+        const json state = wired.state();
+        EXPECT_EQ(state["uploads"].size(), 0U);
+        EXPECT_FALSE(state["patches"].contains("8"));
+        EXPECT_EQ(state["violations"], json::array());
+        EXPECT_FALSE(wired.sender->hasPrevious("8"));
+    }
+}
+
+// "Przywróć poprzedni opis" never blanks an offer with a saved file that holds no sections.
+TEST(AllegroSend, ARestoreWithoutSectionsIsRefused) {
+    Wired wired(signedInConfig({{"8", json::object()}}));
+    wired.signIn();
+    for (const char* saved : {R"({"description":{"sections":[]},"images":[]})",
+                              R"({"description":{},"images":[]})", R"({"description":null})"}) {
+        ASSERT_TRUE(wired.run.saveAllegroFile("poprzednie/production-8.json", saved).ok());
+        const SendReport restored = wired.sender->restorePrevious("8");
+        EXPECT_EQ(restored.outcome, SendOutcome::FileFailure) << saved;
+        EXPECT_NE(::testing::PrintToString(restored.lines).find("nie ma żadnej sekcji"),
+                  std::string::npos);
+    }
+    EXPECT_FALSE(wired.state()["patches"].contains("8"));
+}
+
+// An upload's answer pointing off the picture host is neither put on the offer nor remembered.
+TEST(AllegroSend, AnUploadAnsweredOnAnotherHostIsAnErrorNamingThePicture) {
+    json config = signedInConfig({{"8", json::object()}});
+    config["pictureHost"] = "evil.example.com";
+    Wired wired(config);
+    wired.signIn();
+    const std::string picture = "https://sklep.example.invalid/rower.jpg";
+    const SendReport report =
+        wired.sender->send(projectWith("Opis" + img(picture)), GeneratorSettings(), "8", false);
+    EXPECT_EQ(report.outcome, SendOutcome::Unreadable);
+    EXPECT_NE(::testing::PrintToString(report.lines)
+                  .find("Zdjęcie \"" + picture +
+                        "\": Allegro podało adres wgranego zdjęcia spoza serwera zdjęć "
+                        "https://a.allegroimg.com/."),
+              std::string::npos)
+        << ::testing::PrintToString(report.lines);
+    EXPECT_FALSE(wired.state()["patches"].contains("8"));
+    std::string remembered;
+    (void)wired.run.readAllegroFile("zdjecia.tsv", remembered);
+    EXPECT_EQ(remembered.find("evil"), std::string::npos) << remembered;
+}
+
+// The sandbox's pictures live on its own host: they are kept, and a production picture is
+// uploaded by link like any other; the remembered addresses are the sandbox's own.
+TEST(AllegroSend, TheSandboxHasItsOwnPictureHost) {
+    json config = signedInConfig({{"8", json::object()}});
+    config["pictureHost"] = "a.allegroimg.allegrosandbox.pl";
+    Wired wired(config, {}, Environment::Sandbox);
+    wired.signIn();
+    const std::string sandboxPicture = "https://a.allegroimg.allegrosandbox.pl/original/1/a.jpg";
+    const SendReport report =
+        wired.sender->send(projectWith("Opis" + img(sandboxPicture) + img(AllegroPicture)),
+                           GeneratorSettings(), "8", false);
+    ASSERT_EQ(report.outcome, SendOutcome::Sent) << ::testing::PrintToString(report.lines);
+    EXPECT_EQ(report.offerPage, "https://allegro.pl.allegrosandbox.pl/oferta/8");
+    const json state = wired.state();
+    ASSERT_EQ(state["uploads"].size(), 1U);
+    EXPECT_EQ(state["uploads"][0]["url"], AllegroPicture);
+    for (const json& image : state["patches"]["8"][0]["images"])
+        EXPECT_TRUE(image.get<std::string>().starts_with(
+            "https://a.allegroimg.allegrosandbox.pl/original/"))
+            << image;
+    EXPECT_TRUE(std::filesystem::exists(wired.run.allegroFile("zdjecia-sandbox.tsv")));
+    EXPECT_FALSE(std::filesystem::exists(wired.run.allegroFile("zdjecia.tsv")));
+}
+
+// After a 202 the operation is followed for up to two hours, its progress shown by the minute, and
+// then the offer is read: only an offer without validation errors counts as sent.
+TEST(AllegroSend, A202IsFollowedToItsEndAndTheOfferIsCheckedAfterwards) {
+    const struct {
+        const char* name;
+        int polls;            // 202s of the operation before it ends
+        const char* afterGet; // how the offer reads once the operation ended
+        SendOutcome outcome;
+        std::string line;
+        std::string lastStep;
+    } cases[] = {
+        {"done after half an hour", 90, "ok", SendOutcome::Sent, "",
+         "Allegro jeszcze przetwarza zmianę (30 min)"},
+        {"done with validation errors", 3, "validation", SendOutcome::Refused,
+         "sekcja 1, element 1 (Nagłówek główny, Nagłówek tabeli z  opisiem, Opis sprzedawanego "
+         "przedmiotu): Opis zawiera dane kontaktowe.",
+         "Allegro jeszcze przetwarza zmianę (1 min)"},
+        {"not done in two hours", 1000, "ok", SendOutcome::Network, "w wyznaczonym czasie",
+         "Allegro jeszcze przetwarza zmianę (119 min)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json config = signedInConfig({{"8", {{"patch", {"202"}}, {"get", {"ok", c.afterGet}}}}});
+        config["operationPolls"] = c.polls;
+        config["operationRetryAfter"] = 20; // three polls a minute, one line a minute
+        config["validationErrors"] =
+            json::array({{{"path", "description.sections[0].items[0].content"},
+                          {"userMessage", "Opis zawiera dane kontaktowe."}}});
+        Wired wired(config);
+        wired.signIn();
+        std::vector<std::string> steps;
+        const SendReport report = wired.sender->send(
+            projectWith("Opis"), GeneratorSettings(), "8", false, [&steps](const Progress& step) {
+                if (step.step == Progress::Step::Processing)
+                    steps.push_back(step.text);
+            });
+        EXPECT_EQ(report.outcome, c.outcome) << ::testing::PrintToString(report.lines);
+        ASSERT_FALSE(steps.empty());
+        EXPECT_EQ(steps.front(), "Allegro jeszcze przetwarza zmianę (0 min)");
+        EXPECT_EQ(steps.back(), c.lastStep);
+        EXPECT_EQ(std::set<std::string>(steps.begin(), steps.end()).size(), steps.size());
+        EXPECT_NE(::testing::PrintToString(report.lines).find(c.line), std::string::npos)
+            << ::testing::PrintToString(report.lines);
+        EXPECT_EQ(wired.state()["violations"], json::array());
+    }
+}
+
+TEST(AllegroSend, ACancelWhileAllegroProcessesEndsTheWait) {
+    json config = signedInConfig({{"8", {{"patch", {"202"}}}}});
+    config["operationPolls"] = 1000;
+    config["operationRetryAfter"] = 60;
+    Wired wired(config);
+    wired.signIn();
+    CancelFlag cancel;
+    const SendReport report = wired.sender->send(
+        projectWith("Opis"), GeneratorSettings(), "8", false,
+        [&cancel](const Progress& step) {
+            if (step.step == Progress::Step::Processing && step.done >= 3)
+                cancel.cancel();
+        },
+        &cancel);
+    EXPECT_EQ(report.outcome, SendOutcome::Cancelled);
+    EXPECT_NE(::testing::PrintToString(report.lines).find("Allegro mogło już zmienić ofertę"),
+              std::string::npos);
+    EXPECT_LE(wired.waiter.waits.size(), 5U);
+}
+
+// The operation of a 202 is asked after on the API host only: scheme, host and port compared, so
+// neither another port nor a user part leads the token elsewhere; the spelling of the host does
+// not matter.
+TEST(AllegroSend, A202sOperationStaysOnTheApiHost) {
+    const struct {
+        const char* name;
+        std::string base; // "{port}" stands for the server's port
+        bool followed;
+    } cases[] = {
+        {"the API host", "", true},
+        {"the API host in capitals", "HTTP://127.0.0.1:{port}", true},
+        {"another port", "http://127.0.0.1:{other}", false},
+        {"a user part", "http://127.0.0.1:{port}@127.0.0.2:{port}", false},
+        {"another scheme", "https://127.0.0.1:{port}", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AllegroTestServer probe(json::object()); // its port is surely not the server's
+        json config = signedInConfig({{"8", {{"patch", {"202"}}}}});
+        config["operationPolls"] = 0;
+        Wired wired(std::move(config));
+        const std::string port = wired.server.base().substr(wired.server.base().rfind(':') + 1);
+        const std::string other = probe.base().substr(probe.base().rfind(':') + 1);
+        std::string base = c.base;
+        for (std::size_t at; (at = base.find("{port}")) != std::string::npos;)
+            base.replace(at, 6, port);
+        for (std::size_t at; (at = base.find("{other}")) != std::string::npos;)
+            base.replace(at, 7, other);
+        wired.server.configure({{"operationBase", base}});
+        wired.signIn();
+        const SendReport report =
+            wired.sender->send(projectWith("Opis"), GeneratorSettings(), "8", false);
+        EXPECT_EQ(report.outcome, c.followed ? SendOutcome::Sent : SendOutcome::Network)
+            << ::testing::PrintToString(report.lines);
+        const json state = wired.state();
+        std::size_t polls = 0;
+        for (const json& request : state["requests"])
+            polls += request["path"].get<std::string>().find("/operations/") != std::string::npos;
+        EXPECT_EQ(polls, c.followed ? 1U : 0U);
+        EXPECT_EQ(probe.state()["requests"].size(), 1U); // its own state only
+    }
+}
+
+// A seller's own picture that looks like a placeholder of a picture still to upload stays as it
+// is, and the picture to upload gets its own address.
+TEST(AllegroSend, APictureLikeAPlaceholderIsTheSellersOwn) {
+    Wired wired(signedInConfig({{"8", json::object()}}));
+    wired.signIn();
+    const std::string lookalike =
+        "https://a.allegroimg.com/original/000000/" + std::string(32, '0');
+    const std::string linked = "https://sklep.example.invalid/rower.jpg";
+    const SendReport report = wired.sender->send(projectWith(img(lookalike) + img(linked)),
+                                                 GeneratorSettings(), "8", false);
+    ASSERT_EQ(report.outcome, SendOutcome::Sent) << ::testing::PrintToString(report.lines);
+    const json state = wired.state();
+    ASSERT_EQ(state["uploads"].size(), 1U);
+    EXPECT_EQ(state["patches"]["8"][0]["images"],
+              json::array({lookalike, state["uploads"][0]["location"]}));
 }
 
 // Allegro's sentence ends with its own full stop, which the program does not double; a text
@@ -689,8 +971,15 @@ TEST(AllegroPictures, SourcesPerEnvironmentAndLocalPaths) {
         {"x.jpg", P, PictureSource::Unusable},
         {"data:image/png;base64,AAAA", P, PictureSource::Unusable},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(pictureSource(c.address, c.environment), c.source) << c.address;
+        // A thumbnail of the offer list is fetched from the picture host only, and bounded.
+        const std::optional<HttpRequest> thumbnail = thumbnailRequest(c.address, c.environment);
+        EXPECT_EQ(thumbnail.has_value(), c.source == PictureSource::Allegro) << c.address;
+        if (thumbnail) {
+            EXPECT_EQ(thumbnail->maxAnswer, MaxThumbnail);
+        }
+    }
     EXPECT_EQ(localPicturePath("file:///home/moje%20zdj%C4%99cia/x.jpg"),
               "/home/moje zdjęcia/x.jpg");
     EXPECT_EQ(localPicturePath("file://localhost/tmp/x.jpg"), "/tmp/x.jpg");

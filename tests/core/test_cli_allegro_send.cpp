@@ -179,9 +179,19 @@ TEST(CliAllegroSend, ExitStatusesTellWhatStoppedTheSend) {
     std::vector<std::string> gallery(16, "https://a.allegroimg.com/original/00/g.jpg");
     for (std::size_t i = 0; i < gallery.size(); ++i)
         gallery[i] += std::to_string(i);
-    json config = signedInDeviceConfig(
-        {{"1", json::object()}, {"2", {{"patch", {"422"}}}}, {"3", {{"images", gallery}}}});
+    json hugeIndex =
+        json::array({{{"path", "description.sections[99999999999999999999999].items[0]"},
+                      {"userMessage", "Zła sekcja."}}});
+    json config =
+        signedInDeviceConfig({{"1", json::object()},
+                              {"2", {{"patch", {"422"}}}},
+                              {"3", {{"images", gallery}}},
+                              {"4", {{"get", {"html"}}}},
+                              {"5", {{"patch", {"422"}}, {"errors422", hugeIndex}}},
+                              {"6", {{"patch", {"202"}}, {"get", {"ok", "validation"}}}}});
     config["errors422"] = errors;
+    config["validationErrors"] = json::array({{{"path", "description.sections[0].items[0].content"},
+                                               {"userMessage", "Opis zawiera dane kontaktowe."}}});
     AllegroTestServer server(config);
     ASSERT_TRUE(server.running());
     ServerEnvironment environment(server.base());
@@ -200,6 +210,31 @@ TEST(CliAllegroSend, ExitStatusesTellWhatStoppedTheSend) {
     EXPECT_EQ(over.exitCode, 3);
     EXPECT_NE(over.err.find("najwyżej 16"), std::string::npos) << over.err;
     EXPECT_FALSE(server.state()["patches"].contains("3"));
+    // Whatever Allegro's answer holds, each ends in its own status and never in a crash.
+    const CliRun portal = runCli({"allegro", "send", "4", "--app-dir", dir.path().string()});
+    EXPECT_EQ(portal.exitCode, 6);
+    EXPECT_NE(portal.err.find("Nie można odczytać oferty 4: odpowiedź Allegro nie jest opisem "
+                              "oferty. (Trace-Id: trace-"),
+              std::string::npos)
+        << portal.err;
+    const CliRun past = runCli({"allegro", "send", "5", "--app-dir", dir.path().string()});
+    EXPECT_EQ(past.exitCode, 5) << past.err;
+    EXPECT_NE(past.err.find("description.sections[99999999999999999999999].items[0]: Zła sekcja."),
+              std::string::npos)
+        << past.err;
+    const CliRun checked = runCli({"allegro", "send", "6", "--app-dir", dir.path().string()});
+    EXPECT_EQ(checked.exitCode, 5) << checked.err;
+    EXPECT_NE(checked.err.find("Allegro nie przyjęło zmiany oferty 6:\nsekcja 1, element 1"),
+              std::string::npos)
+        << checked.err;
+    EXPECT_EQ(checked.out, "");
+    EXPECT_FALSE(server.state()["patches"].contains("4"));
+
+    const CliRun fast = runCli({"allegro", "send", "--batch", (dir / "x.txt").string(), "--rate",
+                                "2491", "--app-dir", dir.path().string()});
+    EXPECT_EQ(fast.exitCode, 2);
+    EXPECT_NE(fast.err.find("od 1 do 2490"), std::string::npos) << fast.err;
+    EXPECT_NE(runCli({"allegro", "send", "--help"}).out.find("najwyżej 2490"), std::string::npos);
     EXPECT_EQ(runCli({"allegro", "send", "12x", "--app-dir", dir.path().string()}).exitCode, 2);
     EXPECT_EQ(runCli({"allegro", "send", "1", "--app-dir", (dir / "brak").string()}).exitCode, 2);
 }

@@ -6,13 +6,15 @@
 It follows the documented contract and checks every request: the method and path, the headers
 (Accept, Content-Type, Authorization Basic for sign-in and Bearer for the API, Accept-Language) and
 the body. What is wrong is answered as Allegro would and also recorded under "violations", which
-the tests read from GET /_test/state with everything else the server saw.
+the tests read from GET /_test/state with everything else the server saw; POST /_test/config
+changes settings of the configuration while it runs.
 
 Usage: allegro_test_server.py CONFIG.json — prints "PORT <n>" once it listens (the port chosen by
 the system), then serves until POST /_test/stop or two idle minutes.
 """
 
 import base64
+import gzip
 import hashlib
 import json
 import sys
@@ -49,6 +51,12 @@ for offer in OFFERS.values():
     offer.setdefault("images", [])
     offer.setdefault("description", {"sections": []})
     offer.setdefault("patch", [])
+    # How GET answers, one entry per request ("ok" once the list is used up): "html" (a portal's
+    # page), "noImages", "noDescription", "huge" (17 MiB of JSON), "bomb" (gzip of 64 MiB),
+    # "deep" (a description nested 100,000 levels),
+    # "redirect" (302 to a page that is the offer), "validation" (the offer with
+    # "validationErrors").
+    offer.setdefault("get", [])
     # language -> {"description": {"sections": …}, "type": "AUTO"|"MANUAL", "title": …}; the
     # machine's text of each language is what a DELETE brings back.
     offer.setdefault("translations", {})
@@ -144,6 +152,17 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(data)
 
+    def raw_answer(self, status, data, content_type, headers=None):
+        self.send_response(status)
+        COUNTERS["trace"] += 1
+        self.send_header("Trace-Id", "trace-%d" % COUNTERS["trace"])
+        for name, value in (headers or {}).items():
+            self.send_header(name, value)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
     def errors(self, status, code, message, path="", user_message=None):
         self.answer(status, {"errors": [{"code": code, "message": message, "path": path,
                                          "userMessage": user_message
@@ -204,6 +223,9 @@ class Handler(BaseHTTPRequestHandler):
                                       "at": time.monotonic()})
             if path == "/_test/state":
                 return self.answer(200, STATE, content_type="application/json")
+            if path == "/_test/config":
+                CONFIG.update(json.loads(raw))
+                return self.answer(200, {}, content_type="application/json")
             if path == "/_test/stop":
                 self.answer(200, {})
                 threading.Thread(target=self.server.shutdown, daemon=True).start()
@@ -234,15 +256,47 @@ class Handler(BaseHTTPRequestHandler):
                         return None
                     if offer is None:
                         return self.errors(404, "NOT_FOUND", "Offer not found")
-                    answer = {"id": parts[2], "name": offer.get("name", ""),
-                              "images": offer["images"], "description": offer["description"]}
-                    if "validation" in offer:
-                        answer["validation"] = offer["validation"]
-                    return self.answer(200, answer)
+                    return self.offer_get(parts[2], offer)
                 if len(parts) == 3 and self.command == "PATCH":
                     return self.patch(parts[2], offer, raw)
+            if path.startswith("/redirected/"):
+                # Where a followed redirect would land: a good offer, which must never be read.
+                violation("redirect followed: %s" % path)
+                offer = OFFERS.get(path.split("/")[-1], {})
+                return self.answer(200, {"id": "1", "images": offer.get("images", []),
+                                         "description": {"sections": []}})
             violation("unexpected %s %s" % (self.command, self.path))
             return self.errors(404, "NOT_FOUND", "No such resource")
+
+    def offer_get(self, offer_id, offer):
+        mode = offer["get"].pop(0) if offer["get"] else "ok"
+        whole = {"id": offer_id, "name": offer.get("name", ""), "images": offer["images"],
+                 "description": offer["description"]}
+        if "validation" in offer:
+            whole["validation"] = offer["validation"]
+        if mode == "html":
+            return self.raw_answer(200, b"<html><body>Zaloguj si\xc4\x99 do sieci</body></html>",
+                                   "text/html")
+        if mode == "deep":
+            nested = "[" * 100000 + "]" * 100000
+            data = ('{"id":"%s","images":[],"description":{"sections":%s}}'
+                    % (offer_id, nested)).encode()
+            return self.raw_answer(200, data, API_TYPE)
+        if mode == "noImages":
+            del whole["images"]
+        if mode == "noDescription":
+            whole["description"] = None
+        if mode == "huge":
+            whole["name"] = "x" * (17 * 1024 * 1024)
+        if mode == "bomb":
+            data = gzip.compress(b" " * (64 * 1024 * 1024) + json.dumps(whole).encode(), 9)
+            return self.raw_answer(200, data, API_TYPE, {"Content-Encoding": "gzip"})
+        if mode == "redirect":
+            return self.answer(302, {}, {"Location": "/redirected/%s" % offer_id})
+        if mode == "validation":
+            whole["validation"] = {"errors": CONFIG.get("validationErrors", []),
+                                   "validatedAt": "2027-01-03T12:00:00.000Z"}
+        return self.answer(200, whole)
 
     def offer_list(self, query):
         if not self.bearer_ok(None):
@@ -341,7 +395,9 @@ class Handler(BaseHTTPRequestHandler):
             violation("upload: Content-Type %r" % content_type)
             return self.errors(415, "UNSUPPORTED_MEDIA_TYPE", "Unsupported media type")
         COUNTERS["uploads"] += 1
-        location = "https://a.allegroimg.com/original/%s/%d" % (kind, COUNTERS["uploads"])
+        # "pictureHost": the sandbox's, or a foreign one an answer must not be trusted with.
+        location = "https://%s/original/%s/%d" % (CONFIG.get("pictureHost", "a.allegroimg.com"),
+                                                  kind, COUNTERS["uploads"])
         detail.update({"kind": kind, "location": location})
         STATE["uploads"].append(detail)
         return self.answer(201, {"location": location, "expiresAt": "2999-01-01T00:00:00.000Z"})
@@ -372,7 +428,7 @@ class Handler(BaseHTTPRequestHandler):
             finally:
                 LOCK.acquire()
         if mode == "422":
-            return self.answer(422, {"errors": CONFIG["errors422"]})
+            return self.answer(422, {"errors": offer.get("errors422", CONFIG.get("errors422"))})
         if mode == "429":
             headers = {"Retry-After": str(CONFIG["retryAfter"])} if "retryAfter" in CONFIG else {}
             return self.answer(429, {"errors": [{"code": "TOO_MANY_REQUESTS"}]}, headers)
@@ -385,9 +441,11 @@ class Handler(BaseHTTPRequestHandler):
             COUNTERS["operations"] += 1
             op = "op-%d" % COUNTERS["operations"]
             STATE["operations"][op] = CONFIG.get("operationPolls", 2)
+            # "operationBase": where the Location points, e.g. another port or a user part.
             return self.answer(202, {"id": offer_id},
-                               {"Location": "/sale/product-offers/%s/operations/%s"
-                                            % (offer_id, op), "Retry-After": "0"})
+                               {"Location": "%s/sale/product-offers/%s/operations/%s"
+                                            % (CONFIG.get("operationBase", ""), offer_id, op),
+                                "Retry-After": str(CONFIG.get("operationRetryAfter", 0))})
         return self.answer(200, {"id": offer_id})
 
     def translations(self, offer_id, language, query, raw):
@@ -480,8 +538,16 @@ class Handler(BaseHTTPRequestHandler):
     do_DELETE = handle_one
 
 
+class Server(ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # The program cuts off an answer it will not take (too long): that is the test passing.
+        if isinstance(sys.exc_info()[1], ConnectionError):
+            return
+        super().handle_error(request, client_address)
+
+
 def main():
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server = Server(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
 
     def idle_watch():
