@@ -4,8 +4,8 @@
 
 #include "allegroapi/Send.h"
 
-#include "allegroapi/JsonAnswer.h"
 #include "allegroapi/ContentDigest.h"
+#include "allegroapi/JsonAnswer.h"
 #include "allegroapi/LocalPicture.h"
 #include "marketplace/AllegroRules.h"
 #include "model/Text.h"
