@@ -677,16 +677,12 @@ std::size_t findCall(const std::string& css, std::string_view name, char follows
 
 } // namespace
 
-std::optional<std::string> activeStyle(std::string_view css) {
-    const std::string read = readCss(css);
-    const auto piece = [&read](std::size_t at) {
-        return read.substr(at, std::min<std::size_t>(40, read.size() - at));
-    };
-    for (const auto& [name, follows] : {std::pair<std::string_view, char>{"expression", '('},
-                                        {"behavior", ':'},
-                                        {"-moz-binding", ':'}})
-        if (const std::size_t at = findCall(read, name, follows); at != std::string::npos)
-            return piece(at);
+namespace {
+
+// Where each url(...) of CSS read by readCss begins (the "url") and where its argument does, its
+// blanks and opening quote passed over.
+std::vector<std::pair<std::size_t, std::size_t>> urlArguments(const std::string& read) {
+    std::vector<std::pair<std::size_t, std::size_t>> found;
     for (std::size_t at = read.find("url"); at != std::string::npos;
          at = read.find("url", at + 3)) {
         std::size_t open = at + 3;
@@ -698,6 +694,24 @@ std::optional<std::string> activeStyle(std::string_view css) {
         while (open < read.size() &&
                (isAsciiBlank(read[open]) || read[open] == '"' || read[open] == '\''))
             ++open;
+        found.emplace_back(at, open);
+    }
+    return found;
+}
+
+} // namespace
+
+std::optional<std::string> activeStyle(std::string_view css) {
+    const std::string read = readCss(css);
+    const auto piece = [&read](std::size_t at) {
+        return read.substr(at, std::min<std::size_t>(40, read.size() - at));
+    };
+    for (const auto& [name, follows] : {std::pair<std::string_view, char>{"expression", '('},
+                                        {"behavior", ':'},
+                                        {"-moz-binding", ':'}})
+        if (const std::size_t at = findCall(read, name, follows); at != std::string::npos)
+            return piece(at);
+    for (const auto& [at, open] : urlArguments(read)) {
         const std::string address = addressStart(std::string_view(read).substr(open));
         if (address.starts_with("javascript:") || address.starts_with("vbscript:") ||
             (address.starts_with("data:") && !address.starts_with("data:image/")))
@@ -724,21 +738,10 @@ constexpr std::array<std::string_view, 8> ResourceProperties = {
 
 // url() of another document (not "#id", an element of the page itself) in a property's value.
 bool externalUrl(std::string_view value) {
-    const std::string read = lowerAscii(value);
-    for (std::size_t at = read.find("url"); at != std::string::npos;
-         at = read.find("url", at + 3)) {
-        std::size_t open = at + 3;
-        while (open < read.size() && isAsciiBlank(read[open]))
-            ++open;
-        if (open >= read.size() || read[open] != '(')
-            continue;
-        ++open;
-        while (open < read.size() &&
-               (isAsciiBlank(read[open]) || read[open] == '"' || read[open] == '\''))
-            ++open;
+    const std::string read = readCss(value);
+    for (const auto& [at, open] : urlArguments(read))
         if (open < read.size() && read[open] != '#' && read[open] != ')')
             return true;
-    }
     return false;
 }
 
