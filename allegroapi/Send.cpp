@@ -626,6 +626,22 @@ void reportErrors(SendReport& result, const std::string& heading,
         result.lines.push_back(std::move(line));
 }
 
+// A change Allegro did not take: its errors one by one under "Allegro odrzuciło WHAT oferty N",
+// or the reason of a failure that has none.
+SendReport refusedChange(SendReport result, const ApiResult& patched, const std::string& what,
+                         const std::string& offerId,
+                         const std::vector<std::vector<std::string>>& boxes) {
+    result.outcome = outcomeOf(patched);
+    if (patched.status == 422 && !patched.errors.empty())
+        reportErrors(
+            result,
+            withTrace("Allegro odrzuciło " + what + " oferty " + offerId, patched.traceId) + ":",
+            patched.errors, boxes);
+    else
+        result.lines.push_back("Oferta " + offerId + ": " + patched.message);
+    return result;
+}
+
 } // namespace
 
 SendReport Sender::send(const AuctionProject& project, const GeneratorSettings& settings,
@@ -791,18 +807,9 @@ SendReport Sender::sendTo(const AuctionProject& project, const GeneratorSettings
         }
         report(progress, Progress::Step::Sending, "Wysyłanie tłumaczenia " + language);
         const ApiResult patched = client_->patchTranslation(offerId, language, result.body, cancel);
-        if (!patched.ok()) {
-            result.outcome = outcomeOf(patched);
-            if (patched.status == 422 && !patched.errors.empty())
-                reportErrors(
-                    result,
-                    withTrace("Allegro odrzuciło tłumaczenie oferty " + offerId, patched.traceId) +
-                        ":",
-                    patched.errors, prepared.boxes);
-            else
-                result.lines.push_back("Oferta " + offerId + ": " + patched.message);
-            return result;
-        }
+        if (!patched.ok())
+            return refusedChange(std::move(result), patched, "tłumaczenie", offerId,
+                                 prepared.boxes);
         pictures_.markUsed(description.images);
         if (pictures_.changed())
             if (FileStatus saved = pictures_.save(run_); !saved)
@@ -845,17 +852,8 @@ SendReport Sender::sendTo(const AuctionProject& project, const GeneratorSettings
                    minutes);
         },
         &processed);
-    if (!patched.ok()) {
-        result.outcome = outcomeOf(patched);
-        if (patched.status == 422 && !patched.errors.empty())
-            reportErrors(result,
-                         withTrace("Allegro odrzuciło opis oferty " + offerId, patched.traceId) +
-                             ":",
-                         patched.errors, prepared.boxes);
-        else
-            result.lines.push_back("Oferta " + offerId + ": " + patched.message);
-        return result;
-    }
+    if (!patched.ok())
+        return refusedChange(std::move(result), patched, "opis", offerId, prepared.boxes);
     pictures_.markUsed(description.images);
     if (pictures_.changed())
         if (FileStatus saved = pictures_.save(run_); !saved)
@@ -967,8 +965,10 @@ SendReport Sender::restorePrevious(const std::string& offerId, const CancelFlag*
     if (std::error_code ignored;
         fs::exists(run_.allegroFile(files::previous(environment_, offerId)), ignored)) {
         result = restoreDescription(offerId, cancel);
-        if (result.outcome != SendOutcome::Sent)
-            return result; // the translations follow the description, never the other way
+        // The translations follow the description; only a saved description that could not be
+        // used (nothing was sent) lets them go on without it, so they are not lost with it.
+        if (result.outcome != SendOutcome::Sent && result.outcome != SendOutcome::FileFailure)
+            return result;
     } else if (savedTranslations(offerId).empty()) {
         return failed(result, SendOutcome::FileFailure,
                       "Nie zapisano poprzedniego opisu oferty " + offerId + ".");

@@ -172,6 +172,15 @@ QString AllegroSendDialog::resultText() const {
     return ui_->resultLabel->text();
 }
 
+bool AllegroSendDialog::offerTyped() {
+    if (allegroapi::isOfferId(typedOffer()))
+        return true;
+    ui_->resultLabel->setText(QStringLiteral("Wpisz numer oferty (same cyfry) albo wybierz ofertę "
+                                             "z listy."));
+    ui_->offerEdit->setFocus();
+    return false;
+}
+
 std::string AllegroSendDialog::typedOffer() const {
     return utf8FromQString(ui_->offerEdit->text().trimmed());
 }
@@ -292,12 +301,8 @@ void AllegroSendDialog::openLink(const QString& address) {
 void AllegroSendDialog::send() {
     if (sending())
         return;
-    if (!allegroapi::isOfferId(typedOffer())) {
-        ui_->resultLabel->setText(QStringLiteral("Wpisz numer oferty (same cyfry) albo wybierz "
-                                                 "ofertę z listy."));
-        ui_->offerEdit->setFocus();
+    if (!offerTyped())
         return;
-    }
     // The description, then each translation ticked. The description's form is taken even when
     // it is not sent: each translation is compared with it.
     struct Job {
@@ -413,12 +418,8 @@ void AllegroSendDialog::send() {
 void AllegroSendDialog::checkTranslations() {
     if (sending() || rows_.empty())
         return;
-    if (!allegroapi::isOfferId(typedOffer())) {
-        ui_->resultLabel->setText(QStringLiteral("Wpisz numer oferty (same cyfry) albo wybierz "
-                                                 "ofertę z listy."));
-        ui_->offerEdit->setFocus();
+    if (!offerTyped())
         return;
-    }
     const std::string offer = typedOffer();
     std::shared_ptr<AllegroConnection::Calls> calls =
         begin(QStringLiteral("Odczyt tłumaczeń oferty %1").arg(utf8ToQString(offer)));
@@ -463,12 +464,8 @@ void AllegroSendDialog::machineTranslation() {
         ui_->translationsList->setFocus();
         return;
     }
-    if (!allegroapi::isOfferId(typedOffer())) {
-        ui_->resultLabel->setText(QStringLiteral("Wpisz numer oferty (same cyfry) albo wybierz "
-                                                 "ofertę z listy."));
-        ui_->offerEdit->setFocus();
+    if (!offerTyped())
         return;
-    }
     const std::string offer = typedOffer();
     const std::string language = rows_[static_cast<std::size_t>(row)].language;
     const allegro::rules::ForeignSite* site = allegro::rules::foreignSite(language);

@@ -103,6 +103,8 @@ private:
     // "Przywróć poprzedni opis" only for an offer whose description was saved before.
     void showRestorable();
     std::string typedOffer() const;
+    // Whether an offer's number is typed; else the window says what to type and where.
+    bool offerTyped();
     void openLink(const QString& address);
     // The description and its translations, read from the links beside the form's file; hidden
     // when it has none.

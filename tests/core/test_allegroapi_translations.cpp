@@ -173,9 +173,18 @@ TEST(AllegroTranslations, TheMachineTranslationComesBackAndAnUnreadableListChang
     const SendReport machine = wired.sender->machineTranslation("5", "cs-CZ");
     ASSERT_EQ(machine.outcome, SendOutcome::Sent) << joined(machine.lines);
     EXPECT_EQ(wired.state()["translationDeletes"], json({"5/cs-CZ"}));
-    // What the seller had is kept: a restore sends it again.
+    // What the seller had is kept: a restore sends it again, even when the description saved
+    // beside it is one that cannot be put back.
     ASSERT_EQ(wired.sender->savedTranslations("5"), std::vector<std::string>{"cs-CZ"});
-    ASSERT_EQ(wired.sender->restorePrevious("5").outcome, SendOutcome::Sent);
+    writeBytes(wired.run.allegroFile(allegroapi::files::previous(Environment::Production, "5")),
+               R"({"offer":"5","description":{"sections":[]},"images":[]})");
+    const SendReport restored = wired.sender->restorePrevious("5");
+    EXPECT_EQ(restored.outcome, SendOutcome::FileFailure);
+    EXPECT_NE(joined(restored.lines).find("nie ma żadnej sekcji"), std::string::npos);
+    EXPECT_NE(joined(restored.lines).find("tłumaczenie cs-CZ: przywrócono własne tłumaczenie."),
+              std::string::npos)
+        << joined(restored.lines);
+    EXPECT_FALSE(wired.state()["patches"].contains("5"));
     EXPECT_EQ(wired.state()["translationPatches"]["5/cs-CZ"][0]["description"]["translation"],
               CzechMachine);
 
