@@ -438,7 +438,9 @@ struct HtmlTree::Arena {
 
     static void* allocate(void* userdata, std::size_t size) {
         auto* arena = static_cast<Arena*>(userdata);
-        void* memory = std::malloc(sizeof(Block) + size);
+        // Zeroed: libgumbo 0.10 never sets a fragment's quirks mode yet reads it at a <table>
+        // inside a <p>, so memory left as it was would decide the tree.
+        void* memory = std::calloc(1, sizeof(Block) + size);
         if (memory == nullptr)
             throw std::bad_alloc(); // the parser would go on with NULL and crash
         auto* block = static_cast<Block*>(memory);
