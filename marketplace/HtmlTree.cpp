@@ -486,6 +486,12 @@ HtmlTree::HtmlTree(std::string_view page, Kind kind) {
         utf8_ += cp1250ToUtf8(page.substr(i, 1));
         steps_.emplace_back(utf8_.size(), i + 1);
     }
+    chunkSteps_.reserve(utf8_.size() / StepChunk + 2);
+    for (std::size_t chunk = 0, step = 0; chunk * StepChunk <= utf8_.size() + StepChunk; ++chunk) {
+        while (step < steps_.size() && steps_[step].first < chunk * StepChunk)
+            ++step;
+        chunkSteps_.push_back(step);
+    }
     mendOverflowingReferences(utf8_);
     arena_ = new Arena;
     GumboOptions options = kGumboDefaultOptions;
@@ -515,9 +521,16 @@ HtmlTree::~HtmlTree() {
 }
 
 std::size_t HtmlTree::pageOffset(unsigned inputOffset) const {
-    // The last step at or before the offset; ASCII bytes after it map one to one.
+    // The last step at or before the offset; ASCII bytes after it map one to one. Steps before
+    // the offset's chunk lie before it, steps after the chunk after it.
+    const std::size_t chunk = inputOffset / StepChunk;
+    const auto from = steps_.begin() + static_cast<std::ptrdiff_t>(
+                                           chunkSteps_[std::min(chunk, chunkSteps_.size() - 1)]);
+    const auto to = chunk + 1 < chunkSteps_.size()
+                        ? steps_.begin() + static_cast<std::ptrdiff_t>(chunkSteps_[chunk + 1])
+                        : steps_.end();
     const auto after = std::upper_bound(
-        steps_.begin(), steps_.end(),
+        from, to,
         std::pair<std::size_t, std::size_t>(inputOffset, std::numeric_limits<std::size_t>::max()));
     if (after == steps_.begin())
         return inputOffset;

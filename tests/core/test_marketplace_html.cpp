@@ -155,6 +155,21 @@ TEST(HtmlTree, AFragmentsTableClosesTheParagraphWhateverMemoryHeld) {
     }
 }
 
+// Every node's place in the page's own bytes, with characters of two UTF-8 bytes before it all
+// the way through a long page.
+TEST(HtmlTree, NodesKnowTheirPlaceInTheWindows1250Page) {
+    const std::string page = "<div>" + repeated("\xB9\xE6<b>x</b>", 400) + "</div>";
+    const HtmlTree tree(page, HtmlTree::Kind::Fragment);
+    const GumboNode* div = static_cast<const GumboNode*>(tree.root()->v.element.children.data[0]);
+    const GumboVector& children = div->v.element.children;
+    ASSERT_EQ(children.length, 800u);
+    for (unsigned i = 1; i < children.length; i += 2) {
+        std::size_t offset = 0;
+        ASSERT_TRUE(tree.nodeOffset(static_cast<const GumboNode*>(children.data[i]), offset));
+        EXPECT_EQ(offset, 5 + (i / 2) * 10 + 2) << i;
+    }
+}
+
 TEST(HtmlTree, DeeplyNestedTagsDoNotExhaustTheStack) {
     const HtmlTree tree(repeated("<span>", 300000) + "x<i>y</i>z");
     EXPECT_EQ(textContent(tree.root()), "xyz");
