@@ -60,27 +60,39 @@ bool isVoidElement(std::string_view name) {
 }
 
 // Text for HTML (UTF-8 in, Windows-1250 out), with the characters that would start markup
-// written as references.
+// written as references, appended to `out`. The text between them is converted piece by piece:
+// they are whole characters, so no piece ends inside one.
+void appendEscaped(std::string& out, std::string_view utf8, bool attribute) {
+    const std::string_view special = attribute ? "&<>\"\xC2" : "&<>\xC2";
+    std::size_t from = 0;
+    for (std::size_t i = utf8.find_first_of(special); i != std::string_view::npos;
+         i = utf8.find_first_of(special, i + 1)) {
+        const char c = utf8[i];
+        std::string_view reference;
+        if (c == '&')
+            reference = "&amp;";
+        else if (c == '<')
+            reference = "&lt;";
+        else if (c == '>')
+            reference = "&gt;";
+        else if (c == '"')
+            reference = "&quot;";
+        else if (i + 1 < utf8.size() && utf8[i + 1] == '\xA0')
+            reference = "&nbsp;";
+        else
+            continue; // a lead byte of another character
+        appendUtf8AsCp1250(out, utf8.substr(from, i - from));
+        out += reference;
+        from = i + (c == '\xC2' ? 2 : 1);
+        i = from - 1;
+    }
+    appendUtf8AsCp1250(out, utf8.substr(from));
+}
+
 std::string escaped(std::string_view utf8, bool attribute) {
     std::string text;
-    text.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        if (c == '&')
-            text += "&amp;";
-        else if (c == '<')
-            text += "&lt;";
-        else if (c == '>')
-            text += "&gt;";
-        else if (c == '"' && attribute)
-            text += "&quot;";
-        else if (c == '\xC2' && i + 1 < utf8.size() && utf8[i + 1] == '\xA0') {
-            text += "&nbsp;";
-            ++i;
-        } else
-            text.push_back(c);
-    }
-    return utf8ToCp1250(text);
+    appendEscaped(text, utf8, attribute);
+    return text;
 }
 
 // A colour from the form as CSS takes it: a name, "#hex" or a function such as rgb(...). Anything
@@ -238,7 +250,7 @@ private:
         end_ = pending_.size();
         pending_.push_back({nullptr, parent, field, out_.size(), {}});
         if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE)
-            out_ += escaped(node->v.text.text, false);
+            appendEscaped(out_, node->v.text.text, false);
         else if (node->type == GUMBO_NODE_ELEMENT)
             element(node, field);
         else if (node->type == GUMBO_NODE_TEMPLATE && isShadowRoot(node))
@@ -398,7 +410,7 @@ private:
             out_ += ' ';
             out_ += attributeName;
             out_ += "=\"";
-            out_ += escaped(value, true);
+            appendEscaped(out_, value, true);
             out_ += '"';
         }
         if (name == "a" && !styled)
