@@ -156,7 +156,7 @@ std::string relativeWidth(std::string_view style) {
 class EbayWriter {
 public:
     EbayWriter(const HtmlTree& tree, const PageSources& sources, const AuctionProject& project)
-        : tree_(tree), sources_(sources), project_(project) {}
+        : tree_(tree), fields_(sources), project_(project) {}
     EbayPage write(const GumboNode* head, const GumboNode* body) {
         // The parser puts the page's first META, SCRIPT and STYLE elements in the head; none of
         // them is written, but each is reported.
@@ -196,7 +196,7 @@ public:
 private:
     PageField fieldOf(const GumboNode* node, PageField parent) const {
         std::size_t offset = 0;
-        return tree_.nodeOffset(node, offset) ? fieldAt(sources_, offset) : parent;
+        return tree_.nodeOffset(node, offset) ? fields_.at(offset) : parent;
     }
 
     // One entry per box, kind and text: the same picture again and again is counted, while
@@ -426,7 +426,7 @@ private:
     }
 
     const HtmlTree& tree_;
-    const PageSources& sources_;
+    const FieldLookup fields_;
     const AuctionProject& project_;
     std::string out_;
     PageSources sourcesOut_;

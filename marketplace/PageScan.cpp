@@ -77,7 +77,8 @@ bool breaksOutOfForeignContent(std::string_view name) {
 
 class Scanner {
 public:
-    Scanner(const HtmlTree& tree, const PageSources& sources) : tree_(tree), sources_(sources) {}
+    Scanner(const HtmlTree& tree, const PageSources& sources)
+        : tree_(tree), sources_(sources), fields_(sources) {}
 
     std::vector<Occurrence> take() { return std::move(found_); }
 
@@ -182,8 +183,8 @@ private:
 
     void add(Construct construct, std::size_t offset, std::string what, std::size_t amount = 0,
              std::string host = {}) {
-        found_.push_back({construct, fieldAt(sources_, offset), offset, std::move(what), amount,
-                          std::move(host)});
+        found_.push_back(
+            {construct, fields_.at(offset), offset, std::move(what), amount, std::move(host)});
     }
 
     std::size_t attributeOffset(const GumboAttribute* attribute) const {
@@ -399,6 +400,7 @@ private:
 
     const HtmlTree& tree_;
     const PageSources& sources_;
+    const FieldLookup fields_;
     std::vector<Occurrence> found_;
     const GumboNode* hiddenBy_ = nullptr; // the element whose tiny font hides what is inside
 };
