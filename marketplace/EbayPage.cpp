@@ -63,10 +63,8 @@ bool isVoidElement(std::string_view name) {
 // written as references, appended to `out`. The text between them is converted piece by piece:
 // they are whole characters, so no piece ends inside one.
 void appendEscaped(std::string& out, std::string_view utf8, bool attribute) {
-    const std::string_view special = attribute ? "&<>\"\xC2" : "&<>\xC2";
     std::size_t from = 0;
-    for (std::size_t i = utf8.find_first_of(special); i != std::string_view::npos;
-         i = utf8.find_first_of(special, i + 1)) {
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
         const char c = utf8[i];
         std::string_view reference;
         if (c == '&')
@@ -75,16 +73,17 @@ void appendEscaped(std::string& out, std::string_view utf8, bool attribute) {
             reference = "&lt;";
         else if (c == '>')
             reference = "&gt;";
-        else if (c == '"')
+        else if (c == '"' && attribute)
             reference = "&quot;";
-        else if (i + 1 < utf8.size() && utf8[i + 1] == '\xA0')
+        else if (c == '\xC2' && i + 1 < utf8.size() && utf8[i + 1] == '\xA0')
             reference = "&nbsp;";
         else
-            continue; // a lead byte of another character
+            continue;
         appendUtf8AsCp1250(out, utf8.substr(from, i - from));
         out += reference;
-        from = i + (c == '\xC2' ? 2 : 1);
-        i = from - 1;
+        if (c == '\xC2')
+            ++i;
+        from = i + 1;
     }
     appendUtf8AsCp1250(out, utf8.substr(from));
 }
