@@ -1227,7 +1227,8 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
     otherTabs(project, result);
     unusedOptions(project, result.findings);
 
-    const Budget budget = budgetOf(description);
+    result.budget = budgetOf(description);
+    const Budget& budget = result.budget;
     std::vector<std::string> over;
     if (budget.sections > rules::MaxSections)
         over.push_back("sekcje: " + groupedFigure(budget.sections) + " (najwyżej " +
