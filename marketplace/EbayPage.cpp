@@ -268,7 +268,7 @@ private:
             leave(field, Construct::ParserTrick, tag);
             return;
         }
-        if (animatesAddress(node)) {
+        if (animatesAddress(node, name)) {
             leave(field, Construct::Script, tag);
             return;
         }
@@ -322,7 +322,7 @@ private:
     void styleSheet(const GumboNode* node, PageField field, std::string_view tag) {
         leave(field, Construct::PageStyle, tag);
         const std::string css = textContent(node);
-        if (const std::size_t import = lowerAscii(css).find("@import"); import != std::string::npos)
+        if (const std::size_t import = findNoCase(css, "@import"); import != std::string::npos)
             leave(field, Construct::OutsideChange,
                   css.substr(import, css.find(';', import) - import));
         if (const std::optional<std::string> active = activeStyle(css))

@@ -594,16 +594,15 @@ std::string textContent(const GumboNode* node) {
 // ---- Text ----
 
 std::optional<std::string_view> cssDeclaration(std::string_view style, std::string_view property) {
-    const std::string lower = lowerAscii(style);
     std::optional<std::string_view> value;
-    for (std::size_t at = lower.find(property); at != std::string::npos;
-         at = lower.find(property, at + 1)) {
-        if (at > 0 && lower[at - 1] != ';' && lower[at - 1] != '{' && !isAsciiBlank(lower[at - 1]))
+    for (std::size_t at = findNoCase(style, property); at != std::string_view::npos;
+         at = findNoCase(style, property, at + 1)) {
+        if (at > 0 && style[at - 1] != ';' && style[at - 1] != '{' && !isAsciiBlank(style[at - 1]))
             continue; // e.g. "max-width" when looking for "width"
         std::size_t colon = at + property.size();
-        while (colon < lower.size() && isAsciiBlank(lower[colon]))
+        while (colon < style.size() && isAsciiBlank(style[colon]))
             ++colon;
-        if (colon >= lower.size() || lower[colon] != ':')
+        if (colon >= style.size() || style[colon] != ':')
             continue;
         std::size_t end = style.find(';', colon);
         if (end == std::string_view::npos)

@@ -75,10 +75,6 @@ bool isHostRelative(std::string_view start) {
            (start[1] == '/' || start[1] == '\\');
 }
 
-std::size_t findNoCase(std::string_view text, std::string_view part, std::size_t from = 0) {
-    return lowerAscii(text).find(part, from);
-}
-
 bool isAllegroPictureHost(const std::string& host) {
     return ("." + host + "/").ends_with(allegro::rules::AllegroPictureHost);
 }
@@ -233,13 +229,13 @@ private:
             add(Construct::ShadowRoot, offset, tag());
         if (name == "link" || name == "base")
             add(Construct::OutsideChange, offset, tag());
-        if (animatesAddress(node))
+        if (animatesAddress(node, name))
             add(Construct::Script, offset, tag());
         if (name == "meta")
             meta(node, offset, tag());
         if (name == "img")
             picture(node, offset);
-        if (const std::optional<std::string> resource = externalResource(node))
+        if (const std::optional<std::string> resource = externalResource(node, name))
             add(Construct::ExternalResource, offset, *resource);
         if (const GumboAttribute* style = findAttribute(node, "style");
             hiddenBy_ == nullptr && style != nullptr && setsTinyFont(style->value)) {
@@ -580,8 +576,7 @@ bool isShadowRoot(const GumboNode* templateNode) {
            findAttribute(templateNode, "shadowroot") != nullptr;
 }
 
-bool animatesAddress(const GumboNode* element) {
-    const std::string name = tagName(element);
+bool animatesAddress(const GumboNode* element, std::string_view name) {
     if (name != "animate" && name != "set")
         return false;
     const GumboAttribute* target = findAttribute(element, "attributename");
@@ -771,21 +766,21 @@ bool externalUrl(std::string_view value) {
 } // namespace
 
 bool loadsExternalResource(std::string_view attributeName, std::string_view value) {
-    const std::string name = lowerAscii(attributeName);
-    if (name == "style")
+    if (equalsNoCase(attributeName, "style"))
         return std::any_of(ResourceProperties.begin(), ResourceProperties.end(),
                            [value](std::string_view property) {
                                const std::optional<std::string_view> declared =
                                    cssDeclaration(value, property);
                                return declared && externalUrl(*declared);
                            });
-    return std::find(ResourceProperties.begin(), ResourceProperties.end(), name) !=
-               ResourceProperties.end() &&
+    return std::any_of(ResourceProperties.begin(), ResourceProperties.end(),
+                       [attributeName](std::string_view property) {
+                           return equalsNoCase(attributeName, property);
+                       }) &&
            externalUrl(value);
 }
 
-std::optional<std::string> externalResource(const GumboNode* element) {
-    const std::string name = tagName(element);
+std::optional<std::string> externalResource(const GumboNode* element, std::string_view name) {
     if (name == "video" || name == "audio")
         return shortText(pieceText(element->v.element.original_tag));
     const GumboVector& list = element->v.element.attributes;
