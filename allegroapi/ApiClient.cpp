@@ -40,8 +40,7 @@ std::vector<ApiError> validationErrorsOf(const json& offer) {
 }
 
 // `result` as the failure of an answer that could not be read; its value (if any) stays unset.
-template <typename Result>
-Result unreadable(Result& result, const std::string& what) {
+template <typename Result> Result unreadable(Result& result, const std::string& what) {
     result.kind = ApiResult::Kind::Unreadable;
     result.message = withTrace(what, result.traceId);
     return std::move(result);
@@ -258,13 +257,13 @@ ApiResultOf<OfferList> ApiClient::offers(std::string_view name, std::size_t limi
 }
 
 ApiResultOf<Offer> ApiClient::offer(std::string_view id, const CancelFlag* cancel) {
-    ApiResultOf<Offer> result{call({"GET",
-                                     session_.hosts().api + "/sale/product-offers/" +
-                                         std::string(id),
-                                     {},
-                                     {},
-                                     limits_.requestTimeout},
-                                    cancel)};
+    ApiResultOf<Offer> result{
+        call({"GET",
+              session_.hosts().api + "/sale/product-offers/" + std::string(id),
+              {},
+              {},
+              limits_.requestTimeout},
+             cancel)};
     // The change sends the gallery and the old description is kept to be restored: an answer
     // that is not the offer (a portal's page, a field missing, too long) must stop the send,
     // since acting on it would empty the gallery or save nothing to restore.
@@ -406,7 +405,8 @@ ApiResultOf<OfferChange> ApiClient::patchOffer(std::string_view id, const std::s
             return result;
         }
         followed = true;
-        result = ApiResultOf<OfferChange>{call({"GET", url, {}, {}, limits_.requestTimeout}, cancel)};
+        result =
+            ApiResultOf<OfferChange>{call({"GET", url, {}, {}, limits_.requestTimeout}, cancel)};
         if (waiter_.now() > deadline && result.ok() && result.status == 202)
             return overdue();
     }

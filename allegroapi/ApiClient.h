@@ -54,10 +54,7 @@ struct ApiResult {
 };
 
 // A call that gives a value answers with it in its result; the value is set only when ok().
-template <typename Value>
-struct ApiResultOf : ApiResult {
-    Value value{};
-};
+template <typename Value> struct ApiResultOf : ApiResult { Value value{}; };
 
 struct OfferSummary {
     std::string id;

@@ -845,8 +845,7 @@ SendReport Sender::sendTo(const AuctionProject& project, const GeneratorSettings
     report(progress, Progress::Step::Sending, "Wysyłanie opisu");
     std::optional<std::size_t> shownMinutes; // once a minute, however often Allegro is asked
     const ApiResultOf<OfferChange> patched = client_->patchOffer(
-        offerId, result.body, cancel,
-        [&progress, &shownMinutes](std::chrono::seconds elapsed) {
+        offerId, result.body, cancel, [&progress, &shownMinutes](std::chrono::seconds elapsed) {
             const auto minutes = static_cast<std::size_t>(elapsed.count() / 60);
             if (shownMinutes == minutes)
                 return;

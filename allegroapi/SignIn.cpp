@@ -68,8 +68,7 @@ constexpr std::string_view NotSignedInText = "Nie zalogowano do Allegro: zaloguj
 constexpr std::string_view NoApplicationText =
     "Brak danych aplikacji Allegro: zaloguj się ponownie.";
 
-template <typename Value>
-SignInResultOf<Value> with(Value value, std::string message = {}) {
+template <typename Value> SignInResultOf<Value> with(Value value, std::string message = {}) {
     SignInResultOf<Value> result;
     result.status = SignInStatus::Ok;
     result.message = std::move(message);
@@ -78,15 +77,13 @@ SignInResultOf<Value> with(Value value, std::string message = {}) {
 }
 
 // A result without its value: a failure, or a step of the flow still under way.
-template <typename Value>
-SignInResultOf<Value> without(SignInStatus status, std::string message) {
+template <typename Value> SignInResultOf<Value> without(SignInStatus status, std::string message) {
     SignInResultOf<Value> result;
     result.status = status;
     result.message = std::move(message);
     return result;
 }
-template <typename Value>
-SignInResultOf<Value> without(const SignInResult& failure) {
+template <typename Value> SignInResultOf<Value> without(const SignInResult& failure) {
     return without<Value>(failure.status, failure.message);
 }
 
@@ -257,8 +254,7 @@ SignInResultOf<DeviceCode> DeviceSignIn::start(const CancelFlag* cancel) {
         code.verificationUriComplete = stringOf(answer, "verification_uri");
     if (deviceCode_.empty() || code.verificationUriComplete.empty())
         return without<DeviceCode>(
-            SignInStatus::Failed,
-            withTrace("Allegro nie podało kodu logowania.", result.response));
+            SignInStatus::Failed, withTrace("Allegro nie podało kodu logowania.", result.response));
     code.interval = std::chrono::seconds(numberOf(answer, "interval", 5));
     code.expiresIn = std::chrono::seconds(numberOf(answer, "expires_in", 3600));
     interval_ = code.interval;
@@ -281,10 +277,10 @@ SignInResultOf<Tokens> DeviceSignIn::poll(const CancelFlag* cancel) {
                         cancel);
     if (!result.ok()) {
         const SignInStatus status = statusOf(result.failure);
-        return without<Tokens>(status, status == SignInStatus::Cancelled
-                                           ? "Logowanie przerwane."
-                                           : "Nie można sprawdzić logowania: " +
-                                                 describeFailure(result) + ".");
+        return without<Tokens>(
+            status, status == SignInStatus::Cancelled
+                        ? "Logowanie przerwane."
+                        : "Nie można sprawdzić logowania: " + describeFailure(result) + ".");
     }
     const json answer = parsed(result.response.body);
     if (result.response.status == 200) {
@@ -302,9 +298,9 @@ SignInResultOf<Tokens> DeviceSignIn::poll(const CancelFlag* cancel) {
                                "Czekam na potwierdzenie kodu na stronie Allegro...");
     if (error == "slow_down") {
         interval_ += SlowDownStep;
-        return without<Tokens>(SignInStatus::SlowDown,
-                               "Allegro prosi o rzadsze pytania; czekam " +
-                                   std::to_string(interval_.count()) + " s.");
+        return without<Tokens>(SignInStatus::SlowDown, "Allegro prosi o rzadsze pytania; czekam " +
+                                                           std::to_string(interval_.count()) +
+                                                           " s.");
     }
     if (error == "access_denied") {
         deviceCode_.clear();
@@ -365,9 +361,9 @@ SignInResultOf<std::string> Session::refresh(const CancelFlag* cancel) {
                       "grant_type=refresh_token&refresh_token=" + urlEncoded(cached_->refresh)),
         cancel);
     if (!result.ok())
-        return without<std::string>(statusOf(result.failure),
-                                    "Nie można odświeżyć logowania do Allegro: " +
-                                        describeFailure(result) + ".");
+        return without<std::string>(
+            statusOf(result.failure),
+            "Nie można odświeżyć logowania do Allegro: " + describeFailure(result) + ".");
     Tokens fresh;
     if (result.response.status != 200 || !readTokens(result.response, now_(), fresh)) {
         const std::string code = stringOf(parsed(result.response.body), "error");

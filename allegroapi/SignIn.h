@@ -52,10 +52,7 @@ struct SignInResult {
 };
 
 // The value is set only when ok().
-template <typename Value>
-struct SignInResultOf : SignInResult {
-    Value value{};
-};
+template <typename Value> struct SignInResultOf : SignInResult { Value value{}; };
 
 // The application and the tokens of one environment in the secret store. Each call reads or
 // writes the store; nothing stored is NotSignedIn, a store that fails is Failed.

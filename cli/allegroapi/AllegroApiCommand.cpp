@@ -492,7 +492,8 @@ int logout(const Options& options, const char* argv0) {
         return ExitFailure;
     std::unique_ptr<SecretStore> store = openSecretStore(*run);
     Account account(*store, options.environment);
-    const SignInResult done = options.forgetApp ? account.forgetApplication() : account.forgetTokens();
+    const SignInResult done =
+        options.forgetApp ? account.forgetApplication() : account.forgetTokens();
     if (!done.ok()) {
         printUtf8("targomat-cli: " + done.message);
         return ExitFailure;

@@ -104,9 +104,7 @@ TEST(AllegroSignIn, DeviceFlowAnswersEachStateInPolish) {
         {{"authorization_pending", "authorization_pending", "approve"},
          {SignInStatus::Pending, SignInStatus::Pending, SignInStatus::Ok},
          "Zalogowano"},
-        {{"slow_down", "approve"},
-         {SignInStatus::SlowDown, SignInStatus::Ok},
-         "Zalogowano"},
+        {{"slow_down", "approve"}, {SignInStatus::SlowDown, SignInStatus::Ok}, "Zalogowano"},
         {{"authorization_pending", "access_denied"},
          {SignInStatus::Pending, SignInStatus::Denied},
          "Odmówiono dostępu"},
@@ -222,6 +220,73 @@ TEST(AllegroSession, AnExpiredTokenIsRefreshedBeforeTheCallAndNoTokensMeansSignI
     ASSERT_TRUE(wired.client->login().ok());
     EXPECT_EQ(wired.state()["refreshes"], json::array({"R0"}));
     EXPECT_EQ(wired.state()["violations"], json::array());
+}
+
+// A store that holds nothing, or one that refuses every call (a locked keyring).
+class FakeStore final : public SecretStore {
+public:
+    explicit FakeStore(bool refusing) : refusing_(refusing) {}
+    SecretStoreKind kind() const override { return SecretStoreKind::SecretService; }
+    std::optional<std::string> read(const std::string&, std::string& error) override {
+        if (refusing_)
+            error = Refusal;
+        return std::nullopt;
+    }
+    bool write(const std::string&, const std::string&, std::string& error) override {
+        return remove({}, error);
+    }
+    bool remove(const std::string&, std::string& error) override {
+        if (refusing_)
+            error = Refusal;
+        return !refusing_;
+    }
+    static constexpr const char* Refusal = "Schowek systemu jest zablokowany.";
+
+private:
+    bool refusing_;
+};
+
+// No call may reach the network.
+class NoTransport final : public Transport {
+public:
+    HttpResult send(const HttpRequest& request, const CancelFlag*) override {
+        ADD_FAILURE() << "a request was sent: " << request.url;
+        return {TransportFailure::Connect, "no network", {}};
+    }
+};
+
+TEST(AllegroAccount, NothingStoredAsksForASignInAndARefusingStoreIsAFailureWithItsWords) {
+    FakeStore empty(false);
+    Account nobody(empty, Environment::Production);
+    EXPECT_EQ(nobody.application().status, SignInStatus::NotSignedIn);
+    EXPECT_EQ(nobody.tokens().status, SignInStatus::NotSignedIn);
+    EXPECT_TRUE(nobody.login().ok());
+    EXPECT_TRUE(nobody.saveLogin("jan").ok()); // no tokens: nothing to keep it with
+    EXPECT_TRUE(nobody.forgetApplication().ok());
+
+    FakeStore locked(true);
+    Account account(locked, Environment::Production);
+    for (const SignInResult& result :
+         {SignInResult(account.application()), SignInResult(account.tokens()),
+          SignInResult(account.login()), account.saveLogin("jan"),
+          account.saveApplication({"id", "secret"}), account.saveTokens({"A", "R", 0, ""}),
+          account.forgetTokens(), account.forgetApplication()}) {
+        EXPECT_EQ(result.status, SignInStatus::Failed);
+        EXPECT_EQ(result.message, FakeStore::Refusal);
+    }
+
+    // A call of the API says which: sign in again, or the store's own words.
+    NoTransport transport;
+    const Hosts hosts{"https://auth.invalid", "https://api.invalid", "https://upload.invalid"};
+    for (Account* who : {&nobody, &account}) {
+        Session session(transport, hosts, *who);
+        ApiClient client(transport, session);
+        const ApiResult me = client.login();
+        EXPECT_EQ(me.kind,
+                  who == &nobody ? ApiResult::Kind::NotSignedIn : ApiResult::Kind::Network);
+        EXPECT_EQ(me.message, who == &nobody ? "Nie zalogowano do Allegro: zaloguj się najpierw."
+                                             : FakeStore::Refusal);
+    }
 }
 
 TEST(AllegroSecretStore, TheFileIsOwnerOnlyEvenWhenItWasNot) {
