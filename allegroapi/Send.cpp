@@ -626,16 +626,17 @@ void reportErrors(SendReport& result, const std::string& heading,
         result.lines.push_back(std::move(line));
 }
 
-// A change Allegro did not take: its errors one by one under "Allegro odrzuciło WHAT oferty N",
-// or the reason of a failure that has none.
 // The offer could not be read before a change: nothing was sent.
 SendReport unreadOffer(SendReport result, const ApiResult& read, const std::string& offerId) {
     const SendOutcome outcome = outcomeOf(read);
-    return failed(result, outcome,
+    return failed(std::move(result), outcome,
                   outcome == SendOutcome::Unreadable
                       ? read.message + " Nic nie wysłano."
                       : "Odczyt oferty " + offerId + ": " + read.message);
 }
+
+// A change Allegro did not take: its errors one by one under "Allegro odrzuciło WHAT oferty N",
+// or the reason of a failure that has none.
 
 SendReport refusedChange(SendReport result, const ApiResult& patched, const std::string& what,
                          const std::string& offerId,

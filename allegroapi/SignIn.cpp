@@ -69,19 +69,12 @@ constexpr std::string_view NoApplicationText =
     "Brak danych aplikacji Allegro: zaloguj się ponownie.";
 
 template <typename Value> SignInResultOf<Value> with(Value value, std::string message = {}) {
-    SignInResultOf<Value> result;
-    result.status = SignInStatus::Ok;
-    result.message = std::move(message);
-    result.value = std::move(value);
-    return result;
+    return {{SignInStatus::Ok, std::move(message)}, std::move(value)};
 }
 
 // A result without its value: a failure, or a step of the flow still under way.
 template <typename Value> SignInResultOf<Value> without(SignInStatus status, std::string message) {
-    SignInResultOf<Value> result;
-    result.status = status;
-    result.message = std::move(message);
-    return result;
+    return {{status, std::move(message)}, Value{}};
 }
 template <typename Value> SignInResultOf<Value> without(const SignInResult& failure) {
     return without<Value>(failure.status, failure.message);
