@@ -438,7 +438,7 @@ int login(const Options& options, const char* argv0) {
                stored.ok()) {
         application = std::move(stored.value);
     } else {
-        if (stored.status != SignInStatus::NotSignedIn)
+        if (stored.status == SignInStatus::Failed) // the store failed; nothing stored is told below
             printUtf8("targomat-cli: " + stored.message);
         return argumentError("brak --client-id i nie zapisano wcześniej aplikacji",
                              "allegro login");
