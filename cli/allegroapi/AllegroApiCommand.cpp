@@ -662,7 +662,7 @@ int restore(const Options& options, const char* argv0) {
     printReport(report);
     if (report.outcome != SendOutcome::Sent)
         return exitStatusOf(report.outcome);
-    printUtf8("Przywrócono poprzedni opis oferty " + options.offer + ".");
+    printUtf8(std::string(RestoredText) + " " + options.offer + ".");
     return ExitDone;
 }
 
