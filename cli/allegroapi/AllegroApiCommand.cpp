@@ -5,6 +5,7 @@
 #include "cli/allegroapi/AllegroApiCommand.h"
 
 #include "allegroapi/ApiClient.h"
+#include "allegroapi/NetLoader.h"
 #include "allegroapi/Send.h"
 #include "cli/CliStartup.h"
 #include "cli/CliSupport.h"
@@ -317,8 +318,13 @@ std::optional<int> parse(const std::vector<std::string_view>& args, Options& opt
     return std::nullopt;
 }
 
-// The run of the application directory, for the files of sending; created when missing.
+// The run of the application directory, for the files of sending; created when missing. Every
+// command that does its work starts here, so a missing network module is reported before any.
 std::optional<RunState> openRun(const std::optional<fs::path>& appDirectory, const char* argv0) {
+    if (const std::string& problem = netModuleProblem(); !problem.empty()) {
+        printUtf8("targomat-cli: " + problem);
+        return std::nullopt;
+    }
     const fs::path executableDirectory = runningExecutableDirectory(argv0);
     const std::optional<fs::path> resolved =
         appDirectory ? appDirectory : resolveAppDirectory(executableDirectory, true);
