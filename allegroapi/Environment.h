@@ -3,7 +3,8 @@
 #pragma once
 
 // Allegro's two environments and their three hosts each, in one table. Every text of this folder
-// is UTF-8, like the JSON Allegro speaks; the window converts with ui/QtText's utf8 functions.
+// is UTF-8, like the JSON Allegro speaks; the window converts with ui/common/QtText's utf8
+// functions.
 
 #include <optional>
 #include <string>

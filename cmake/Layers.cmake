@@ -49,18 +49,27 @@ function(targomat_enforce_layering target folder)
         target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     endif()
 
+    targomat_check_includes(${target} ${folder} "${TARGOMAT_CODE_FOLDERS}" ${allowed})
+endfunction()
+
+# targomat_check_includes(TARGET FOLDER CODE_FOLDERS ALLOWED...): before TARGET is built, the scan
+# of FOLDER's files stops the build at an include of one of CODE_FOLDERS that is not ALLOWED.
+function(targomat_check_includes target folder code_folders)
+    set(allowed ${ARGN})
+    string(REPLACE "/" "_" layer ${folder})
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/layers)
     file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp
          ${CMAKE_SOURCE_DIR}/${folder}/*.h)
     set(stamp ${CMAKE_BINARY_DIR}/layers/${layer}.checked)
     add_custom_command(
         OUTPUT ${stamp}
         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DFOLDER=${folder}
-                "-DALLOWED=${allowed}" "-DCODE_FOLDERS=${TARGOMAT_CODE_FOLDERS}"
+                "-DALLOWED=${allowed}" "-DCODE_FOLDERS=${code_folders}"
                 -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayering.cmake
         DEPENDS ${files} ${CMAKE_SOURCE_DIR}/cmake/CheckLayering.cmake
         COMMENT "Checking the includes of ${folder}/" VERBATIM)
-    add_custom_target(${target}_layering DEPENDS ${stamp})
-    add_dependencies(${target} ${target}_layering)
+    add_custom_target(${target}_${layer}_layering DEPENDS ${stamp})
+    add_dependencies(${target} ${target}_${layer}_layering)
 endfunction()
 
 # targomat_add_layer(NAME [DEPENDS LAYER...] [PUBLIC_LIBRARIES ...] [PRIVATE_LIBRARIES ...]):

@@ -4,8 +4,8 @@
 // percentile), the longest time the window's thread is held per keystroke, and the memory of the
 // program and its browser engine processes with the preview shown. Run offscreen; as root the
 // engine needs its sandbox turned off in this run's own environment (scripts/bench does that).
-#include "ui/DesignerDialog.h"
-#include "ui/PreviewPane.h"
+#include "ui/form/DesignerDialog.h"
+#include "ui/preview/PreviewPane.h"
 
 #include <QAction>
 #include <QApplication>

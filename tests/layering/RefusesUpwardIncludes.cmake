@@ -42,6 +42,6 @@ function(scan folder allowed expected)
 endfunction()
 
 scan(marketplace "marketplace;generator;model"
-     "marketplace/Upward.cpp:9: includes \"allegroapi/Http.h\";marketplace/Upward.cpp:12: includes \"../storage/AtomicFile.h\";marketplace/Upward.cpp:13: includes \"ui/QtText.h\"")
+     "marketplace/Upward.cpp:9: includes \"allegroapi/Http.h\";marketplace/Upward.cpp:12: includes \"../storage/AtomicFile.h\";marketplace/Upward.cpp:13: includes \"ui/common/QtText.h\"")
 scan(cli "model;generator;storage;tools;marketplace;cli"
      "cli/Command.cpp:8: includes \"cli/allegroapi/AllegroApiCommand.h\"")

@@ -7,9 +7,9 @@
 
 #include "support/DialogDriver.h"
 #include "support/ScriptedInteraction.h"
-#include "ui/AllegroDescriptionDialog.h"
-#include "ui/DesignerApp.h"
-#include "ui/DesignerDialog.h"
+#include "ui/app/DesignerApp.h"
+#include "ui/form/DesignerDialog.h"
+#include "ui/marketplace/AllegroDescriptionDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,10 +3,10 @@
 #include "support/DialogDriver.h"
 #include "support/ScriptedInteraction.h"
 #include "tst_designerdialog_fixture.h"
-#include "ui/AllegroDescriptionDialog.h"
-#include "ui/ComplianceDialog.h"
-#include "ui/Interaction.h"
-#include "ui/QtText.h"
+#include "ui/common/Interaction.h"
+#include "ui/common/QtText.h"
+#include "ui/marketplace/AllegroDescriptionDialog.h"
+#include "ui/marketplace/ComplianceDialog.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

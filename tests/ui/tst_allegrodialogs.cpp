@@ -8,12 +8,12 @@
 #include "support/DialogDriver.h"
 #include "support/ScriptedInteraction.h"
 #include "tst_designerdialog_fixture.h"
-#include "ui/AllegroAccountDialog.h"
-#include "ui/AllegroConnection.h"
-#include "ui/AllegroDescriptionDialog.h"
-#include "ui/AllegroSendDialog.h"
-#include "ui/OfferChooser.h"
-#include "ui/ScreenFit.h"
+#include "ui/allegro/AllegroAccountDialog.h"
+#include "ui/allegro/AllegroConnection.h"
+#include "ui/allegro/AllegroSendDialog.h"
+#include "ui/allegro/OfferChooser.h"
+#include "ui/common/ScreenFit.h"
+#include "ui/marketplace/AllegroDescriptionDialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,10 +9,10 @@
 #include "storage/AppFiles.h"
 #include "storage/ProjectFiles.h"
 #include "support/DialogDriver.h"
-#include "ui/DesignerApp.h"
-#include "ui/DesignerDialog.h"
-#include "ui/Interaction.h"
-#include "ui/SignalClose.h"
+#include "ui/app/DesignerApp.h"
+#include "ui/common/Interaction.h"
+#include "ui/common/SignalClose.h"
+#include "ui/form/DesignerDialog.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

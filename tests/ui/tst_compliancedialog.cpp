@@ -6,12 +6,12 @@
 #include "tst_designerdialog_fixture.h"
 
 #include "marketplace/EbayPage.h"
-#include "ui/AllegroDescriptionDialog.h"
-#include "ui/ComplianceDialog.h"
-#include "ui/FormBinding.h"
-#include "ui/Interaction.h"
-#include "ui/QtText.h"
-#include "ui/SellerIdDialog.h"
+#include "ui/common/Interaction.h"
+#include "ui/common/QtText.h"
+#include "ui/dialogs/SellerIdDialog.h"
+#include "ui/form/FormBinding.h"
+#include "ui/marketplace/AllegroDescriptionDialog.h"
+#include "ui/marketplace/ComplianceDialog.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

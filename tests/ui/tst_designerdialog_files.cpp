@@ -7,8 +7,8 @@
 #include "storage/ProjectFiles.h"
 #include "support/DialogDriver.h"
 #include "support/ScriptedInteraction.h"
-#include "ui/QtText.h"
-#include "ui/TextEditorDialog.h"
+#include "ui/common/QtText.h"
+#include "ui/dialogs/TextEditorDialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "ui/CommandWorker.h"
-#include "ui/DesignerDialog.h"
+#include "ui/form/DesignerDialog.h"
+#include "ui/marketplace/CommandWorker.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -5,8 +5,8 @@
 #include "storage/ProjectFiles.h"
 #include "support/DialogDriver.h"
 #include "support/ScriptedInteraction.h"
-#include "ui/LinkDialog.h"
-#include "ui/QtText.h"
+#include "ui/common/QtText.h"
+#include "ui/dialogs/LinkDialog.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -6,8 +6,8 @@
 #include "storage/ProjectFiles.h"
 #include "support/FakeOpener.h"
 #include "support/ScriptedInteraction.h"
-#include "ui/Interaction.h"
-#include "ui/QtText.h"
+#include "ui/common/Interaction.h"
+#include "ui/common/QtText.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "storage/ProjectFiles.h"
 #include "support/DialogDriver.h"
 #include "support/ScriptedInteraction.h"
-#include "ui/Interaction.h"
-#include "ui/QtText.h"
+#include "ui/common/Interaction.h"
+#include "ui/common/QtText.h"
 
 #include <QAction>
 #include <QApplication>

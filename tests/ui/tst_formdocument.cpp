@@ -3,7 +3,7 @@
 #include "storage/AppFiles.h"
 #include "storage/ProjectFiles.h"
 #include "storage/RunState.h"
-#include "ui/FormDocument.h"
+#include "ui/form/FormDocument.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

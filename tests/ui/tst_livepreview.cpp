@@ -2,8 +2,8 @@
 
 #include "tst_designerdialog_fixture.h"
 
-#include "ui/PreviewPane.h"
-#include "ui/QtText.h"
+#include "ui/common/QtText.h"
+#include "ui/preview/PreviewPane.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 // up can be seen. The other live preview tests link the engine to read its views.
 #include "tst_designerdialog_fixture.h"
 
-#include "ui/PreviewPane.h"
-#include "ui/QtText.h"
+#include "ui/common/QtText.h"
+#include "ui/preview/PreviewPane.h"
 
 #include <QAction>
 #include <QApplication>

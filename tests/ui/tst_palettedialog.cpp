@@ -3,8 +3,8 @@
 #include "support/DialogDriver.h"
 #include "support/ScriptedInteraction.h"
 #include "tools/Palette.h"
-#include "ui/ColorPaletteDialog.h"
-#include "ui/Interaction.h"
+#include "ui/common/Interaction.h"
+#include "ui/dialogs/ColorPaletteDialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>

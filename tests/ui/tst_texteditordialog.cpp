@@ -6,10 +6,10 @@
 #include "support/DialogDriver.h"
 #include "support/ScriptedInteraction.h"
 #include "tools/InsertCommands.h"
-#include "ui/ColorPaletteDialog.h"
-#include "ui/ImageDialog.h"
-#include "ui/Interaction.h"
-#include "ui/TextEditorDialog.h"
+#include "ui/common/Interaction.h"
+#include "ui/dialogs/ColorPaletteDialog.h"
+#include "ui/dialogs/ImageDialog.h"
+#include "ui/dialogs/TextEditorDialog.h"
 
 #include <QApplication>
 #include <QComboBox>

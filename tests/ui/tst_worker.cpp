@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "support/ScriptedInteraction.h"
-#include "ui/Worker.h"
+#include "ui/common/Worker.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "targomat/BuildConfig.h"
-#include "ui/DesignerApp.h"
+#include "ui/app/DesignerApp.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

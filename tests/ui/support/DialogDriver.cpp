@@ -2,7 +2,7 @@
 
 #include "support/DialogDriver.h"
 
-#include "ui/SignalClose.h"
+#include "ui/common/SignalClose.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "ui/Interaction.h"
+#include "ui/common/Interaction.h"
 
 #include <QString>
 #include <QStringList>

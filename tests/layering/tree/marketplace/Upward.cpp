@@ -10,5 +10,5 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include "../storage/AtomicFile.h"
-  #  include "ui/QtText.h"
+  #  include "ui/common/QtText.h"
 // #include "allegroapi/Send.h" (a comment, not an include)
