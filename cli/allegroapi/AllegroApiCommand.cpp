@@ -318,13 +318,8 @@ std::optional<int> parse(const std::vector<std::string_view>& args, Options& opt
     return std::nullopt;
 }
 
-// The run of the application directory, for the files of sending; created when missing. Every
-// command that does its work starts here, so a missing network module is reported before any.
+// The run of the application directory, for the files of sending; created when missing.
 std::optional<RunState> openRun(const std::optional<fs::path>& appDirectory, const char* argv0) {
-    if (const std::string& problem = netModuleProblem(); !problem.empty()) {
-        printUtf8("targomat-cli: " + problem);
-        return std::nullopt;
-    }
     const fs::path executableDirectory = runningExecutableDirectory(argv0);
     const std::optional<fs::path> resolved =
         appDirectory ? appDirectory : resolveAppDirectory(executableDirectory, true);
@@ -963,6 +958,15 @@ int sendBatch(const Options& options, const char* argv0) {
     return worst;
 }
 
+// The network module (libcurl, the secret store, the address parser every picture's host is read
+// with), loaded before any command does its work; its help needs none.
+bool networkReady() {
+    const std::string& problem = netModuleProblem();
+    if (!problem.empty())
+        printUtf8("targomat-cli: " + problem);
+    return problem.empty();
+}
+
 } // namespace
 
 int runAllegroApi(const std::vector<std::string_view>& args, const char* argv0) {
@@ -972,29 +976,31 @@ int runAllegroApi(const std::vector<std::string_view>& args, const char* argv0) 
         if (const auto done =
                 parse(args, options, {"--client-id", "--app-dir"}, {"--sandbox"}, LoginHelp, false))
             return *done;
-        return login(options, argv0);
+        return networkReady() ? login(options, argv0) : ExitFailure;
     }
     if (verb == "logout") {
         if (const auto done = parse(args, options, {"--app-dir"}, {"--sandbox", "--forget-app"},
                                     LogoutHelp, false))
             return *done;
-        return logout(options, argv0);
+        return networkReady() ? logout(options, argv0) : ExitFailure;
     }
     if (verb == "translations") {
         if (const auto done = parse(args, options, {"--app-dir"}, {"--sandbox"}, SendHelp, true))
             return *done;
-        return listTranslations(options, argv0);
+        return networkReady() ? listTranslations(options, argv0) : ExitFailure;
     }
     if (verb == "restore") {
         if (const auto done = parse(args, options, {"--app-dir"}, {"--sandbox"}, SendHelp, true))
             return *done;
-        return restore(options, argv0);
+        return networkReady() ? restore(options, argv0) : ExitFailure;
     }
     if (const auto done = parse(args, options,
                                 {"--app-dir", "--snapshot", "--batch", "--rate", "--translation",
                                  "--machine-translation"},
                                 {"--sandbox", "--dry-run", AiPicturesOption}, SendHelp, true))
         return *done;
+    if (!networkReady())
+        return ExitFailure;
     if (options.batch)
         return sendBatch(options, argv0);
     if (options.machineTranslation)
