@@ -7,7 +7,6 @@
 #include "model/Text.h"
 #include "storage/AppFiles.h"
 
-
 #include <charconv>
 #include <cstdlib>
 

@@ -146,7 +146,8 @@ public:
         std::string detail;
         TargomatNetText detailText = textInto(detail);
         long status = 0;
-        const TransportFailure failure = failureOf(net_->send(handle_, &sent, &status, &detailText));
+        const TransportFailure failure =
+            failureOf(net_->send(handle_, &sent, &status, &detailText));
         result.failure = exchange.tooLarge ? TransportFailure::TooLarge : failure;
         if (result.failure == TransportFailure::TooLarge) {
             // The headers stay for the Trace-Id; nothing of the body is kept.

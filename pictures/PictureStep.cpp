@@ -4,7 +4,6 @@
 #include "pictures/PictureStep.h"
 
 #include "pictures/PictureModule.h"
-
 #include "storage/ProgramModule.h"
 
 #include <mutex>

@@ -125,8 +125,8 @@ int send(void* transport, const TargomatNetRequest* request, long* status,
     }
 }
 
-int parseUrl(const char* url, TargomatNetText* scheme, TargomatNetText* host,
-             TargomatNetText* port, int* userPart) {
+int parseUrl(const char* url, TargomatNetText* scheme, TargomatNetText* host, TargomatNetText* port,
+             int* userPart) {
     CURLU* handle = curl_url();
     if (handle == nullptr)
         return 0;

@@ -228,13 +228,12 @@ SecretStore* platformStore() {
 }
 
 // Nothing may escape into the program, which may have a runtime of its own.
-template <typename Work>
-int guarded(TargomatNetText* error, Work&& work) {
+template <typename Work> int guarded(TargomatNetText* error, int failed, Work&& work) {
     try {
         return work();
     } catch (...) {
         give(error, "Bezpieczny schowek systemu odmówił: brak pamięci");
-        return -1;
+        return failed;
     }
 }
 
@@ -251,7 +250,7 @@ int systemStore() {
 }
 
 int readSecret(const char* key, TargomatNetText* value, TargomatNetText* error) {
-    return guarded(error, [&] {
+    return guarded(error, -1, [&] {
         SecretStore* store = platformStore();
         std::string why;
         const std::optional<std::string> found =
@@ -268,31 +267,31 @@ int readSecret(const char* key, TargomatNetText* value, TargomatNetText* error) 
 }
 
 int writeSecret(const char* key, const char* value, std::size_t size, TargomatNetText* error) {
-    return guarded(error, [&] {
+    return guarded(error, 0, [&] {
         SecretStore* store = platformStore();
         std::string why;
         if (store != nullptr && store->write(key, std::string(value, size), why))
             return 1;
         give(error, why);
         return 0;
-    }) == 1 ? 1 : 0;
+    });
 }
 
 int removeSecret(const char* key, TargomatNetText* error) {
-    return guarded(error, [&] {
+    return guarded(error, 0, [&] {
         SecretStore* store = platformStore();
         std::string why;
         if (store != nullptr && store->remove(key, why))
             return 1;
         give(error, why);
         return 0;
-    }) == 1 ? 1 : 0;
+    });
 }
 
 int sha256Hex(const char* data, std::size_t size, char* hex) {
 #if defined(TARGOMAT_HAVE_LIBSECRET)
-    gchar* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256,
-                                                reinterpret_cast<const guchar*>(data), size);
+    gchar* digest =
+        g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(data), size);
     const bool made = digest != nullptr && std::strlen(digest) == 64;
     if (made)
         std::memcpy(hex, digest, 65);

@@ -74,9 +74,8 @@ TEST(CliAllegroClient, OnlyTheCommandsThatTalkToAllegroLoadItsLibraries) {
 // Every library the window program is linked with is loaded before it runs a line, so its start
 // shows them all; tst_allegro_start shows what the window loads later on.
 TEST(CliAllegroClient, TheWindowProgramLinksNoneOfTheNetworkLibraries) {
-    const std::string loaded =
-        loadedLibraries(targomat::runningExecutableDirectory(nullptr) / TARGOMAT_WINDOW_PATH,
-                        {"--version"});
+    const std::string loaded = loadedLibraries(
+        targomat::runningExecutableDirectory(nullptr) / TARGOMAT_WINDOW_PATH, {"--version"});
     EXPECT_NE(loaded.find("libQt6Widgets"), std::string::npos) << "no loader report:\n" << loaded;
     for (const std::string& library : ClientLibraries) {
         // Qt itself runs on GLib's main loop: libglib was there before the Allegro client.
@@ -139,7 +138,8 @@ TEST(CliAllegroClient, AMissingNetworkModuleIsReportedBeforeAnyWork) {
     const std::string dir = tree.path().string();
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"allegro", "logout", "--app-dir", dir},
-          std::vector<std::string>{"allegro", "send", "12345678901", "--dry-run", "--app-dir", dir}}) {
+          std::vector<std::string>{"allegro", "send", "12345678901", "--dry-run", "--app-dir",
+                                   dir}}) {
         SCOPED_TRACE(arguments[1]);
         const CliRun run = runCli(arguments, program);
         EXPECT_EQ(run.exitCode, 2);

@@ -26,7 +26,7 @@ QByteArray maps() {
 }
 
 // The network module's libraries; GLib itself comes with Qt, which runs on its main loop.
-const QByteArrayList NetworkLibraries = {"targomat-net", "libcurl",   "libsecret", "libgio-2.0",
+const QByteArrayList NetworkLibraries = {"targomat-net", "libcurl",   "libsecret",  "libgio-2.0",
                                          "libgobject",   "libgnutls", "libnghttp2", "libssh",
                                          "libldap",      "libkrb5"};
 
