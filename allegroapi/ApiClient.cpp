@@ -39,11 +39,49 @@ std::vector<ApiError> validationErrorsOf(const json& offer) {
     return validation != offer.end() ? errorsIn(*validation) : std::vector<ApiError>();
 }
 
-// `result` as the failure of an answer that could not be read.
-ApiResult unreadable(ApiResult& result, const std::string& what) {
+// `result` as the failure of an answer that could not be read; its value (if any) stays unset.
+template <typename Result> Result unreadable(Result& result, const std::string& what) {
     result.kind = ApiResult::Kind::Unreadable;
     result.message = withTrace(what, result.traceId);
     return std::move(result);
+}
+
+// How a failed sign-in ends a call of the API.
+ApiResult::Kind kindOf(SignInStatus status) {
+    switch (status) {
+    case SignInStatus::Ok:
+        return ApiResult::Kind::Ok;
+    case SignInStatus::NotSignedIn:
+    case SignInStatus::Denied:
+    case SignInStatus::Expired:
+        return ApiResult::Kind::NotSignedIn;
+    case SignInStatus::Cancelled:
+        return ApiResult::Kind::Cancelled;
+    case SignInStatus::Pending:
+    case SignInStatus::SlowDown:
+    case SignInStatus::Failed:
+        break;
+    }
+    return ApiResult::Kind::Network;
+}
+
+// How a request without a whole answer ends a call of the API: an answer cut off for its length
+// could not be read; any other failure left nothing changed by this request.
+ApiResult::Kind kindOf(TransportFailure failure) {
+    switch (failure) {
+    case TransportFailure::None:
+        return ApiResult::Kind::Ok;
+    case TransportFailure::TooLarge:
+        return ApiResult::Kind::Unreadable;
+    case TransportFailure::Cancelled:
+        return ApiResult::Kind::Cancelled;
+    case TransportFailure::Timeout:
+    case TransportFailure::Connect:
+    case TransportFailure::Dropped:
+    case TransportFailure::Refused:
+        break;
+    }
+    return ApiResult::Kind::Network;
 }
 
 std::string statusText(long status) {
@@ -114,38 +152,33 @@ ApiClient::ApiClient(Transport& transport, Session& session, Waiter& waiter, Lim
 ApiResult ApiClient::call(HttpRequest request, const CancelFlag* cancel) {
     request.headers.emplace_back("Accept", std::string(ApiMediaType));
     request.headers.emplace_back("Accept-Language", "pl-PL");
-    Session::Token token = session_.accessToken(cancel);
+    SignInResultOf<std::string> token = session_.accessToken(cancel);
     bool refreshed = false;
     int waited = 0;
     for (;;) {
         ApiResult result;
-        if (token.status != Session::Status::Ok) {
-            result.kind = token.status == Session::Status::NotSignedIn
-                              ? ApiResult::Kind::NotSignedIn
-                          : token.status == Session::Status::Cancelled ? ApiResult::Kind::Cancelled
-                                                                       : ApiResult::Kind::Network;
+        if (!token.ok()) {
+            result.kind = kindOf(token.status);
             result.message = token.message;
             return result;
         }
         HttpRequest sent = request;
-        sent.headers.emplace_back("Authorization", "Bearer " + token.access);
+        sent.headers.emplace_back("Authorization", "Bearer " + token.value);
         const HttpResult answer = transport_.send(sent, cancel);
-        if (answer.failure == TransportFailure::TooLarge) {
-            result.kind = ApiResult::Kind::Unreadable;
-            result.traceId = answer.response.traceId();
-            result.message = withTrace(describeFailure(answer) + ".", result.traceId);
-            return result;
-        }
         if (!answer.ok()) {
-            result.kind = answer.failure == TransportFailure::Cancelled ? ApiResult::Kind::Cancelled
-                                                                        : ApiResult::Kind::Network;
-            result.message = "Brak odpowiedzi Allegro: " + describeFailure(answer) + ".";
+            result.kind = kindOf(answer.failure);
+            if (result.kind == ApiResult::Kind::Unreadable) {
+                result.traceId = answer.response.traceId();
+                result.message = withTrace(describeFailure(answer) + ".", result.traceId);
+            } else {
+                result.message = "Brak odpowiedzi Allegro: " + describeFailure(answer) + ".";
+            }
             return result;
         }
         const HttpResponse& response = answer.response;
         if (response.status == 401 && !refreshed) {
             refreshed = true;
-            token = session_.refreshAfterRejection(token.access, cancel);
+            token = session_.refreshAfterRejection(token.value, cancel);
             continue;
         }
         if (response.status == 429) {
@@ -187,31 +220,29 @@ ApiResult ApiClient::call(HttpRequest request, const CancelFlag* cancel) {
     }
 }
 
-ApiResult ApiClient::login(std::string& login, const CancelFlag* cancel) {
+ApiResultOf<std::string> ApiClient::login(const CancelFlag* cancel) {
     HttpRequest request{"GET", session_.hosts().api + "/me", {}, {}, limits_.requestTimeout};
-    ApiResult result = call(std::move(request), cancel);
+    ApiResultOf<std::string> result{call(std::move(request), cancel)};
     if (result.ok())
-        login = stringOf(parseAnswer(result.body), "login");
+        result.value = stringOf(parseAnswer(result.body), "login");
     return result;
 }
 
-ApiResult ApiClient::offers(std::string_view name, std::size_t limit, std::size_t offset,
-                            std::vector<OfferSummary>& found, std::size_t& totalCount,
-                            const CancelFlag* cancel) {
+ApiResultOf<OfferList> ApiClient::offers(std::string_view name, std::size_t limit,
+                                         std::size_t offset, const CancelFlag* cancel) {
     std::string url = session_.hosts().api + "/sale/offers?limit=" + std::to_string(limit) +
                       "&offset=" + std::to_string(offset);
     if (!name.empty())
         url += "&name=" + urlEncoded(name);
-    ApiResult result = call({"GET", url, {}, {}, limits_.requestTimeout}, cancel);
-    found.clear();
-    totalCount = 0;
+    ApiResultOf<OfferList> result{call({"GET", url, {}, {}, limits_.requestTimeout}, cancel)};
     if (!result.ok())
         return result;
     const json answer = parseAnswer(result.body);
     if (!answer.is_object())
         return result;
+    OfferList& found = result.value;
     if (const auto total = answer.find("totalCount"); total != answer.end() && total->is_number())
-        totalCount = total->get<std::size_t>();
+        found.totalCount = total->get<std::size_t>();
     if (const auto list = answer.find("offers"); list != answer.end() && list->is_array())
         for (const json& entry : *list) {
             if (!entry.is_object())
@@ -220,19 +251,19 @@ ApiResult ApiClient::offers(std::string_view name, std::size_t limit, std::size_
             if (const auto picture = entry.find("primaryImage");
                 picture != entry.end() && picture->is_object())
                 offer.firstPicture = stringOf(*picture, "url");
-            found.push_back(std::move(offer));
+            found.offers.push_back(std::move(offer));
         }
     return result;
 }
 
-ApiResult ApiClient::offer(std::string_view id, Offer& offer, const CancelFlag* cancel) {
-    ApiResult result = call({"GET",
-                             session_.hosts().api + "/sale/product-offers/" + std::string(id),
-                             {},
-                             {},
-                             limits_.requestTimeout},
-                            cancel);
-    offer = Offer{std::string(id), {}, {}, {}, {}};
+ApiResultOf<Offer> ApiClient::offer(std::string_view id, const CancelFlag* cancel) {
+    ApiResultOf<Offer> result{
+        call({"GET",
+              session_.hosts().api + "/sale/product-offers/" + std::string(id),
+              {},
+              {},
+              limits_.requestTimeout},
+             cancel)};
     // The change sends the gallery and the old description is kept to be restored: an answer
     // that is not the offer (a portal's page, a field missing, too long) must stop the send,
     // since acting on it would empty the gallery or save nothing to restore.
@@ -253,6 +284,7 @@ ApiResult ApiClient::offer(std::string_view id, Offer& offer, const CancelFlag* 
         return unreadable(result, what + "w odpowiedzi Allegro brak opisu oferty.");
     if (images == answer.end() || !images->is_array())
         return unreadable(result, what + "w odpowiedzi Allegro brak zdjęć oferty.");
+    Offer offer{std::string(id), {}, {}, {}, {}};
     for (const json& image : *images) {
         // Allegro writes the list as addresses; older answers as {"url": …}.
         if (image.is_string() && !image.get<std::string>().empty())
@@ -265,6 +297,7 @@ ApiResult ApiClient::offer(std::string_view id, Offer& offer, const CancelFlag* 
     offer.name = stringOf(answer, "name");
     offer.descriptionJson = description->dump();
     offer.validationErrors = validationErrorsOf(answer);
+    result.value = std::move(offer);
     result.body.clear(); // read: no need to keep up to 16 MiB
     return result;
 }
@@ -273,27 +306,27 @@ namespace {
 
 // An upload's answer: the address must be on the environment's picture host, or the picture
 // would go on the offer (and into the remembered addresses) from wherever the answer points.
-ApiResult readUpload(ApiResult result, Environment environment, Uploaded& uploaded) {
-    uploaded = {};
+ApiResultOf<Uploaded> readUpload(ApiResult answer, Environment environment) {
+    ApiResultOf<Uploaded> result{std::move(answer)};
     if (!result.ok())
         return result;
-    const json answer = parseAnswer(result.body);
-    const std::string location = answer.is_object() ? stringOf(answer, "location") : std::string();
+    const json body = parseAnswer(result.body);
+    const std::string location = body.is_object() ? stringOf(body, "location") : std::string();
     if (location.empty())
         return unreadable(result, "Allegro nie podało adresu wgranego zdjęcia.");
     if (!isOnPictureHost(location, environment))
         return unreadable(result,
                           "Allegro podało adres wgranego zdjęcia spoza serwera zdjęć https://" +
                               std::string(environmentInfo(environment).pictureHost) + "/.");
-    uploaded.location = location;
-    uploaded.expiresAt = stringOf(answer, "expiresAt");
+    result.value.location = location;
+    result.value.expiresAt = stringOf(body, "expiresAt");
     return result;
 }
 
 } // namespace
 
-ApiResult ApiClient::uploadLink(std::string_view url, Uploaded& uploaded, const CancelFlag* cancel,
-                                bool aiCoCreated) {
+ApiResultOf<Uploaded> ApiClient::uploadLink(std::string_view url, const CancelFlag* cancel,
+                                            bool aiCoCreated) {
     json body{{"url", std::string(url)}};
     if (aiCoCreated)
         body["isAiCoCreated"] = true;
@@ -302,31 +335,29 @@ ApiResult ApiClient::uploadLink(std::string_view url, Uploaded& uploaded, const 
                         {{"Content-Type", std::string(ApiMediaType)}},
                         body.dump(),
                         limits_.uploadTimeout};
-    return readUpload(call(std::move(request), cancel), session_.account().environment(), uploaded);
+    return readUpload(call(std::move(request), cancel), session_.account().environment());
 }
 
-ApiResult ApiClient::uploadBytes(std::string_view bytes, std::string_view contentType,
-                                 Uploaded& uploaded, const CancelFlag* cancel, bool aiCoCreated) {
+ApiResultOf<Uploaded> ApiClient::uploadBytes(std::string_view bytes, std::string_view contentType,
+                                             const CancelFlag* cancel, bool aiCoCreated) {
     HttpRequest request{"POST",
                         session_.hosts().upload + "/sale/images" +
                             (aiCoCreated ? "?isAiCoCreated=true" : ""),
                         {{"Content-Type", std::string(contentType)}},
                         std::string(bytes),
                         limits_.uploadTimeout};
-    return readUpload(call(std::move(request), cancel), session_.account().environment(), uploaded);
+    return readUpload(call(std::move(request), cancel), session_.account().environment());
 }
 
-ApiResult ApiClient::patchOffer(std::string_view id, const std::string& body,
-                                const CancelFlag* cancel, const OperationProgress& waiting,
-                                bool* processed) {
-    if (processed != nullptr)
-        *processed = false;
+ApiResultOf<OfferChange> ApiClient::patchOffer(std::string_view id, const std::string& body,
+                                               const CancelFlag* cancel,
+                                               const OperationProgress& waiting) {
     HttpRequest request{"PATCH",
                         session_.hosts().api + "/sale/product-offers/" + std::string(id),
                         {{"Content-Type", std::string(ApiMediaType)}},
                         body,
                         limits_.requestTimeout};
-    ApiResult result = call(std::move(request), cancel);
+    ApiResultOf<OfferChange> result{call(std::move(request), cancel)};
     if (!result.ok())
         return result;
     if (result.status != 200 && result.status != 202 && result.status != 204)
@@ -374,7 +405,8 @@ ApiResult ApiClient::patchOffer(std::string_view id, const std::string& body,
             return result;
         }
         followed = true;
-        result = call({"GET", url, {}, {}, limits_.requestTimeout}, cancel);
+        result =
+            ApiResultOf<OfferChange>{call({"GET", url, {}, {}, limits_.requestTimeout}, cancel)};
         if (waiter_.now() > deadline && result.ok() && result.status == 202)
             return overdue();
     }
@@ -382,8 +414,7 @@ ApiResult ApiClient::patchOffer(std::string_view id, const std::string& body,
         return unreadable(result, "Nieoczekiwana odpowiedź Allegro o zmianie oferty (HTTP " +
                                       std::to_string(result.status) +
                                       "); sprawdź ofertę na Allegro.");
-    if (processed != nullptr)
-        *processed = followed && result.ok();
+    result.value.processed = followed && result.ok();
     return result;
 }
 
@@ -404,13 +435,13 @@ std::string translationsUrl(const Hosts& hosts, std::string_view id) {
 
 } // namespace
 
-ApiResult ApiClient::translations(std::string_view id, std::string_view language,
-                                  std::vector<OfferTranslation>& found, const CancelFlag* cancel) {
+ApiResultOf<std::vector<OfferTranslation>>
+ApiClient::translations(std::string_view id, std::string_view language, const CancelFlag* cancel) {
     std::string url = translationsUrl(session_.hosts(), id);
     if (!language.empty())
         url += "?language=" + urlEncoded(language);
-    ApiResult result = call({"GET", url, {}, {}, limits_.requestTimeout}, cancel);
-    found.clear();
+    ApiResultOf<std::vector<OfferTranslation>> result{
+        call({"GET", url, {}, {}, limits_.requestTimeout}, cancel)};
     if (!result.ok())
         return result;
     // The translation's text is saved to be put back later: an answer that is not a list of
@@ -420,6 +451,7 @@ ApiResult ApiClient::translations(std::string_view id, std::string_view language
     const auto list = answer.is_object() ? answer.find("translations") : answer.end();
     if (!answer.is_object() || list == answer.end() || !list->is_array())
         return unreadable(result, what + "odpowiedź Allegro nie jest listą tłumaczeń.");
+    std::vector<OfferTranslation> found;
     for (const json& entry : *list) {
         if (!entry.is_object() || stringOf(entry, "language").empty())
             return unreadable(result, what + "tłumaczenie bez języka.");
@@ -441,6 +473,7 @@ ApiResult ApiClient::translations(std::string_view id, std::string_view language
         }
         found.push_back(std::move(translation));
     }
+    result.value = std::move(found);
     result.body.clear();
     return result;
 }

@@ -5,7 +5,9 @@
 // The calls of Allegro's REST API the program makes: the seller's offers, one offer, the picture
 // uploads and the change of an offer's description. Every call sends the Bearer token, the
 // API's Accept type and Accept-Language pl-PL; a 401 refreshes the token once, a 429 waits its
-// Retry-After (else a minute) and tries again a bounded number of times.
+// Retry-After (else a minute) and tries again a bounded number of times. Every call answers with
+// an ApiResult (an ApiResultOf<Value> when it gives a value); what the sign-in and the transport
+// below report becomes one in ApiClient.cpp, each in one function.
 
 #include "allegroapi/Http.h"
 #include "allegroapi/SignIn.h"
@@ -51,10 +53,19 @@ struct ApiResult {
     bool ok() const { return kind == Kind::Ok; }
 };
 
+// A call that gives a value answers with it in its result; the value is set only when ok().
+template <typename Value> struct ApiResultOf : ApiResult { Value value{}; };
+
 struct OfferSummary {
     std::string id;
     std::string name;
     std::string firstPicture; // address, may be empty
+};
+
+// One page of the seller's offers.
+struct OfferList {
+    std::vector<OfferSummary> offers;
+    std::size_t totalCount = 0; // of all the offers found, beyond this page too
 };
 
 struct Offer {
@@ -85,6 +96,12 @@ struct Uploaded {
     std::string expiresAt; // as Allegro wrote it; empty when not given
 };
 
+// How a change of an offer went once Allegro took it in.
+struct OfferChange {
+    // A 202 was followed to its end: the offer's validation is then worth reading.
+    bool processed = false;
+};
+
 struct Limits {
     int rateLimitRetries = 3;                   // 429s waited out per call
     std::chrono::seconds defaultRetryAfter{60}; // a 429 without Retry-After
@@ -105,32 +122,30 @@ public:
               Limits limits = {});
 
     // GET /me: the signed-in account's login.
-    ApiResult login(std::string& login, const CancelFlag* cancel = nullptr);
+    ApiResultOf<std::string> login(const CancelFlag* cancel = nullptr);
     // GET /sale/offers?name=…&limit=…&offset=…
-    ApiResult offers(std::string_view name, std::size_t limit, std::size_t offset,
-                     std::vector<OfferSummary>& found, std::size_t& totalCount,
-                     const CancelFlag* cancel = nullptr);
+    ApiResultOf<OfferList> offers(std::string_view name, std::size_t limit, std::size_t offset,
+                                  const CancelFlag* cancel = nullptr);
     // GET /sale/product-offers/{id}
-    ApiResult offer(std::string_view id, Offer& offer, const CancelFlag* cancel = nullptr);
+    ApiResultOf<Offer> offer(std::string_view id, const CancelFlag* cancel = nullptr);
     // POST /sale/images on the upload host: {"url":…} (Allegro fetches it) or the bytes. A picture
     // made or substantially changed by AI carries isAiCoCreated (in the JSON, or as a query
     // parameter of the bytes); Allegro takes the mark only with the upload.
-    ApiResult uploadLink(std::string_view url, Uploaded& uploaded,
-                         const CancelFlag* cancel = nullptr, bool aiCoCreated = false);
-    ApiResult uploadBytes(std::string_view bytes, std::string_view contentType, Uploaded& uploaded,
-                          const CancelFlag* cancel = nullptr, bool aiCoCreated = false);
+    ApiResultOf<Uploaded> uploadLink(std::string_view url, const CancelFlag* cancel = nullptr,
+                                     bool aiCoCreated = false);
+    ApiResultOf<Uploaded> uploadBytes(std::string_view bytes, std::string_view contentType,
+                                      const CancelFlag* cancel = nullptr, bool aiCoCreated = false);
     // PATCH /sale/product-offers/{id} with the JSON body; a 202 is polled at its Location (on
-    // the API host only) until the change is done or Limits::operationTimeout is up. `processed`
-    // tells that a 202 was followed to its end: the offer's validation is then worth reading.
-    ApiResult patchOffer(std::string_view id, const std::string& body,
-                         const CancelFlag* cancel = nullptr, const OperationProgress& waiting = {},
-                         bool* processed = nullptr);
+    // the API host only) until the change is done or Limits::operationTimeout is up.
+    ApiResultOf<OfferChange> patchOffer(std::string_view id, const std::string& body,
+                                        const CancelFlag* cancel = nullptr,
+                                        const OperationProgress& waiting = {});
 
     // GET /sale/offers/{id}/translations, or ?language=… for one language. An answer that is not
     // a list of translations is Unreadable.
-    ApiResult translations(std::string_view id, std::string_view language,
-                           std::vector<OfferTranslation>& found,
-                           const CancelFlag* cancel = nullptr);
+    ApiResultOf<std::vector<OfferTranslation>> translations(std::string_view id,
+                                                            std::string_view language,
+                                                            const CancelFlag* cancel = nullptr);
     // PATCH /sale/offers/{id}/translations/{language} with the JSON body (only the parts set).
     ApiResult patchTranslation(std::string_view id, std::string_view language,
                                const std::string& body, const CancelFlag* cancel = nullptr);

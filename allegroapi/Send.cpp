@@ -238,12 +238,12 @@ const char* kindKey(TranslationKind kind) {
 
 } // namespace
 
-SendOutcome outcomeOf(const ApiResult& result) {
+SendOutcome outcomeOf(const ApiResult& result, SendOutcome refused) {
     switch (result.kind) {
     case ApiResult::Kind::Ok:
         return SendOutcome::Sent;
     case ApiResult::Kind::Rejected:
-        return SendOutcome::Refused;
+        return refused;
     case ApiResult::Kind::NotSignedIn:
         return SendOutcome::SignIn;
     case ApiResult::Kind::Cancelled:
@@ -626,8 +626,18 @@ void reportErrors(SendReport& result, const std::string& heading,
         result.lines.push_back(std::move(line));
 }
 
+// The offer could not be read before a change: nothing was sent.
+SendReport unreadOffer(SendReport result, const ApiResult& read, const std::string& offerId) {
+    const SendOutcome outcome = outcomeOf(read);
+    return failed(std::move(result), outcome,
+                  outcome == SendOutcome::Unreadable
+                      ? read.message + " Nic nie wysłano."
+                      : "Odczyt oferty " + offerId + ": " + read.message);
+}
+
 // A change Allegro did not take: its errors one by one under "Allegro odrzuciło WHAT oferty N",
 // or the reason of a failure that has none.
+
 SendReport refusedChange(SendReport result, const ApiResult& patched, const std::string& what,
                          const std::string& offerId,
                          const std::vector<std::vector<std::string>>& boxes) {
@@ -718,12 +728,10 @@ SendReport Sender::sendTo(const AuctionProject& project, const GeneratorSettings
         return failed(result, SendOutcome::SignIn, "Nie zalogowano do Allegro.");
 
     report(progress, Progress::Step::Reading, "Odczyt oferty " + offerId);
-    Offer offer;
-    if (ApiResult read = client_->offer(offerId, offer, cancel); !read.ok())
-        return failed(result, outcomeOf(read),
-                      read.kind == ApiResult::Kind::Unreadable
-                          ? read.message + " Nic nie wysłano."
-                          : "Odczyt oferty " + offerId + ": " + read.message);
+    const ApiResultOf<Offer> read = client_->offer(offerId, cancel);
+    if (!read.ok())
+        return unreadOffer(std::move(result), read, offerId);
+    const Offer& offer = read.value;
     const std::size_t total = mergedImages(offer.images, conversion.description.images).size();
     if (total > rules::MaxImages)
         return failed(result, SendOutcome::OverLimits,
@@ -742,23 +750,21 @@ SendReport Sender::sendTo(const AuctionProject& project, const GeneratorSettings
                "Zdjęcia " + std::to_string(i + 1) + " z " +
                    std::to_string(prepared.toUpload.size()),
                i, prepared.toUpload.size());
-        Uploaded done;
-        ApiResult sent;
+        ApiResultOf<Uploaded> sent;
         const bool ai = pictures_.isAi(picture);
         if (pictureSource(picture, environment_) == PictureSource::Link) {
-            sent = client_->uploadLink(picture, done, cancel, ai);
+            sent = client_->uploadLink(picture, cancel, ai);
         } else {
             const ReadyPicture& bytes = ready.at(picture);
-            sent = client_->uploadBytes(bytes.bytes, bytes.type, done, cancel, ai);
+            sent = client_->uploadBytes(bytes.bytes, bytes.type, cancel, ai);
         }
         if (!sent.ok()) {
-            pictureFailure = sent.kind == ApiResult::Kind::Rejected ? SendOutcome::PictureRefused
-                                                                    : outcomeOf(sent);
+            pictureFailure = outcomeOf(sent, SendOutcome::PictureRefused);
             result.lines.push_back(pictureLine(picture, sent.message));
             break;
         }
-        uploaded[picture] = done.location;
-        pictures_.remember(picture, done);
+        uploaded[picture] = sent.value.location;
+        pictures_.remember(picture, sent.value);
         result.uploads.push_back(picture);
     }
     if (pictures_.changed())
@@ -798,7 +804,7 @@ SendReport Sender::sendTo(const AuctionProject& project, const GeneratorSettings
         // the gallery is the offer's, and the translation's PATCH carries none.
         if (images.size() != offer.images.size()) {
             report(progress, Progress::Step::Sending, "Dodawanie zdjęć tłumaczenia do galerii");
-            const ApiResult gallery =
+            const ApiResultOf<OfferChange> gallery =
                 client_->patchOffer(offerId, json{{"images", images}}.dump(), cancel);
             if (!gallery.ok())
                 return failed(result, outcomeOf(gallery),
@@ -838,11 +844,9 @@ SendReport Sender::sendTo(const AuctionProject& project, const GeneratorSettings
     }
 
     report(progress, Progress::Step::Sending, "Wysyłanie opisu");
-    bool processed = false;
     std::optional<std::size_t> shownMinutes; // once a minute, however often Allegro is asked
-    const ApiResult patched = client_->patchOffer(
-        offerId, result.body, cancel,
-        [&progress, &shownMinutes](std::chrono::seconds elapsed) {
+    const ApiResultOf<OfferChange> patched = client_->patchOffer(
+        offerId, result.body, cancel, [&progress, &shownMinutes](std::chrono::seconds elapsed) {
             const auto minutes = static_cast<std::size_t>(elapsed.count() / 60);
             if (shownMinutes == minutes)
                 return;
@@ -850,8 +854,7 @@ SendReport Sender::sendTo(const AuctionProject& project, const GeneratorSettings
             report(progress, Progress::Step::Processing,
                    "Allegro jeszcze przetwarza zmianę (" + std::to_string(minutes) + " min)",
                    minutes);
-        },
-        &processed);
+        });
     if (!patched.ok())
         return refusedChange(std::move(result), patched, "opis", offerId, prepared.boxes);
     pictures_.markUsed(description.images);
@@ -859,17 +862,17 @@ SendReport Sender::sendTo(const AuctionProject& project, const GeneratorSettings
         if (FileStatus saved = pictures_.save(run_); !saved)
             result.lines.push_back(saved.messageUtf8());
     // A change Allegro worked on for a while may still have failed its checks: the offer tells.
-    if (processed) {
+    if (patched.value.processed) {
         report(progress, Progress::Step::Reading, "Odczyt oferty " + offerId);
-        Offer changed;
-        if (ApiResult read = client_->offer(offerId, changed, cancel); !read.ok())
-            return failed(result, outcomeOf(read),
+        const ApiResultOf<Offer> changed = client_->offer(offerId, cancel);
+        if (!changed.ok())
+            return failed(result, outcomeOf(changed),
                           "Allegro przyjęło zmianę, ale nie można sprawdzić oferty " + offerId +
-                              ": " + read.message + " Sprawdź ofertę na Allegro.");
-        if (!changed.validationErrors.empty()) {
+                              ": " + changed.message + " Sprawdź ofertę na Allegro.");
+        if (!changed.value.validationErrors.empty()) {
             result.outcome = SendOutcome::Refused;
             reportErrors(result, "Allegro nie przyjęło zmiany oferty " + offerId + ":",
-                         changed.validationErrors, prepared.boxes);
+                         changed.value.validationErrors, prepared.boxes);
             return result;
         }
     }
@@ -911,11 +914,13 @@ SendOutcome Sender::saveTranslation(const std::string& offerId, const std::strin
     if (std::error_code ignored; fs::exists(run_.allegroFile(file), ignored))
         return SendOutcome::Sent;
     report(progress, Progress::Step::Saving, "Zapis poprzedniego tłumaczenia " + language);
-    std::vector<OfferTranslation> found;
-    if (ApiResult read = client_->translations(offerId, language, found, cancel); !read.ok()) {
+    const ApiResultOf<std::vector<OfferTranslation>> read =
+        client_->translations(offerId, language, cancel);
+    if (!read.ok()) {
         result.lines.push_back("Odczyt tłumaczeń oferty " + offerId + ": " + read.message);
         return outcomeOf(read);
     }
+    const std::vector<OfferTranslation>& found = read.value;
     const auto current = std::find_if(found.begin(), found.end(), [&](const OfferTranslation& t) {
         return t.language == language;
     });
@@ -1050,12 +1055,10 @@ SendReport Sender::restoreDescription(const std::string& offerId, const CancelFl
     if (client_ == nullptr)
         return failed(result, SendOutcome::SignIn, "Nie zalogowano do Allegro.");
     // The gallery keeps what the seller has now; the old pictures come back if they went.
-    Offer offer;
-    if (ApiResult read = client_->offer(offerId, offer, cancel); !read.ok())
-        return failed(result, outcomeOf(read),
-                      read.kind == ApiResult::Kind::Unreadable
-                          ? read.message + " Nic nie wysłano."
-                          : "Odczyt oferty " + offerId + ": " + read.message);
+    const ApiResultOf<Offer> read = client_->offer(offerId, cancel);
+    if (!read.ok())
+        return unreadOffer(std::move(result), read, offerId);
+    const Offer& offer = read.value;
     std::vector<std::string> old;
     if (const auto images = saved.find("images"); images != saved.end() && images->is_array())
         for (const json& image : *images)
@@ -1063,8 +1066,7 @@ SendReport Sender::restoreDescription(const std::string& offerId, const CancelFl
                 old.push_back(image.get<std::string>());
     const json body = {{"description", *description}, {"images", mergedImages(offer.images, old)}};
     result.body = body.dump();
-    bool processed = false;
-    const ApiResult patched = client_->patchOffer(offerId, result.body, cancel, {}, &processed);
+    const ApiResultOf<OfferChange> patched = client_->patchOffer(offerId, result.body, cancel);
     if (!patched.ok()) {
         result.outcome = outcomeOf(patched);
         result.lines.push_back("Oferta " + offerId + ": " + patched.message);

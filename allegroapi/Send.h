@@ -142,8 +142,10 @@ std::string_view translationKindText(TranslationKind kind);
 // tags), to tell a translation at a glance; empty for anything else.
 std::string firstWords(const std::string& sectionsJson, std::size_t words = 8);
 
-// How a call of the API that failed ends a send.
-SendOutcome outcomeOf(const ApiResult& result);
+// How a call of the API that failed ends a send: the one translation of the client's kinds into
+// outcomes. `refused` is what Allegro's refusal means for that call (a picture's upload refused
+// is PictureRefused).
+SendOutcome outcomeOf(const ApiResult& result, SendOutcome refused = SendOutcome::Refused);
 
 // {"description":{"translation":{"sections":[…]}}}: a translation's PATCH, only the part set.
 std::string translationBody(const allegro::Description& description);

@@ -64,6 +64,45 @@ bool readTokens(const HttpResponse& response, std::int64_t now, Tokens& tokens) 
     return !tokens.access.empty() && !tokens.refresh.empty();
 }
 
+constexpr std::string_view NotSignedInText = "Nie zalogowano do Allegro: zaloguj się najpierw.";
+constexpr std::string_view NoApplicationText =
+    "Brak danych aplikacji Allegro: zaloguj się ponownie.";
+
+template <typename Value> SignInResultOf<Value> with(Value value, std::string message = {}) {
+    return {{SignInStatus::Ok, std::move(message)}, std::move(value)};
+}
+
+// A result without its value: a failure, or a step of the flow still under way.
+template <typename Value> SignInResultOf<Value> without(SignInStatus status, std::string message) {
+    return {{status, std::move(message)}, Value{}};
+}
+template <typename Value> SignInResultOf<Value> without(const SignInResult& failure) {
+    return without<Value>(failure.status, failure.message);
+}
+
+// How a request that got no answer ends a step of the sign-in.
+SignInStatus statusOf(TransportFailure failure) {
+    return failure == TransportFailure::Cancelled ? SignInStatus::Cancelled : SignInStatus::Failed;
+}
+
+// What the store said, as this layer's result.
+SignInResult fromStore(bool done, std::string error) {
+    if (done)
+        return {SignInStatus::Ok, {}};
+    return {SignInStatus::Failed, std::move(error)};
+}
+
+// The value under `key`: nothing stored is NotSignedIn with `missing`.
+SignInResultOf<json> readStored(SecretStore& store, const std::string& key,
+                                std::string_view missing) {
+    std::string error;
+    const std::optional<std::string> value = store.read(key, error);
+    if (!value)
+        return error.empty() ? without<json>(SignInStatus::NotSignedIn, std::string(missing))
+                             : without<json>(SignInStatus::Failed, std::move(error));
+    return with(parsed(*value));
+}
+
 } // namespace
 
 std::string basicAuthorization(const Application& application) {
@@ -93,67 +132,85 @@ std::string basicAuthorization(const Application& application) {
 
 // --- Account ---------------------------------------------------------------------------------
 
-std::optional<Application> Account::application(std::string& error) const {
-    const std::optional<std::string> stored =
-        store_.read(keyOf(environment_, "application"), error);
-    if (!stored)
-        return std::nullopt;
-    const json value = parsed(*stored);
-    Application application{stringOf(value, "clientId"), stringOf(value, "clientSecret")};
+SignInResultOf<Application> Account::application() const {
+    const SignInResultOf<json> stored =
+        readStored(store_, keyOf(environment_, "application"), NoApplicationText);
+    if (!stored.ok())
+        return without<Application>(stored);
+    Application application{stringOf(stored.value, "clientId"),
+                            stringOf(stored.value, "clientSecret")};
     if (application.clientId.empty())
-        return std::nullopt;
-    return application;
+        return without<Application>(SignInStatus::NotSignedIn, std::string(NoApplicationText));
+    return with(std::move(application));
 }
 
-bool Account::saveApplication(const Application& application, std::string& error) {
+SignInResult Account::saveApplication(const Application& application) {
     const json value = {{"clientId", application.clientId},
                         {"clientSecret", application.clientSecret}};
-    return store_.write(keyOf(environment_, "application"), value.dump(), error);
+    std::string error;
+    const bool done = store_.write(keyOf(environment_, "application"), value.dump(), error);
+    return fromStore(done, std::move(error));
 }
 
-bool Account::forgetApplication(std::string& error) {
-    return forgetTokens(error) && store_.remove(keyOf(environment_, "application"), error);
+SignInResult Account::forgetApplication() {
+    if (SignInResult forgot = forgetTokens(); !forgot.ok())
+        return forgot;
+    std::string error;
+    const bool done = store_.remove(keyOf(environment_, "application"), error);
+    return fromStore(done, std::move(error));
 }
 
-std::optional<Tokens> Account::tokens(std::string& error) const {
-    const std::optional<std::string> stored = store_.read(keyOf(environment_, "tokens"), error);
-    if (!stored)
-        return std::nullopt;
-    const json value = parsed(*stored);
+SignInResultOf<Tokens> Account::tokens() const {
+    const SignInResultOf<json> stored =
+        readStored(store_, keyOf(environment_, "tokens"), NotSignedInText);
+    if (!stored.ok())
+        return without<Tokens>(stored);
+    const json& value = stored.value;
     Tokens tokens{stringOf(value, "access"), stringOf(value, "refresh"),
                   numberOf(value, "expiresAt", 0), stringOf(value, "scope")};
     if (tokens.refresh.empty())
-        return std::nullopt;
-    return tokens;
+        return without<Tokens>(SignInStatus::NotSignedIn, std::string(NotSignedInText));
+    return with(std::move(tokens));
 }
 
-bool Account::saveTokens(const Tokens& tokens, std::string& error) {
-    std::string ignored;
-    const std::string login = this->login(ignored);
+SignInResult Account::saveTokens(const Tokens& tokens) {
     const json value = {{"access", tokens.access},
                         {"refresh", tokens.refresh},
                         {"expiresAt", tokens.expiresAt},
                         {"scope", tokens.scope},
-                        {"login", login}};
-    return store_.write(keyOf(environment_, "tokens"), value.dump(), error);
+                        {"login", login().value}};
+    std::string error;
+    const bool done = store_.write(keyOf(environment_, "tokens"), value.dump(), error);
+    return fromStore(done, std::move(error));
 }
 
-bool Account::forgetTokens(std::string& error) {
-    return store_.remove(keyOf(environment_, "tokens"), error);
+SignInResult Account::forgetTokens() {
+    std::string error;
+    const bool done = store_.remove(keyOf(environment_, "tokens"), error);
+    return fromStore(done, std::move(error));
 }
 
-std::string Account::login(std::string& error) const {
-    const std::optional<std::string> stored = store_.read(keyOf(environment_, "tokens"), error);
-    return stored ? stringOf(parsed(*stored), "login") : std::string();
+SignInResultOf<std::string> Account::login() const {
+    const SignInResultOf<json> stored =
+        readStored(store_, keyOf(environment_, "tokens"), NotSignedInText);
+    if (stored.status == SignInStatus::NotSignedIn)
+        return with(std::string());
+    if (!stored.ok())
+        return without<std::string>(stored);
+    return with(stringOf(stored.value, "login"));
 }
 
-bool Account::saveLogin(const std::string& login, std::string& error) {
-    const std::optional<std::string> stored = store_.read(keyOf(environment_, "tokens"), error);
-    if (!stored)
-        return error.empty();
-    json value = parsed(*stored);
-    value["login"] = login;
-    return store_.write(keyOf(environment_, "tokens"), value.dump(), error);
+SignInResult Account::saveLogin(const std::string& login) {
+    SignInResultOf<json> stored =
+        readStored(store_, keyOf(environment_, "tokens"), NotSignedInText);
+    if (stored.status == SignInStatus::NotSignedIn)
+        return {SignInStatus::Ok, {}};
+    if (!stored.ok())
+        return {stored.status, stored.message};
+    stored.value["login"] = login;
+    std::string error;
+    const bool done = store_.write(keyOf(environment_, "tokens"), stored.value.dump(), error);
+    return fromStore(done, std::move(error));
 }
 
 // --- DeviceSignIn ----------------------------------------------------------------------------
@@ -161,91 +218,98 @@ bool Account::saveLogin(const std::string& login, std::string& error) {
 DeviceSignIn::DeviceSignIn(Transport& transport, Hosts hosts, Application application)
     : transport_(transport), hosts_(std::move(hosts)), application_(std::move(application)) {}
 
-DeviceSignIn::Started DeviceSignIn::start(const CancelFlag* cancel) {
-    Started started;
+SignInResultOf<DeviceCode> DeviceSignIn::start(const CancelFlag* cancel) {
     const HttpResult result =
         transport_.send(signInRequest(hosts_, "/auth/oauth/device", application_,
                                       "client_id=" + urlEncoded(application_.clientId)),
                         cancel);
-    if (!result.ok()) {
-        started.message = "Nie można rozpocząć logowania: " + describeFailure(result) + ".";
-        return started;
-    }
+    if (!result.ok())
+        return without<DeviceCode>(statusOf(result.failure), "Nie można rozpocząć logowania: " +
+                                                                 describeFailure(result) + ".");
     const json answer = parsed(result.response.body);
     if (result.response.status != 200) {
         const std::string error = stringOf(answer, "error");
-        started.message =
+        return without<DeviceCode>(
+            SignInStatus::Failed,
             withTrace(result.response.status == 401 || error == "invalid_client" ||
                               error == "unauthorized_client"
                           ? "Allegro nie rozpoznaje aplikacji: sprawdź Client ID i Client Secret."
                           : "Allegro odmówiło rozpoczęcia logowania (HTTP " +
                                 std::to_string(result.response.status) +
                                 (error.empty() ? "" : ", " + error) + ").",
-                      result.response);
-        return started;
+                      result.response));
     }
+    DeviceCode code;
     deviceCode_ = stringOf(answer, "device_code");
-    started.userCode = stringOf(answer, "user_code");
-    started.verificationUriComplete = stringOf(answer, "verification_uri_complete");
-    if (started.verificationUriComplete.empty())
-        started.verificationUriComplete = stringOf(answer, "verification_uri");
-    if (deviceCode_.empty() || started.verificationUriComplete.empty()) {
-        started.message = withTrace("Allegro nie podało kodu logowania.", result.response);
-        return started;
-    }
-    started.interval = std::chrono::seconds(numberOf(answer, "interval", 5));
-    started.expiresIn = std::chrono::seconds(numberOf(answer, "expires_in", 3600));
-    interval_ = started.interval;
-    expiry_ = std::chrono::steady_clock::now() + started.expiresIn;
-    started.ok = true;
-    started.message = "Otwórz adres " + started.verificationUriComplete +
-                      ", zaloguj się na Allegro i potwierdź kod " + started.userCode + ".";
-    return started;
+    code.userCode = stringOf(answer, "user_code");
+    code.verificationUriComplete = stringOf(answer, "verification_uri_complete");
+    if (code.verificationUriComplete.empty())
+        code.verificationUriComplete = stringOf(answer, "verification_uri");
+    if (deviceCode_.empty() || code.verificationUriComplete.empty())
+        return without<DeviceCode>(
+            SignInStatus::Failed, withTrace("Allegro nie podało kodu logowania.", result.response));
+    code.interval = std::chrono::seconds(numberOf(answer, "interval", 5));
+    code.expiresIn = std::chrono::seconds(numberOf(answer, "expires_in", 3600));
+    interval_ = code.interval;
+    expiry_ = std::chrono::steady_clock::now() + code.expiresIn;
+    std::string message = "Otwórz adres " + code.verificationUriComplete +
+                          ", zaloguj się na Allegro i potwierdź kod " + code.userCode + ".";
+    return with(std::move(code), std::move(message));
 }
 
-DeviceSignIn::Poll DeviceSignIn::poll(const CancelFlag* cancel) {
+SignInResultOf<Tokens> DeviceSignIn::poll(const CancelFlag* cancel) {
     if (deviceCode_.empty())
-        return {State::Failed, "Logowanie nie zostało rozpoczęte."};
+        return without<Tokens>(SignInStatus::Failed, "Logowanie nie zostało rozpoczęte.");
     if (std::chrono::steady_clock::now() >= expiry_)
-        return {State::Expired, "Kod logowania wygasł; zacznij logowanie od nowa."};
+        return without<Tokens>(SignInStatus::Expired,
+                               "Kod logowania wygasł; zacznij logowanie od nowa.");
     const HttpResult result =
         transport_.send(signInRequest(hosts_, "/auth/oauth/token", application_,
                                       "grant_type=" + urlEncoded(DeviceGrant) +
                                           "&device_code=" + urlEncoded(deviceCode_)),
                         cancel);
     if (!result.ok()) {
-        if (result.failure == TransportFailure::Cancelled)
-            return {State::Failed, "Logowanie przerwane."};
-        return {State::Failed, "Nie można sprawdzić logowania: " + describeFailure(result) + "."};
+        const SignInStatus status = statusOf(result.failure);
+        return without<Tokens>(
+            status, status == SignInStatus::Cancelled
+                        ? "Logowanie przerwane."
+                        : "Nie można sprawdzić logowania: " + describeFailure(result) + ".");
     }
     const json answer = parsed(result.response.body);
     if (result.response.status == 200) {
-        if (!readTokens(result.response, systemNow(), tokens_))
-            return {State::Failed,
-                    withTrace("Allegro nie przysłało tokenów dostępu.", result.response)};
+        Tokens tokens;
+        if (!readTokens(result.response, systemNow(), tokens))
+            return without<Tokens>(
+                SignInStatus::Failed,
+                withTrace("Allegro nie przysłało tokenów dostępu.", result.response));
         deviceCode_.clear();
-        return {State::Done, "Zalogowano."};
+        return with(std::move(tokens), "Zalogowano.");
     }
     const std::string error = stringOf(answer, "error");
     if (error == "authorization_pending")
-        return {State::Pending, "Czekam na potwierdzenie kodu na stronie Allegro..."};
+        return without<Tokens>(SignInStatus::Pending,
+                               "Czekam na potwierdzenie kodu na stronie Allegro...");
     if (error == "slow_down") {
         interval_ += SlowDownStep;
-        return {State::SlowDown, "Allegro prosi o rzadsze pytania; czekam " +
-                                     std::to_string(interval_.count()) + " s."};
+        return without<Tokens>(SignInStatus::SlowDown, "Allegro prosi o rzadsze pytania; czekam " +
+                                                           std::to_string(interval_.count()) +
+                                                           " s.");
     }
     if (error == "access_denied") {
         deviceCode_.clear();
-        return {State::Denied, "Odmówiono dostępu na stronie Allegro; logowanie przerwane."};
+        return without<Tokens>(SignInStatus::Denied,
+                               "Odmówiono dostępu na stronie Allegro; logowanie przerwane.");
     }
     if (error == "expired_token") {
         deviceCode_.clear();
-        return {State::Expired, "Kod logowania wygasł; zacznij logowanie od nowa."};
+        return without<Tokens>(SignInStatus::Expired,
+                               "Kod logowania wygasł; zacznij logowanie od nowa.");
     }
-    return {State::Failed, withTrace("Allegro odrzuciło logowanie (HTTP " +
+    return without<Tokens>(SignInStatus::Failed,
+                           withTrace("Allegro odrzuciło logowanie (HTTP " +
                                          std::to_string(result.response.status) +
                                          (error.empty() ? "" : ", " + error) + ").",
-                                     result.response)};
+                                     result.response));
 }
 
 // --- Session ---------------------------------------------------------------------------------
@@ -253,76 +317,70 @@ DeviceSignIn::Poll DeviceSignIn::poll(const CancelFlag* cancel) {
 Session::Session(Transport& transport, Hosts hosts, Account& account)
     : transport_(transport), hosts_(std::move(hosts)), account_(account), now_(systemNow) {}
 
-Session::Token Session::accessToken(const CancelFlag* cancel) {
+SignInResultOf<std::string> Session::accessToken(const CancelFlag* cancel) {
     const std::lock_guard lock(mutex_);
     if (!cached_) {
-        std::string error;
-        cached_ = account_.tokens(error);
-        if (!cached_)
-            return {error.empty() ? Status::NotSignedIn : Status::Failed,
-                    {},
-                    error.empty() ? "Nie zalogowano do Allegro: zaloguj się najpierw." : error};
+        SignInResultOf<Tokens> stored = account_.tokens();
+        if (!stored.ok())
+            return without<std::string>(stored);
+        cached_ = std::move(stored.value);
     }
     if (cached_->access.empty() || cached_->expiresAt - RefreshMargin <= now_())
         return refresh(cancel);
-    return {Status::Ok, cached_->access, {}};
+    return with(cached_->access);
 }
 
-Session::Token Session::refreshAfterRejection(const std::string& rejected,
-                                              const CancelFlag* cancel) {
+SignInResultOf<std::string> Session::refreshAfterRejection(const std::string& rejected,
+                                                           const CancelFlag* cancel) {
     const std::lock_guard lock(mutex_);
     if (cached_ && cached_->access != rejected && !cached_->access.empty())
-        return {Status::Ok, cached_->access, {}}; // another call refreshed meanwhile
+        return with(cached_->access); // another call refreshed meanwhile
     if (!cached_) {
-        std::string error;
-        cached_ = account_.tokens(error);
-        if (!cached_)
-            return {Status::NotSignedIn, {}, "Nie zalogowano do Allegro: zaloguj się najpierw."};
+        SignInResultOf<Tokens> stored = account_.tokens();
+        if (!stored.ok())
+            return without<std::string>(SignInStatus::NotSignedIn, std::string(NotSignedInText));
+        cached_ = std::move(stored.value);
     }
     return refresh(cancel);
 }
 
-Session::Token Session::refresh(const CancelFlag* cancel) {
-    std::string error;
-    const std::optional<Application> application = account_.application(error);
-    if (!application)
-        return {Status::NotSignedIn,
-                {},
-                error.empty() ? "Brak danych aplikacji Allegro: zaloguj się ponownie." : error};
+SignInResultOf<std::string> Session::refresh(const CancelFlag* cancel) {
+    const SignInResultOf<Application> application = account_.application();
+    // An application that cannot be read asks for a new sign-in as a missing one does.
+    if (!application.ok())
+        return without<std::string>(SignInStatus::NotSignedIn, application.message);
     const HttpResult result = transport_.send(
-        signInRequest(hosts_, "/auth/oauth/token", *application,
+        signInRequest(hosts_, "/auth/oauth/token", application.value,
                       "grant_type=refresh_token&refresh_token=" + urlEncoded(cached_->refresh)),
         cancel);
     if (!result.ok())
-        return {result.failure == TransportFailure::Cancelled ? Status::Cancelled : Status::Failed,
-                {},
-                "Nie można odświeżyć logowania do Allegro: " + describeFailure(result) + "."};
+        return without<std::string>(
+            statusOf(result.failure),
+            "Nie można odświeżyć logowania do Allegro: " + describeFailure(result) + ".");
     Tokens fresh;
     if (result.response.status != 200 || !readTokens(result.response, now_(), fresh)) {
         const std::string code = stringOf(parsed(result.response.body), "error");
         if (result.response.status == 400 || result.response.status == 401)
-            return {Status::NotSignedIn,
-                    {},
-                    withTrace("Logowanie do Allegro wygasło (" +
-                                  (code.empty() ? std::to_string(result.response.status) : code) +
-                                  "): zaloguj się ponownie.",
-                              result.response)};
-        return {Status::Failed,
-                {},
-                withTrace("Allegro nie odświeżyło logowania (HTTP " +
-                              std::to_string(result.response.status) + ").",
-                          result.response)};
+            return without<std::string>(
+                SignInStatus::NotSignedIn,
+                withTrace("Logowanie do Allegro wygasło (" +
+                              (code.empty() ? std::to_string(result.response.status) : code) +
+                              "): zaloguj się ponownie.",
+                          result.response));
+        return without<std::string>(SignInStatus::Failed,
+                                    withTrace("Allegro nie odświeżyło logowania (HTTP " +
+                                                  std::to_string(result.response.status) + ").",
+                                              result.response));
     }
     // The old refresh token no longer works: the new pair must be kept before anything uses it.
-    if (!account_.saveTokens(fresh, error)) {
+    if (const SignInResult saved = account_.saveTokens(fresh); !saved.ok()) {
         cached_.reset();
-        return {Status::Failed,
-                {},
-                "Nie można zapisać nowych tokenów Allegro: " + error +
-                    " Zaloguj się ponownie, gdy schowek będzie dostępny."};
+        return without<std::string>(SignInStatus::Failed,
+                                    "Nie można zapisać nowych tokenów Allegro: " + saved.message +
+                                        " Zaloguj się ponownie, gdy schowek będzie dostępny.");
     }
     cached_ = fresh;
-    return {Status::Ok, fresh.access, {}};
+    return with(fresh.access);
 }
 
 } // namespace targomat::allegroapi

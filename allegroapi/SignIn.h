@@ -4,7 +4,7 @@
 
 // Signing in with OAuth's device flow and keeping the tokens fresh. The window drives
 // DeviceSignIn step by step (start, then one poll per interval); the command-line tool loops over
-// the same steps.
+// the same steps. Every call here answers with one result type, SignInResult.
 
 #include "allegroapi/Environment.h"
 #include "allegroapi/Http.h"
@@ -31,8 +31,31 @@ struct Tokens {
     std::string scope;
 };
 
+// How a call of the sign-in ended: every call of this layer answers with a SignInResult, and one
+// that gives a value with a SignInResultOf<Value>, which is a SignInResult besides.
+enum class SignInStatus {
+    Ok,
+    Pending,     // authorization_pending: ask again after interval()
+    SlowDown,    // slow_down: interval() has grown by 5 s; ask again after it
+    Denied,      // access_denied: the user refused
+    Expired,     // expired_token (or the time of the code is up): start again
+    NotSignedIn, // no application or tokens stored, or Allegro refused the refresh: sign in again
+    Failed,      // another answer, a network failure, the secret store; the message says which
+    Cancelled,   // the cancel flag was set
+};
+
+struct SignInResult {
+    SignInStatus status = SignInStatus::Failed;
+    std::string message; // Polish, one sentence; for every status but a plain Ok
+
+    bool ok() const { return status == SignInStatus::Ok; }
+};
+
+// The value is set only when ok().
+template <typename Value> struct SignInResultOf : SignInResult { Value value{}; };
+
 // The application and the tokens of one environment in the secret store. Each call reads or
-// writes the store; `error` (Polish) is set on a failure.
+// writes the store; nothing stored is NotSignedIn, a store that fails is Failed.
 class Account {
 public:
     Account(SecretStore& store, Environment environment)
@@ -41,60 +64,50 @@ public:
     Environment environment() const { return environment_; }
     SecretStore& store() { return store_; }
 
-    std::optional<Application> application(std::string& error) const;
-    bool saveApplication(const Application& application, std::string& error);
+    SignInResultOf<Application> application() const;
+    SignInResult saveApplication(const Application& application);
     // Forgets the application and the tokens.
-    bool forgetApplication(std::string& error);
+    SignInResult forgetApplication();
 
-    std::optional<Tokens> tokens(std::string& error) const;
-    bool saveTokens(const Tokens& tokens, std::string& error);
+    SignInResultOf<Tokens> tokens() const;
+    SignInResult saveTokens(const Tokens& tokens);
     // "Wyloguj": the tokens only.
-    bool forgetTokens(std::string& error);
+    SignInResult forgetTokens();
 
     // The login of the signed-in account as last seen (kept with the tokens); empty when unknown.
-    std::string login(std::string& error) const;
-    bool saveLogin(const std::string& login, std::string& error);
+    SignInResultOf<std::string> login() const;
+    // Nothing to do (and Ok) when no tokens are stored.
+    SignInResult saveLogin(const std::string& login);
 
 private:
     SecretStore& store_;
     Environment environment_;
 };
 
+// What start() gets from Allegro: the code the user confirms, and where.
+struct DeviceCode {
+    std::string userCode;                // e.g. "ABC-DEF-GHI"
+    std::string verificationUriComplete; // the address to open (the code in it)
+    std::chrono::seconds interval{5};
+    std::chrono::seconds expiresIn{3600};
+};
+
 // The device flow: start() asks for a code, the user confirms it in the browser, poll() asks once
 // whether the user has confirmed; the caller waits interval() between polls (it grows after
-// slow_down). On Done the caller keeps the application and tokens() with Account::saveApplication
-// and saveTokens, then may ask ApiClient::login for the account's name (Account::saveLogin).
-// Not thread-safe; one flow at a time per object.
+// SlowDown). Ok from poll() carries the tokens: the caller keeps the application and them with
+// Account::saveApplication and saveTokens, then may ask ApiClient::login for the account's name
+// (Account::saveLogin). Not thread-safe; one flow at a time per object.
 class DeviceSignIn {
 public:
     DeviceSignIn(Transport& transport, Hosts hosts, Application application);
 
-    struct Started {
-        bool ok = false;
-        std::string message;                 // Polish: the failure, or what to do
-        std::string userCode;                // e.g. "ABC-DEF-GHI"
-        std::string verificationUriComplete; // the address to open (the code in it)
-        std::chrono::seconds interval{5};
-        std::chrono::seconds expiresIn{3600};
-    };
-    Started start(const CancelFlag* cancel = nullptr);
-
-    enum class State {
-        Pending,  // authorization_pending: ask again after interval()
-        SlowDown, // slow_down: interval() has grown by 5 s; ask again after it
-        Denied,   // access_denied: the user refused
-        Expired,  // expired_token (or the time of the code is up): start again
-        Done,     // the tokens are in tokens()
-        Failed,   // another answer or a network failure; message() says which
-    };
-    struct Poll {
-        State state = State::Failed;
-        std::string message; // Polish, one sentence, for every state
-    };
-    Poll poll(const CancelFlag* cancel = nullptr);
+    // Ok's message says what to do.
+    SignInResultOf<DeviceCode> start(const CancelFlag* cancel = nullptr);
+    // Pending, SlowDown, Denied, Expired, Ok (with the tokens), Failed or Cancelled; a message
+    // for each.
+    SignInResultOf<Tokens> poll(const CancelFlag* cancel = nullptr);
 
     std::chrono::seconds interval() const { return interval_; }
-    const Tokens& tokens() const { return tokens_; }
 
 private:
     Transport& transport_;
@@ -103,7 +116,6 @@ private:
     std::string deviceCode_;
     std::chrono::seconds interval_{5};
     std::chrono::steady_clock::time_point expiry_{};
-    Tokens tokens_;
 };
 
 // The Authorization: Basic value of an application (base64 of id:secret).
@@ -116,16 +128,12 @@ class Session {
 public:
     Session(Transport& transport, Hosts hosts, Account& account);
 
-    enum class Status { Ok, NotSignedIn, Failed, Cancelled };
-    struct Token {
-        Status status = Status::Failed;
-        std::string access;  // the Bearer token when Ok
-        std::string message; // Polish when not Ok
-    };
-    // A valid access token, refreshed first when it has run out (or runs out within a minute).
-    Token accessToken(const CancelFlag* cancel = nullptr);
+    // A valid access token (the Bearer value), refreshed first when it has run out (or runs out
+    // within a minute). Ok, NotSignedIn, Failed or Cancelled.
+    SignInResultOf<std::string> accessToken(const CancelFlag* cancel = nullptr);
     // After a 401 with `rejected`: a refresh unless another thread already did one.
-    Token refreshAfterRejection(const std::string& rejected, const CancelFlag* cancel = nullptr);
+    SignInResultOf<std::string> refreshAfterRejection(const std::string& rejected,
+                                                      const CancelFlag* cancel = nullptr);
 
     const Hosts& hosts() const { return hosts_; }
     Account& account() { return account_; }
@@ -134,7 +142,7 @@ public:
     void setClock(std::int64_t (*now)()) { now_ = now; }
 
 private:
-    Token refresh(const CancelFlag* cancel);
+    SignInResultOf<std::string> refresh(const CancelFlag* cancel);
 
     Transport& transport_;
     Hosts hosts_;

@@ -426,7 +426,6 @@ int login(const Options& options, const char* argv0) {
         connect(openRun(options.appDirectory, argv0), options.environment);
     if (!connection)
         return ExitFailure;
-    std::string error;
     Application application;
     if (options.clientId) {
         const std::optional<std::string> secret = readSecret();
@@ -436,53 +435,51 @@ int login(const Options& options, const char* argv0) {
                                      SecretVariable,
                                  "allegro login");
         application = {*options.clientId, *secret};
-    } else if (std::optional<Application> stored = connection->account->application(error)) {
-        application = *stored;
+    } else if (SignInResultOf<Application> stored = connection->account->application();
+               stored.ok()) {
+        application = std::move(stored.value);
     } else {
-        if (!error.empty())
-            printUtf8("targomat-cli: " + error);
+        if (stored.status != SignInStatus::NotSignedIn)
+            printUtf8("targomat-cli: " + stored.message);
         return argumentError("brak --client-id i nie zapisano wcześniej aplikacji",
                              "allegro login");
     }
 
     CancelFlag& cancel = interruption();
     DeviceSignIn signIn(*connection->transport, connection->hosts, application);
-    const DeviceSignIn::Started started = signIn.start(&cancel);
-    if (!started.ok) {
+    const SignInResultOf<DeviceCode> started = signIn.start(&cancel);
+    if (!started.ok()) {
         printUtf8("targomat-cli: " + started.message);
         return ExitNoConnection;
     }
-    printUtf8("Otwórz w przeglądarce: " + started.verificationUriComplete);
-    printUtf8("Kod: " + started.userCode);
+    printUtf8("Otwórz w przeglądarce: " + started.value.verificationUriComplete);
+    printUtf8("Kod: " + started.value.userCode);
     printUtf8("Czekam na potwierdzenie logowania na stronie Allegro (Ctrl+C przerywa)...");
-    for (;;) {
+    SignInResultOf<Tokens> poll;
+    while (!poll.ok()) {
         if (!realWaiter().wait(signIn.interval(), &cancel)) {
             printUtf8("targomat-cli: logowanie przerwane.");
             return ExitNoConnection;
         }
-        const DeviceSignIn::Poll poll = signIn.poll(&cancel);
-        if (poll.state == DeviceSignIn::State::Pending)
-            continue;
-        if (poll.state == DeviceSignIn::State::SlowDown) {
+        poll = signIn.poll(&cancel);
+        if (poll.status == SignInStatus::SlowDown)
             printUtf8(poll.message);
-            continue;
-        }
-        if (poll.state != DeviceSignIn::State::Done) {
+        else if (poll.status != SignInStatus::Pending && !poll.ok()) {
             printUtf8("targomat-cli: " + poll.message);
             return ExitNoConnection;
         }
-        break;
     }
-    if (!connection->account->saveApplication(application, error) ||
-        !connection->account->saveTokens(signIn.tokens(), error)) {
-        printUtf8("targomat-cli: " + error);
+    SignInResult saved = connection->account->saveApplication(application);
+    if (saved.ok())
+        saved = connection->account->saveTokens(poll.value);
+    if (!saved.ok()) {
+        printUtf8("targomat-cli: " + saved.message);
         return ExitFailure;
     }
-    std::string account;
-    if (const ApiResult me = connection->client->login(account, &cancel); me.ok()) {
-        if (!connection->account->saveLogin(account, error))
-            printUtf8("targomat-cli: " + error);
-        printUtf8("Zalogowano do Allegro jako " + account + ".");
+    if (const ApiResultOf<std::string> me = connection->client->login(&cancel); me.ok()) {
+        if (const SignInResult kept = connection->account->saveLogin(me.value); !kept.ok())
+            printUtf8("targomat-cli: " + kept.message);
+        printUtf8("Zalogowano do Allegro jako " + me.value + ".");
     } else {
         printUtf8("Zalogowano do Allegro (nazwy konta nie udało się odczytać: " + me.message + ")");
     }
@@ -496,11 +493,10 @@ int logout(const Options& options, const char* argv0) {
         return ExitFailure;
     std::unique_ptr<SecretStore> store = openSecretStore(*run);
     Account account(*store, options.environment);
-    std::string error;
-    const bool done =
-        options.forgetApp ? account.forgetApplication(error) : account.forgetTokens(error);
-    if (!done) {
-        printUtf8("targomat-cli: " + error);
+    const SignInResult done =
+        options.forgetApp ? account.forgetApplication() : account.forgetTokens();
+    if (!done.ok()) {
+        printUtf8("targomat-cli: " + done.message);
         return ExitFailure;
     }
     printUtf8(options.forgetApp ? "Wylogowano z Allegro i zapomniano aplikację."
@@ -632,13 +628,13 @@ int listTranslations(const Options& options, const char* argv0) {
         connect(openRun(options.appDirectory, argv0), options.environment);
     if (!connection)
         return ExitFailure;
-    std::vector<OfferTranslation> found;
-    const ApiResult read =
-        connection->client->translations(options.offer, "", found, &interruption());
+    const ApiResultOf<std::vector<OfferTranslation>> read =
+        connection->client->translations(options.offer, "", &interruption());
     if (!read.ok()) {
         printUtf8("targomat-cli: " + read.message);
         return exitStatusOf(outcomeOf(read));
     }
+    const std::vector<OfferTranslation>& found = read.value;
     std::string out;
     for (const allegro::rules::ForeignSite& site : allegro::rules::ForeignSites) {
         const auto translation =

@@ -62,6 +62,12 @@ bool started() {
         ok = VIPS_INIT("targomat") == 0;
         if (!ok)
             return;
+        // libvips' worker threads are ended (joined) before the process ends. Left alive they
+        // hold the dynamic TLS of a loaded module, which the leak checker of GCC 12's sanitizer
+        // runtime takes for an old glibc's header and crashes on. Every thread of the program
+        // that uses libvips has been waited for by then; a failed registration only leaves the
+        // threads to the system, as before.
+        (void)std::atexit(vips_shutdown);
         // Loaders libvips itself calls unsafe for files from strangers stay off, and nothing of
         // one picture is kept for the next.
         vips_block_untrusted_set(TRUE);

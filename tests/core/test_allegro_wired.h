@@ -79,9 +79,8 @@ struct Wired {
     }
     // As after a sign-in: the application and the pair the server knows as "A0"/"R0".
     void signIn() {
-        std::string error;
-        ASSERT_TRUE(account->saveApplication({"test-client", "test-secret-value"}, error));
-        ASSERT_TRUE(account->saveTokens({"A0", "R0", std::time(nullptr) + 3600, ""}, error));
+        ASSERT_TRUE(account->saveApplication({"test-client", "test-secret-value"}).ok());
+        ASSERT_TRUE(account->saveTokens({"A0", "R0", std::time(nullptr) + 3600, ""}).ok());
     }
     json state() const { return server.state(); }
 };

@@ -98,44 +98,42 @@ TEST(AllegroEnvironment, OverridesAcceptHttpsAndLoopbackHttpOnly) {
 TEST(AllegroSignIn, DeviceFlowAnswersEachStateInPolish) {
     const struct {
         std::vector<std::string> answers;
-        std::vector<DeviceSignIn::State> states;
+        std::vector<SignInStatus> states;
         std::string lastWords;
     } cases[] = {
         {{"authorization_pending", "authorization_pending", "approve"},
-         {DeviceSignIn::State::Pending, DeviceSignIn::State::Pending, DeviceSignIn::State::Done},
+         {SignInStatus::Pending, SignInStatus::Pending, SignInStatus::Ok},
          "Zalogowano"},
-        {{"slow_down", "approve"},
-         {DeviceSignIn::State::SlowDown, DeviceSignIn::State::Done},
-         "Zalogowano"},
+        {{"slow_down", "approve"}, {SignInStatus::SlowDown, SignInStatus::Ok}, "Zalogowano"},
         {{"authorization_pending", "access_denied"},
-         {DeviceSignIn::State::Pending, DeviceSignIn::State::Denied},
+         {SignInStatus::Pending, SignInStatus::Denied},
          "Odmówiono dostępu"},
-        {{"expired_token"}, {DeviceSignIn::State::Expired}, "wygasł"},
+        {{"expired_token"}, {SignInStatus::Expired}, "wygasł"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answers.back());
         Wired wired(json{{"device", {{"answers", c.answers}, {"interval", 5}}}});
         DeviceSignIn signIn(*wired.transport, wired.hosts, {"test-client", "test-secret-value"});
-        const DeviceSignIn::Started started = signIn.start();
-        ASSERT_TRUE(started.ok) << started.message;
-        EXPECT_EQ(started.userCode, "ABC-DEF-GHI");
-        EXPECT_EQ(started.verificationUriComplete,
+        const SignInResultOf<DeviceCode> started = signIn.start();
+        ASSERT_TRUE(started.ok()) << started.message;
+        EXPECT_EQ(started.value.userCode, "ABC-DEF-GHI");
+        EXPECT_EQ(started.value.verificationUriComplete,
                   "https://allegro.invalid/skojarz-aplikacje?code=ABCDEFGHI");
-        EXPECT_EQ(started.interval, std::chrono::seconds(5));
-        DeviceSignIn::Poll poll;
-        for (const DeviceSignIn::State expected : c.states) {
+        EXPECT_EQ(started.value.interval, std::chrono::seconds(5));
+        SignInResultOf<Tokens> poll;
+        for (const SignInStatus expected : c.states) {
             poll = signIn.poll();
-            EXPECT_EQ(poll.state, expected) << poll.message;
+            EXPECT_EQ(poll.status, expected) << poll.message;
             EXPECT_FALSE(poll.message.empty());
         }
         EXPECT_NE(poll.message.find(c.lastWords), std::string::npos) << poll.message;
         if (c.answers.front() == "slow_down") {
             EXPECT_EQ(signIn.interval(), std::chrono::seconds(10));
         }
-        if (poll.state == DeviceSignIn::State::Done) {
-            EXPECT_EQ(signIn.tokens().access, "access-1");
-            EXPECT_EQ(signIn.tokens().refresh, "refresh-1");
-            EXPECT_GT(signIn.tokens().expiresAt, std::time(nullptr) + 40000);
+        if (poll.ok()) {
+            EXPECT_EQ(poll.value.access, "access-1");
+            EXPECT_EQ(poll.value.refresh, "refresh-1");
+            EXPECT_GT(poll.value.expiresAt, std::time(nullptr) + 40000);
         }
         EXPECT_EQ(wired.state()["violations"], json::array());
     }
@@ -144,11 +142,11 @@ TEST(AllegroSignIn, DeviceFlowAnswersEachStateInPolish) {
 TEST(AllegroSignIn, AWrongSecretIsToldAndNoPollStarts) {
     Wired wired(json::object());
     DeviceSignIn signIn(*wired.transport, wired.hosts, {"test-client", "wrong"});
-    const DeviceSignIn::Started started = signIn.start();
-    EXPECT_FALSE(started.ok);
+    const SignInResultOf<DeviceCode> started = signIn.start();
+    EXPECT_FALSE(started.ok());
     EXPECT_NE(started.message.find("Client Secret"), std::string::npos) << started.message;
     EXPECT_NE(started.message.find("Trace-Id"), std::string::npos);
-    EXPECT_EQ(signIn.poll().state, DeviceSignIn::State::Failed);
+    EXPECT_EQ(signIn.poll().status, SignInStatus::Failed);
 }
 
 TEST(AllegroSession, A401RefreshesOnceStoresTheNewPairFirstAndTheOldOneIsDead) {
@@ -156,25 +154,23 @@ TEST(AllegroSession, A401RefreshesOnceStoresTheNewPairFirstAndTheOldOneIsDead) {
     config["expireAccessOnce"] = true;
     Wired wired(config);
     wired.signIn();
-    std::string login;
-    const ApiResult me = wired.client->login(login);
+    const ApiResultOf<std::string> me = wired.client->login();
     ASSERT_TRUE(me.ok()) << me.message;
-    EXPECT_EQ(login, "sprzedawca");
+    EXPECT_EQ(me.value, "sprzedawca");
     EXPECT_EQ(wired.state()["refreshes"], json::array({"R0"}));
 
     // The new pair is in the store: a fresh session (another run) uses it without a refresh.
-    std::string error;
-    EXPECT_EQ(wired.account->tokens(error)->refresh, "refresh-1");
+    EXPECT_EQ(wired.account->tokens().value.refresh, "refresh-1");
     Session later(*wired.transport, wired.hosts, *wired.account);
     ApiClient laterClient(*wired.transport, later, wired.waiter);
-    EXPECT_TRUE(laterClient.login(login).ok());
+    EXPECT_TRUE(laterClient.login().ok());
     EXPECT_EQ(wired.state()["refreshes"].size(), 1U);
 
     // A session that still holds the old refresh token is told to sign in again.
-    ASSERT_TRUE(wired.account->saveTokens({"", "R0", 0, ""}, error));
+    ASSERT_TRUE(wired.account->saveTokens({"", "R0", 0, ""}).ok());
     Session stale(*wired.transport, wired.hosts, *wired.account);
-    const Session::Token token = stale.accessToken();
-    EXPECT_EQ(token.status, Session::Status::NotSignedIn);
+    const SignInResultOf<std::string> token = stale.accessToken();
+    EXPECT_EQ(token.status, SignInStatus::NotSignedIn);
     EXPECT_NE(token.message.find("zaloguj się ponownie"), std::string::npos) << token.message;
     EXPECT_EQ(wired.state()["violations"], json::array());
 }
@@ -182,12 +178,11 @@ TEST(AllegroSession, A401RefreshesOnceStoresTheNewPairFirstAndTheOldOneIsDead) {
 TEST(AllegroSession, ATokenIsRefreshedAMinuteBeforeItRunsOut) {
     Wired wired(signedInConfig(json::object()));
     wired.signIn(); // runs out in an hour
-    std::string login;
     wired.session->setClock([] { return std::int64_t{std::time(nullptr)} + 3600 - 120; });
-    ASSERT_TRUE(wired.client->login(login).ok());
+    ASSERT_TRUE(wired.client->login().ok());
     EXPECT_EQ(wired.state()["refreshes"], json::array());
     wired.session->setClock([] { return std::int64_t{std::time(nullptr)} + 3600 - 30; });
-    ASSERT_TRUE(wired.client->login(login).ok());
+    ASSERT_TRUE(wired.client->login().ok());
     EXPECT_EQ(wired.state()["refreshes"], json::array({"R0"}));
 }
 
@@ -217,15 +212,81 @@ TEST(AllegroHttp, TheTransportChecksEveryAddressItselfAndFollowsNoRedirect) {
 
 TEST(AllegroSession, AnExpiredTokenIsRefreshedBeforeTheCallAndNoTokensMeansSignIn) {
     Wired wired(signedInConfig(json::object()));
-    std::string login;
-    const ApiResult none = wired.client->login(login);
+    const ApiResult none = wired.client->login();
     EXPECT_EQ(none.kind, ApiResult::Kind::NotSignedIn);
 
     wired.signIn();
     wired.session->setClock([] { return std::int64_t{std::time(nullptr)} + 7200; });
-    ASSERT_TRUE(wired.client->login(login).ok());
+    ASSERT_TRUE(wired.client->login().ok());
     EXPECT_EQ(wired.state()["refreshes"], json::array({"R0"}));
     EXPECT_EQ(wired.state()["violations"], json::array());
+}
+
+// A store that holds nothing, or one that refuses every call (a locked keyring).
+class FakeStore final : public SecretStore {
+public:
+    explicit FakeStore(bool refusing) : refusing_(refusing) {}
+    SecretStoreKind kind() const override { return SecretStoreKind::SecretService; }
+    std::optional<std::string> read(const std::string&, std::string& error) override {
+        if (refusing_)
+            error = Refusal;
+        return std::nullopt;
+    }
+    bool write(const std::string&, const std::string&, std::string& error) override {
+        return remove({}, error);
+    }
+    bool remove(const std::string&, std::string& error) override {
+        if (refusing_)
+            error = Refusal;
+        return !refusing_;
+    }
+    static constexpr const char* Refusal = "Schowek systemu jest zablokowany.";
+
+private:
+    bool refusing_;
+};
+
+// No call may reach the network.
+class NoTransport final : public Transport {
+public:
+    HttpResult send(const HttpRequest& request, const CancelFlag*) override {
+        ADD_FAILURE() << "a request was sent: " << request.url;
+        return {TransportFailure::Connect, "no network", {}};
+    }
+};
+
+TEST(AllegroAccount, NothingStoredAsksForASignInAndARefusingStoreIsAFailureWithItsWords) {
+    FakeStore empty(false);
+    Account nobody(empty, Environment::Production);
+    EXPECT_EQ(nobody.application().status, SignInStatus::NotSignedIn);
+    EXPECT_EQ(nobody.tokens().status, SignInStatus::NotSignedIn);
+    EXPECT_TRUE(nobody.login().ok());
+    EXPECT_TRUE(nobody.saveLogin("jan").ok()); // no tokens: nothing to keep it with
+    EXPECT_TRUE(nobody.forgetApplication().ok());
+
+    FakeStore locked(true);
+    Account account(locked, Environment::Production);
+    for (const SignInResult& result :
+         {SignInResult(account.application()), SignInResult(account.tokens()),
+          SignInResult(account.login()), account.saveLogin("jan"),
+          account.saveApplication({"id", "secret"}), account.saveTokens({"A", "R", 0, ""}),
+          account.forgetTokens(), account.forgetApplication()}) {
+        EXPECT_EQ(result.status, SignInStatus::Failed);
+        EXPECT_EQ(result.message, FakeStore::Refusal);
+    }
+
+    // A call of the API says which: sign in again, or the store's own words.
+    NoTransport transport;
+    const Hosts hosts{"https://auth.invalid", "https://api.invalid", "https://upload.invalid"};
+    for (Account* who : {&nobody, &account}) {
+        Session session(transport, hosts, *who);
+        ApiClient client(transport, session);
+        const ApiResult me = client.login();
+        EXPECT_EQ(me.kind,
+                  who == &nobody ? ApiResult::Kind::NotSignedIn : ApiResult::Kind::Network);
+        EXPECT_EQ(me.message, who == &nobody ? "Nie zalogowano do Allegro: zaloguj się najpierw."
+                                             : FakeStore::Refusal);
+    }
 }
 
 TEST(AllegroSecretStore, TheFileIsOwnerOnlyEvenWhenItWasNot) {
@@ -911,15 +972,16 @@ TEST(AllegroOffers, TheSellersOffersAreFoundByNameAPageAtATime) {
                                 {"12", {{"name", "Rower miejski"}}},
                                 {"13", {{"name", "Kask"}}}}));
     wired.signIn();
-    std::vector<OfferSummary> found;
-    std::size_t total = 0;
-    ASSERT_TRUE(wired.client->offers("rower", 1, 0, found, total).ok());
-    EXPECT_EQ(total, 2U);
+    ApiResultOf<OfferList> page = wired.client->offers("rower", 1, 0);
+    ASSERT_TRUE(page.ok());
+    const std::vector<OfferSummary>& found = page.value.offers;
+    EXPECT_EQ(page.value.totalCount, 2U);
     ASSERT_EQ(found.size(), 1U);
     EXPECT_EQ(found[0].id, "11");
     EXPECT_EQ(found[0].name, "Rower górski");
     EXPECT_EQ(found[0].firstPicture, GalleryPicture);
-    ASSERT_TRUE(wired.client->offers("rower", 1, 1, found, total).ok());
+    page = wired.client->offers("rower", 1, 1);
+    ASSERT_TRUE(page.ok());
     EXPECT_EQ(found.at(0).id, "12");
     EXPECT_TRUE(found[0].firstPicture.empty());
     EXPECT_EQ(wired.state()["violations"], json::array());

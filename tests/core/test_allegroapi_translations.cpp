@@ -113,8 +113,9 @@ TEST(AllegroTranslations, EachLanguageGoesAfterTheMainDescriptionWithItsLettersA
 
     // What stood before: Czech was Allegro's machine translation, Hungarian had none.
     EXPECT_EQ(wired.sender->savedTranslations("101"), (std::vector<std::string>{"cs-CZ", "hu-HU"}));
-    std::vector<OfferTranslation> now;
-    ASSERT_TRUE(wired.client->translations("101", "", now).ok());
+    ApiResultOf<std::vector<OfferTranslation>> read = wired.client->translations("101", "");
+    ASSERT_TRUE(read.ok());
+    const std::vector<OfferTranslation>& now = read.value;
     ASSERT_EQ(now.size(), 2U);
     EXPECT_EQ(now[0].language, "cs-CZ");
     EXPECT_EQ(now[0].description, TranslationKind::Own);
@@ -124,7 +125,8 @@ TEST(AllegroTranslations, EachLanguageGoesAfterTheMainDescriptionWithItsLettersA
     const SendReport restored = wired.sender->restorePrevious("101");
     ASSERT_EQ(restored.outcome, SendOutcome::Sent) << joined(restored.lines);
     EXPECT_EQ(wired.state()["patches"]["101"].back()["description"], OldDescription);
-    ASSERT_TRUE(wired.client->translations("101", "cs-CZ", now).ok());
+    read = wired.client->translations("101", "cs-CZ");
+    ASSERT_TRUE(read.ok());
     ASSERT_EQ(now.size(), 1U);
     EXPECT_EQ(now[0].description, TranslationKind::Automatic);
     EXPECT_EQ(json::parse(now[0].descriptionJson), CzechMachine);

@@ -80,12 +80,12 @@ void signInBeforehand(const std::filesystem::path& directory) {
     (void)run.start(directory);
     const std::unique_ptr<allegroapi::SecretStore> store = allegroapi::openFileSecretStore(run);
     allegroapi::Account account(*store, allegroapi::Environment::Production);
-    std::string error;
-    QVERIFY(account.saveApplication(
-        {AllegroServer::clientId().toStdString(), AllegroServer::clientSecret().toStdString()},
-        error));
-    QVERIFY(account.saveTokens({"access-0", "refresh-0", std::time(nullptr) + 36000, ""}, error));
-    QVERIFY(account.saveLogin("jan_testowy", error));
+    QVERIFY(account
+                .saveApplication({AllegroServer::clientId().toStdString(),
+                                  AllegroServer::clientSecret().toStdString()})
+                .ok());
+    QVERIFY(account.saveTokens({"access-0", "refresh-0", std::time(nullptr) + 36000, ""}).ok());
+    QVERIFY(account.saveLogin("jan_testowy").ok());
 }
 
 // The main form with a description of three sections: the headers with the first paragraph, then
@@ -280,8 +280,7 @@ void AllegroDialogsTest::signInFollowsAllegrosAnswers() {
                  AllegroServer::clientId());
         click(&dialog, "forgetApplicationButton");
         QVERIFY(dialog.findChild<QLineEdit*>(QStringLiteral("clientIdEdit"))->text().isEmpty());
-        std::string error;
-        QVERIFY(!connection.account().application(error));
+        QVERIFY(!connection.account().application().ok());
     }
 }
 

@@ -17,8 +17,13 @@
 namespace targomat {
 namespace {
 
+using allegroapi::DeviceCode;
 using allegroapi::DeviceSignIn;
 using allegroapi::Environment;
+using allegroapi::SignInResult;
+using allegroapi::SignInResultOf;
+using allegroapi::SignInStatus;
+using allegroapi::Tokens;
 
 // An address is never broken over two lines: the seller copies it or clicks it whole.
 QString link(std::string_view address) {
@@ -127,18 +132,16 @@ void AllegroAccountDialog::showHelp() {
 
 void AllegroAccountDialog::showStored() {
     showHelp();
-    allegroapi::Account account = connection_.account();
-    std::string error;
-    const std::optional<allegroapi::Application> application = account.application(error);
+    const SignInResultOf<allegroapi::Application> application = connection_.account().application();
     QStringList problems;
-    if (!error.empty())
-        problems << utf8ToQString(error).toHtmlEscaped();
-    ui_->clientIdEdit->setText(application ? utf8ToQString(application->clientId) : QString());
+    if (application.status == SignInStatus::Failed)
+        problems << utf8ToQString(application.message).toHtmlEscaped();
+    ui_->clientIdEdit->setText(utf8ToQString(application.value.clientId));
     ui_->clientSecretEdit->clear();
-    secretStored_ = application && !application->clientSecret.empty();
+    secretStored_ = application.ok() && !application.value.clientSecret.empty();
     ui_->clientSecretEdit->setPlaceholderText(
         secretStored_ ? QStringLiteral("zapisany; wpisz nowy, aby go zmienić") : QString());
-    ui_->forgetApplicationButton->setEnabled(application.has_value());
+    ui_->forgetApplicationButton->setEnabled(application.ok());
 
     // Says where the secret is, and so when no store of the desktop runs.
     allegroapi::SecretStore& store = connection_.store();
@@ -173,10 +176,9 @@ void AllegroAccountDialog::signIn() {
     allegroapi::Application application{typed(ui_->clientIdEdit),
                                         utf8FromQString(ui_->clientSecretEdit->text())};
     allegroapi::Account account = connection_.account();
-    std::string error;
     if (application.clientSecret.empty() && secretStored_)
-        if (const auto stored = account.application(error); stored)
-            application.clientSecret = stored->clientSecret;
+        if (const auto stored = account.application(); stored.ok())
+            application.clientSecret = stored.value.clientSecret;
     if (application.clientId.empty()) {
         showStatus(QStringLiteral("Wpisz Client ID aplikacji."));
         ui_->clientIdEdit->setFocus();
@@ -187,11 +189,12 @@ void AllegroAccountDialog::signIn() {
         ui_->clientSecretEdit->setFocus();
         return;
     }
-    if (!account.saveApplication(application, error)) {
-        showError(this, utf8ToQString(error));
+    if (const SignInResult saved = account.saveApplication(application); !saved.ok()) {
+        showError(this, utf8ToQString(saved.message));
         return;
     }
     showStored();
+    std::string error;
     std::optional<allegroapi::Hosts> hosts = allegroapi::hostsOf(connection_.environment(), error);
     if (!hosts) {
         showStatus(utf8ToQString(error).toHtmlEscaped());
@@ -202,26 +205,27 @@ void AllegroAccountDialog::signIn() {
     setSigningIn(true);
     showStatus(QStringLiteral("Łączenie z Allegro…"));
     Flow* flow = flow_.get();
-    worker_.start<DeviceSignIn::Started>(
+    worker_.start<SignInResultOf<DeviceCode>>(
         [flow](const WorkRun& run) { return flow->signIn.start(&run.cancelFlag()); },
-        [this](const DeviceSignIn::Started& result) { started(result); }, flowFailed());
+        [this](const SignInResultOf<DeviceCode>& result) { started(result); }, flowFailed());
 }
 
-void AllegroAccountDialog::started(const DeviceSignIn::Started& result) {
-    if (!result.ok) {
+void AllegroAccountDialog::started(const SignInResultOf<DeviceCode>& result) {
+    if (!result.ok()) {
         endFlow(utf8ToQString(result.message).toHtmlEscaped());
         return;
     }
-    ui_->userCodeLabel->setText(utf8ToQString(result.userCode));
+    const DeviceCode& code = result.value;
+    ui_->userCodeLabel->setText(utf8ToQString(code.userCode));
     ui_->userCodeLabel->show();
-    const QString address = utf8ToQString(result.verificationUriComplete);
+    const QString address = utf8ToQString(code.verificationUriComplete);
     QString text = QStringLiteral("Potwierdź kod na stronie Allegro, którą program otworzył w "
                                   "przeglądarce:<br>%1<br>Czekam na potwierdzenie…")
-                       .arg(link(result.verificationUriComplete));
+                       .arg(link(code.verificationUriComplete));
     if (!QDesktopServices::openUrl(QUrl(address)))
         text = QStringLiteral("Nie udało się otworzyć przeglądarki. Otwórz tę stronę i potwierdź "
                               "kod:<br>%1<br>Czekam na potwierdzenie…")
-                   .arg(link(result.verificationUriComplete));
+                   .arg(link(code.verificationUriComplete));
     showStatus(text);
     pollTimer_.start(milliseconds(flow_->signIn.interval()));
 }
@@ -230,32 +234,32 @@ void AllegroAccountDialog::poll() {
     if (!flow_)
         return;
     Flow* flow = flow_.get();
-    worker_.start<DeviceSignIn::Poll>(
+    worker_.start<SignInResultOf<Tokens>>(
         [flow](const WorkRun& run) { return flow->signIn.poll(&run.cancelFlag()); },
-        [this](const DeviceSignIn::Poll& result) { polled(result); }, flowFailed());
+        [this](const SignInResultOf<Tokens>& result) { polled(result); }, flowFailed());
 }
 
-void AllegroAccountDialog::polled(const DeviceSignIn::Poll& result) {
+void AllegroAccountDialog::polled(const SignInResultOf<Tokens>& result) {
     const QString message = utf8ToQString(result.message).toHtmlEscaped();
-    switch (result.state) {
-    case DeviceSignIn::State::Pending:
-    case DeviceSignIn::State::SlowDown:
+    switch (result.status) {
+    case SignInStatus::Pending:
+    case SignInStatus::SlowDown:
         showStatus(message);
         pollTimer_.start(milliseconds(flow_->signIn.interval()));
         return;
-    case DeviceSignIn::State::Denied:
-    case DeviceSignIn::State::Expired:
-    case DeviceSignIn::State::Failed:
+    case SignInStatus::Denied:
+    case SignInStatus::Expired:
+    case SignInStatus::NotSignedIn:
+    case SignInStatus::Failed:
+    case SignInStatus::Cancelled:
         endFlow(message);
         return;
-    case DeviceSignIn::State::Done:
+    case SignInStatus::Ok:
         break;
     }
     // The new tokens are stored before anything uses them.
-    allegroapi::Account account = connection_.account();
-    std::string error;
-    if (!account.saveTokens(flow_->signIn.tokens(), error)) {
-        endFlow(utf8ToQString(error).toHtmlEscaped());
+    if (const SignInResult saved = connection_.account().saveTokens(result.value); !saved.ok()) {
+        endFlow(utf8ToQString(saved.message).toHtmlEscaped());
         return;
     }
     showStatus(QStringLiteral("Zalogowano. Odczytywanie nazwy konta…"));
@@ -272,7 +276,8 @@ void AllegroAccountDialog::polled(const DeviceSignIn::Poll& result) {
             allegroapi::Account signedIn = connection->account();
             allegroapi::Session session(*flow->transport, flow->hosts, signedIn);
             allegroapi::ApiClient client(*flow->transport, session);
-            const allegroapi::ApiResult answer = client.login(who.login, &run.cancelFlag());
+            const allegroapi::ApiResultOf<std::string> answer = client.login(&run.cancelFlag());
+            who.login = answer.value;
             if (!answer.ok())
                 who.failure = answer.message;
             return who;
@@ -281,9 +286,9 @@ void AllegroAccountDialog::polled(const DeviceSignIn::Poll& result) {
 }
 
 void AllegroAccountDialog::signedIn(const std::string& login, std::string failure) {
-    std::string error;
-    if (failure.empty() && !connection_.account().saveLogin(login, error))
-        failure = error;
+    if (failure.empty())
+        if (const SignInResult kept = connection_.account().saveLogin(login); !kept.ok())
+            failure = kept.message;
     endFlow(failure.empty()
                 ? QStringLiteral("Zalogowano.")
                 : QStringLiteral("Zalogowano, ale nie udało się odczytać nazwy konta: %1")
@@ -320,12 +325,11 @@ void AllegroAccountDialog::forgetApplication() {
            QStringLiteral("Usunięto aplikację i zalogowanie w tym środowisku."));
 }
 
-void AllegroAccountDialog::forget(bool (allegroapi::Account::*forgetting)(std::string&),
+void AllegroAccountDialog::forget(SignInResult (allegroapi::Account::*forgetting)(),
                                   const QString& done) {
     allegroapi::Account account = connection_.account();
-    std::string error;
-    if (!(account.*forgetting)(error)) {
-        showError(this, utf8ToQString(error));
+    if (const SignInResult forgot = (account.*forgetting)(); !forgot.ok()) {
+        showError(this, utf8ToQString(forgot.message));
         return;
     }
     showStored();

@@ -55,16 +55,16 @@ private:
     void showStatus(const QString& text);
     void setSigningIn(bool signingIn);
     // One step of the flow, each on a worker thread.
-    void started(const allegroapi::DeviceSignIn::Started& started);
+    void started(const allegroapi::SignInResultOf<allegroapi::DeviceCode>& started);
     void poll();
-    void polled(const allegroapi::DeviceSignIn::Poll& poll);
+    void polled(const allegroapi::SignInResultOf<allegroapi::Tokens>& poll);
     void signedIn(const std::string& login, std::string failure);
     void endFlow(const QString& text);
     // A step that threw ends the sign-in with the reason in the window.
     Worker::Failed flowFailed();
     void openLink(const QString& link);
     // "Wyloguj" and "Usuń aplikację": what the account forgets, and the line that says so.
-    void forget(bool (allegroapi::Account::*forgetting)(std::string&), const QString& done);
+    void forget(allegroapi::SignInResult (allegroapi::Account::*forgetting)(), const QString& done);
 
     std::unique_ptr<Ui::AllegroAccountDialog> ui_;
     AllegroConnection& connection_;

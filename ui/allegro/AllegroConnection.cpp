@@ -68,10 +68,9 @@ std::unique_ptr<allegroapi::Transport> AllegroConnection::transport() const {
 
 std::string AllegroConnection::signedInCaption() {
     allegroapi::Account current = account();
-    std::string error;
-    if (!current.tokens(error))
+    if (!current.tokens().ok())
         return {};
-    std::string login = current.login(error);
+    std::string login = current.login().value;
     if (login.empty())
         login = "zalogowano";
     return login + " (" + std::string(allegroapi::environmentInfo(environment_).caption) + ")";

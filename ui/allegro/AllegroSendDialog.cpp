@@ -425,22 +425,20 @@ void AllegroSendDialog::checkTranslations() {
         begin(QStringLiteral("Odczyt tłumaczeń oferty %1").arg(utf8ToQString(offer)));
     if (!calls)
         return;
-    using Answer = std::pair<allegroapi::ApiResult, std::vector<allegroapi::OfferTranslation>>;
+    using Answer = allegroapi::ApiResultOf<std::vector<allegroapi::OfferTranslation>>;
     worker_.start<Answer>(
         [calls, offer](const WorkRun& each) {
-            Answer answer;
-            answer.first = calls->client.translations(offer, "", answer.second, &each.cancelFlag());
-            return answer;
+            return calls->client.translations(offer, "", &each.cancelFlag());
         },
         [this](const Answer& answer) {
-            if (!answer.first.ok()) {
-                ui_->linesList->addItem(utf8ToQString(answer.first.message));
-                endRun(outcomeText(allegroapi::outcomeOf(answer.first)).toHtmlEscaped());
+            if (!answer.ok()) {
+                ui_->linesList->addItem(utf8ToQString(answer.message));
+                endRun(outcomeText(allegroapi::outcomeOf(answer)).toHtmlEscaped());
                 return;
             }
             for (std::size_t row = 0; row < rows_.size(); ++row) {
                 allegroapi::TranslationKind kind = allegroapi::TranslationKind::None;
-                for (const allegroapi::OfferTranslation& translation : answer.second)
+                for (const allegroapi::OfferTranslation& translation : answer.value)
                     if (translation.language == rows_[row].language)
                         kind = translation.description;
                 ui_->translationsList->topLevelItem(static_cast<int>(row))

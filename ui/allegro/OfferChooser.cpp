@@ -34,9 +34,7 @@ enum Column { PictureColumn, NameColumn, NumberColumn };
 } // namespace
 
 struct OfferChooser::Found {
-    allegroapi::ApiResult result;
-    std::vector<OfferSummary> offers;
-    std::size_t total = 0;
+    allegroapi::ApiResultOf<allegroapi::OfferList> result;
     std::size_t offset = 0;
     std::string failure; // the connection could not be made
 };
@@ -154,8 +152,7 @@ void OfferChooser::startSearch(std::size_t offset) {
         [calls, name, offset](const WorkRun& run) {
             Found result;
             result.offset = offset;
-            result.result = calls->client.offers(name, PageSize, offset, result.offers,
-                                                 result.total, &run.cancelFlag());
+            result.result = calls->client.offers(name, PageSize, offset, &run.cancelFlag());
             return result;
         },
         [this](const Found& result) { found(result); },
@@ -177,16 +174,17 @@ void OfferChooser::found(const Found& result) {
         clearOffers();
         shown_ = 0;
     }
-    shown_ += result.offers.size();
-    total_ = std::max(result.total, shown_);
+    const allegroapi::OfferList& page = result.result.value;
+    shown_ += page.offers.size();
+    total_ = std::max(page.totalCount, shown_);
     ui_->listCaption->setText(searchedName_.isEmpty()
                                   ? QStringLiteral("Twoje oferty:")
                                   : QStringLiteral("Oferty z „%1” w nazwie:").arg(searchedName_));
     ui_->statusLabel->setText(total_ == 0
                                   ? QStringLiteral("Nie znaleziono żadnej oferty.")
                                   : QStringLiteral("Pokazano %1 z %2.").arg(shown_).arg(total_));
-    ui_->moreButton->setEnabled(shown_ < total_ && !result.offers.empty());
-    addOffers(result.offers);
+    ui_->moreButton->setEnabled(shown_ < total_ && !page.offers.empty());
+    addOffers(page.offers);
 }
 
 // The first pictures of the rows that have none yet, one after another; each shows as soon as it
