@@ -42,7 +42,9 @@ std::vector<fs::path> candidates(const ModulePlaces& places) {
     return paths;
 }
 
-ModuleEntry open(const fs::path& file, const char* entry, std::string& problem) {
+} // namespace
+
+ModuleEntry loadModuleFile(const fs::path& file, const char* entry, std::string& problem) {
 #ifdef _WIN32
     // The module's own DLLs are looked for beside it.
     HMODULE handle = LoadLibraryExW(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
@@ -65,15 +67,13 @@ ModuleEntry open(const fs::path& file, const char* entry, std::string& problem) 
 #endif
 }
 
-} // namespace
-
 ModuleEntry loadModuleEntry(const ModulePlaces& places, const char* entry, std::string& problem) {
     problem.clear();
     for (const fs::path& file : candidates(places)) {
         std::error_code error;
         if (!fs::is_regular_file(file, error))
             continue;
-        if (const ModuleEntry found = open(file, entry, problem))
+        if (const ModuleEntry found = loadModuleFile(file, entry, problem))
             return found;
     }
     if (problem.empty())

@@ -5,6 +5,7 @@
 // A module of the program: a shared library it opens only when a feature is first used, so the
 // libraries behind that feature cost nothing at start. Every module is looked for by one rule.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,10 @@ using ModuleEntry = void (*)();
 // installation) where it was built. Loaded once and kept for the rest of the run. nullptr when
 // none loads, with the reason in `problem` (the loader's own words, or "nie ma go").
 ModuleEntry loadModuleEntry(const ModulePlaces& places, const char* entry, std::string& problem);
+
+// The function `entry` of the module in that one file (its own libraries looked for beside it on
+// Windows), or nullptr with the loader's reason in `problem`.
+ModuleEntry loadModuleFile(const std::filesystem::path& file, const char* entry,
+                           std::string& problem);
 
 } // namespace targomat

@@ -20,17 +20,18 @@ using targomat::testing::FormFixture;
 
 namespace {
 
-QByteArray maps() {
+// Unused where there is no /proc (the Windows build).
+[[maybe_unused]] QByteArray maps() {
     QFile file(QStringLiteral("/proc/self/maps"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The network module's libraries; GLib itself comes with Qt, which runs on its main loop.
-const QByteArrayList NetworkLibraries = {"targomat-net", "libcurl",   "libsecret",  "libgio-2.0",
-                                         "libgobject",   "libgnutls", "libnghttp2", "libssh",
-                                         "libldap",      "libkrb5"};
+[[maybe_unused]] const QByteArrayList NetworkLibraries = {
+    "targomat-net", "libcurl",    "libsecret", "libgio-2.0", "libgobject",
+    "libgnutls",    "libnghttp2", "libssh",    "libldap",    "libkrb5"};
 
-QByteArrayList loaded(const QByteArray& mapped) {
+[[maybe_unused]] QByteArrayList loaded(const QByteArray& mapped) {
     QByteArrayList found;
     for (const QByteArray& library : NetworkLibraries)
         if (mapped.contains(library))
