@@ -118,8 +118,11 @@ public:
         }
         std::vector<std::string> lines;
         lines.reserve(request.headers.size() + 2);
-        for (const auto& [name, value] : request.headers)
-            lines.push_back(name + ": " + value);
+        for (const auto& [name, value] : request.headers) {
+            std::string& line = lines.emplace_back(name);
+            line += ": ";
+            line += value;
+        }
         // No "Expect: 100-continue" pause before a body.
         lines.emplace_back("Expect:");
         lines.push_back("User-Agent: " + userAgent());
