@@ -439,7 +439,7 @@ int login(const Options& options, const char* argv0) {
                stored.ok()) {
         application = std::move(stored.value);
     } else {
-        if (stored.status != SignInStatus::NotSignedIn)
+        if (stored.status == SignInStatus::Failed) // the store failed; nothing stored is told below
             printUtf8("targomat-cli: " + stored.message);
         return argumentError("brak --client-id i nie zapisano wcześniej aplikacji",
                              "allegro login");
@@ -663,7 +663,7 @@ int restore(const Options& options, const char* argv0) {
     printReport(report);
     if (report.outcome != SendOutcome::Sent)
         return exitStatusOf(report.outcome);
-    printUtf8("Przywrócono poprzedni opis oferty " + options.offer + ".");
+    printUtf8(std::string(RestoredText) + " " + options.offer + ".");
     return ExitDone;
 }
 
