@@ -93,8 +93,7 @@ bool HtmlLexer::next(HtmlToken& token) {
         if (!text.empty() &&
             (blanks_ == Blanks::Tokens ||
              std::any_of(text.begin(), text.end(), [](char c) { return !isAsciiBlank(c); }))) {
-            token = {};
-            token.kind = HtmlToken::Kind::Text;
+            token.clear();
             token.offset = at_;
             at_ = textEnd;
             return true;
@@ -102,7 +101,7 @@ bool HtmlLexer::next(HtmlToken& token) {
         at_ = textEnd;
         if (at_ >= html_.size())
             return false;
-        token = {};
+        token.clear();
         token.offset = at_;
         const std::size_t after = tag(at_, token);
         const bool found = after != at_;
@@ -142,7 +141,9 @@ std::size_t HtmlLexer::tag(std::size_t at, HtmlToken& token) {
     while (i < n && !isAsciiBlank(html_[i]) && html_[i] != '/' && html_[i] != '>')
         ++i;
     token.kind = closing ? HtmlToken::Kind::EndTag : HtmlToken::Kind::StartTag;
-    token.name = lowerAscii(html_.substr(nameStart, i - nameStart));
+    token.name.assign(html_, nameStart, i - nameStart);
+    for (char& c : token.name)
+        c = lowerAsciiChar(c);
     const std::size_t attributesStart = i;
     i = readAttributes(html_, i, token.attributeCount, nullptr);
     token.attributes = html_.substr(attributesStart, std::min(i, n) - attributesStart);

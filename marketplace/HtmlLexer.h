@@ -27,6 +27,17 @@ struct HtmlToken {
     // Start tags of raw-text elements (<style>, <xmp>, <noscript>...): the text up to the end
     // tag, which the lexer has skipped. For <plaintext>: the rest of the page.
     std::string_view rawText;
+
+    // Every field above as a new token has it, the name keeping its buffer for the next tag's.
+    void clear() {
+        kind = Kind::Text;
+        name.clear();
+        offset = 0;
+        selfClosing = false;
+        attributes = {};
+        attributeCount = 0;
+        rawText = {};
+    }
 };
 
 // Reads the tags of a page in one pass, the way a browser's tokenizer splits them (comments,
