@@ -228,11 +228,11 @@ public:
         }
         setBold(false);
         if (visible_) {
-            paragraphs_.push_back(plainParagraph_);
             if (tableWantsName_) {
                 tableNames_.back() = plainParagraph_;
                 tableWantsName_ = false;
             }
+            paragraphs_.push_back(std::move(plainParagraph_));
             if (listDepth_ > 0) {
                 itemParagraphs_.push_back(std::move(paragraph_));
             } else if (options_.plain) {
@@ -241,7 +241,14 @@ public:
                 const char* tag = kind_ == BlockKind::Heading1   ? "h1"
                                   : kind_ == BlockKind::Heading2 ? "h2"
                                                                  : "p";
-                addText(std::string("<") + tag + ">" + paragraph_ + "</" + tag + ">");
+                std::string& html = textUnit();
+                html += '<';
+                html += tag;
+                html += '>';
+                html += paragraph_;
+                html += "</";
+                html += tag;
+                html += '>';
             }
         }
         paragraph_.clear();
@@ -429,11 +436,13 @@ private:
         list_.clear();
     }
 
-    void addText(std::string html) {
+    void addText(const std::string& html) { textUnit() += html; }
+
+    // The text unit at the end, a new one after a picture.
+    std::string& textUnit() {
         if (units_.empty() || units_.back().image)
-            units_.push_back({false, std::move(html)});
-        else
-            units_.back().value += html;
+            units_.push_back({false, {}});
+        return units_.back().value;
     }
 
     Options options_;
