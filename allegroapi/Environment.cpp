@@ -2,10 +2,10 @@
 
 #include "allegroapi/Environment.h"
 
+#include "allegroapi/NetLoader.h"
+
 #include "model/Text.h"
 #include "storage/AppFiles.h"
-
-#include <curl/curl.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -43,44 +43,30 @@ std::optional<UrlParts> parseUrl(std::string_view url) {
     // A NUL would end the text early for the parser; no address holds one.
     if (url.find('\0') != std::string_view::npos)
         return std::nullopt;
-    CURLU* handle = curl_url();
-    if (handle == nullptr)
+    // libcurl's own parser, the one that reads the address when it is sent; without it no
+    // address is acceptable.
+    const TargomatNetModule* net = netModule();
+    if (net == nullptr)
         return std::nullopt;
-    const std::string text(url);
-    std::optional<UrlParts> parts;
-    if (curl_url_set(handle, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK) {
-        const auto part = [handle](CURLUPart which, unsigned flags, std::string& out) {
-            char* value = nullptr;
-            const CURLUcode code = curl_url_get(handle, which, &value, flags);
-            if (code == CURLUE_OK && value != nullptr)
-                out = value;
-            curl_free(value);
-            return code;
-        };
-        UrlParts found;
-        std::string port;
-        std::string user;
-        std::string password;
-        if (part(CURLUPART_SCHEME, 0, found.scheme) == CURLUE_OK &&
-            part(CURLUPART_HOST, 0, found.host) == CURLUE_OK &&
-            part(CURLUPART_PORT, CURLU_DEFAULT_PORT, port) == CURLUE_OK) {
-            found.userPart = part(CURLUPART_USER, 0, user) == CURLUE_OK ||
-                             part(CURLUPART_PASSWORD, 0, password) == CURLUE_OK;
-            found.scheme = lowerAscii(found.scheme);
-            found.host = lowerAscii(found.host);
-            while (found.host.size() > 1 && found.host.back() == '.')
-                found.host.pop_back();
-            long number = 0;
-            const auto [end, error] =
-                std::from_chars(port.data(), port.data() + port.size(), number);
-            if (error == std::errc() && end == port.data() + port.size() && !found.host.empty()) {
-                found.port = number;
-                parts = std::move(found);
-            }
-        }
-    }
-    curl_url_cleanup(handle);
-    return parts;
+    UrlParts found;
+    std::string port;
+    TargomatNetText scheme = textInto(found.scheme);
+    TargomatNetText host = textInto(found.host);
+    TargomatNetText portText = textInto(port);
+    int userPart = 0;
+    if (net->parseUrl(std::string(url).c_str(), &scheme, &host, &portText, &userPart) == 0)
+        return std::nullopt;
+    found.userPart = userPart != 0;
+    found.scheme = lowerAscii(found.scheme);
+    found.host = lowerAscii(found.host);
+    while (found.host.size() > 1 && found.host.back() == '.')
+        found.host.pop_back();
+    long number = 0;
+    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
+    if (error != std::errc() || end != port.data() + port.size() || found.host.empty())
+        return std::nullopt;
+    found.port = number;
+    return found;
 }
 
 bool isAcceptableBase(std::string_view url) {

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The transport over libcurl: TLS checks on, no redirects followed, every request with its time
-// limit, an abort as soon as the cancel flag is set.
+// The transport over libcurl (in the network module, allegroapi/net/): TLS checks on, no redirects
+// followed, every request with its time limit, an abort as soon as the cancel flag is set; the
+// answer bounded here.
 
 #include "allegroapi/Http.h"
 
 #include "allegroapi/Environment.h"
+#include "allegroapi/NetLoader.h"
 #include "model/Text.h"
 #include "targomat/BuildConfig.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +16,7 @@
 #include <ctime>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace targomat::allegroapi {
 namespace {
@@ -28,76 +29,79 @@ struct Exchange {
     bool tooLarge = false;
 };
 
-// Returning less than was given makes libcurl stop the transfer (CURLE_WRITE_ERROR).
-std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
+// 0 stops the transfer. Nothing may be thrown through the module's frames: memory running out
+// counts as an answer too large.
+int onBody(void* user, const char* data, std::size_t length) {
     auto* exchange = static_cast<Exchange*>(user);
-    const std::size_t length = size * count;
-    if (length > exchange->maxAnswer - exchange->response->body.size()) {
+    try {
+        if (length > exchange->maxAnswer - exchange->response->body.size()) {
+            exchange->tooLarge = true;
+            return 0;
+        }
+        exchange->response->body.append(data, length);
+        return 1;
+    } catch (...) {
         exchange->tooLarge = true;
         return 0;
     }
-    exchange->response->body.append(data, length);
-    return length;
 }
 
-std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+int onHeader(void* user, const char* data, std::size_t length) {
     auto* exchange = static_cast<Exchange*>(user);
-    const std::string_view line(data, size * count);
+    const std::string_view line(data, length);
     exchange->headerBytes += line.size();
     if (exchange->headerBytes > MaxHeaderBytes) {
         exchange->tooLarge = true;
         return 0;
     }
-    if (line.substr(0, 5) == "HTTP/") {
-        exchange->response->headers.clear(); // a new answer (after 100 Continue)
-    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-        exchange->response->headers.emplace_back(trimAscii(line.substr(0, colon)),
-                                                 trimAscii(line.substr(colon + 1)));
+    try {
+        if (line.substr(0, 5) == "HTTP/") {
+            exchange->response->headers.clear(); // a new answer (after 100 Continue)
+        } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+            exchange->response->headers.emplace_back(trimAscii(line.substr(0, colon)),
+                                                     trimAscii(line.substr(colon + 1)));
+        }
+        return 1;
+    } catch (...) {
+        exchange->tooLarge = true;
+        return 0;
     }
-    return size * count;
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int onCancelled(void* user) {
     const auto* exchange = static_cast<const Exchange*>(user);
     return exchange->cancel != nullptr && exchange->cancel->cancelled() ? 1 : 0;
 }
 
-TransportFailure failureOf(CURLcode code) {
-    switch (code) {
-    case CURLE_OK:
-        return TransportFailure::None;
-    case CURLE_OPERATION_TIMEDOUT:
-        return TransportFailure::Timeout;
-    case CURLE_ABORTED_BY_CALLBACK:
-        return TransportFailure::Cancelled;
-    case CURLE_GOT_NOTHING:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_PARTIAL_FILE:
-        return TransportFailure::Dropped;
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return TransportFailure::Refused;
-    default:
+// A failure as the module reports it; a value out of range counts as no connection.
+TransportFailure failureOf(int code) {
+    if (code < static_cast<int>(TransportFailure::None) ||
+        code > static_cast<int>(TransportFailure::TooLarge))
         return TransportFailure::Connect;
-    }
+    return static_cast<TransportFailure>(code);
 }
 
+// libcurl, through the network module.
 class CurlTransport final : public Transport {
 public:
-    CurlTransport() {
-        static std::once_flag initialised;
-        std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        handle_ = curl_easy_init();
+    CurlTransport() : net_(netModule()) {
+        if (net_ != nullptr)
+            handle_ = net_->openTransport();
     }
     ~CurlTransport() override {
         if (handle_ != nullptr)
-            curl_easy_cleanup(handle_);
+            net_->closeTransport(handle_);
     }
     CurlTransport(const CurlTransport&) = delete;
     CurlTransport& operator=(const CurlTransport&) = delete;
 
     HttpResult send(const HttpRequest& request, const CancelFlag* cancel) override {
         HttpResult result;
+        if (net_ == nullptr) {
+            result.failure = TransportFailure::Connect;
+            result.detail = netModuleProblem();
+            return result;
+        }
         if (!isAcceptableBase(request.url)) {
             result.failure = TransportFailure::Refused;
             result.detail = "adres nie jest adresem https://";
@@ -112,59 +116,42 @@ public:
             result.detail = "nie można przygotować biblioteki libcurl";
             return result;
         }
-        CURL* curl = handle_;
-        curl_easy_reset(curl);
-        Exchange exchange{&result.response, cancel, request.maxAnswer};
-        char errorText[CURL_ERROR_SIZE] = {};
-        curl_slist* headers = nullptr;
+        std::vector<std::string> lines;
+        lines.reserve(request.headers.size() + 2);
         for (const auto& [name, value] : request.headers) {
-            std::string line = name;
+            std::string& line = lines.emplace_back(name);
             line += ": ";
             line += value;
-            headers = curl_slist_append(headers, line.c_str());
         }
         // No "Expect: 100-continue" pause before a body.
-        headers = curl_slist_append(headers, "Expect:");
-        headers = curl_slist_append(headers, ("User-Agent: " + userAgent()).c_str());
+        lines.emplace_back("Expect:");
+        lines.push_back("User-Agent: " + userAgent());
+        std::vector<const char*> pointers;
+        pointers.reserve(lines.size());
+        for (const std::string& line : lines)
+            pointers.push_back(line.c_str());
 
-        curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                         static_cast<long>(std::min<long long>(request.timeout.count(), 30000)));
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &exchange);
-        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-        // An announced length over the bound ends the transfer before any of it comes.
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
-                         static_cast<curl_off_t>(request.maxAnswer));
-        if (request.method == "GET") {
-            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-        } else {
-            // A connection of its own: libcurl sends a request again by itself when a reused
-            // connection turns out closed, and a change must go out once.
-            curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(request.body.size()));
-        }
-        const CURLcode code = curl_easy_perform(curl);
-        curl_slist_free_all(headers);
-        result.failure = exchange.tooLarge || code == CURLE_FILESIZE_EXCEEDED
-                             ? TransportFailure::TooLarge
-                             : failureOf(code);
+        Exchange exchange{&result.response, cancel, request.maxAnswer};
+        const long long timeout = request.timeout.count();
+        const TargomatNetRequest sent{request.method.c_str(),
+                                      request.url.c_str(),
+                                      pointers.data(),
+                                      pointers.size(),
+                                      request.body.data(),
+                                      request.body.size(),
+                                      timeout,
+                                      std::min<long long>(timeout, 30000),
+                                      request.maxAnswer,
+                                      &exchange,
+                                      onHeader,
+                                      onBody,
+                                      onCancelled};
+        std::string detail;
+        TargomatNetText detailText = textInto(detail);
+        long status = 0;
+        const TransportFailure failure =
+            failureOf(net_->send(handle_, &sent, &status, &detailText));
+        result.failure = exchange.tooLarge ? TransportFailure::TooLarge : failure;
         if (result.failure == TransportFailure::TooLarge) {
             // The headers stay for the Trace-Id; nothing of the body is kept.
             result.response.body = std::string();
@@ -172,15 +159,16 @@ public:
             return result;
         }
         if (result.failure != TransportFailure::None) {
-            result.detail = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+            result.detail = std::move(detail);
             return result;
         }
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.response.status);
+        result.response.status = status;
         return result;
     }
 
 private:
-    CURL* handle_ = nullptr;
+    const TargomatNetModule* net_ = nullptr;
+    void* handle_ = nullptr;
 };
 
 class SleepingWaiter final : public Waiter {

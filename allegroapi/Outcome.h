@@ -60,6 +60,10 @@ inline constexpr OutcomeInfo Outcomes[] = {
      "Nie dokończono: błąd programu. Sprawdź ofertę na Allegro, zanim wyślesz opis jeszcze raz."},
 };
 
+// A restore ends as Sent; its line says what was sent: the window follows it with the offer's
+// link, the command-line tool with the offer's number.
+inline constexpr std::string_view RestoredText = "Przywrócono poprzedni opis oferty";
+
 constexpr const OutcomeInfo& outcomeInfo(SendOutcome outcome) {
     for (const OutcomeInfo& info : Outcomes)
         if (info.outcome == outcome)

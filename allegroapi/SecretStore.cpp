@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The three stores of the secrets. Each key holds one small JSON text (the application, the
-// tokens); the stores do not look inside.
+// The stores of the secrets: the owner-only file here, the desktop's store through the network
+// module (allegroapi/net/SystemSecrets.cpp). Each key holds one small JSON text (the application,
+// the tokens); the stores do not look inside.
 
 #include "allegroapi/SecretStore.h"
 
+#include "allegroapi/NetLoader.h"
 #include "allegroapi/RunFiles.h"
 #include "model/Cp1250.h"
 #include "model/Text.h"
@@ -16,15 +18,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
-
-#ifdef TARGOMAT_HAVE_LIBSECRET
-#include <libsecret/secret.h>
-#endif
-#ifdef _WIN32
-#include <windows.h>
-
-#include <wincred.h>
-#endif
 
 namespace targomat::allegroapi {
 namespace {
@@ -96,194 +89,62 @@ private:
     std::mutex mutex_;
 };
 
-#ifdef TARGOMAT_HAVE_LIBSECRET
-
-const SecretSchema* schema() {
-    static const SecretSchema value = {
-        "pl.targomat.Targomat.Allegro",
-        SECRET_SCHEMA_NONE,
-        {{"key", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr};
-    return &value;
-}
-
-std::string takeError(GError* error) {
-    std::string text = error != nullptr && error->message != nullptr ? error->message : "";
-    if (error != nullptr)
-        g_error_free(error);
-    return "Bezpieczny schowek systemu odmówił: " + text;
-}
-
-class SecretServiceStore final : public SecretStore {
+// The desktop's store, through the network module; without the module every use fails with the
+// reason, so the seller is told rather than signed out.
+class SystemSecretStore final : public SecretStore {
 public:
-    SecretStoreKind kind() const override { return SecretStoreKind::SecretService; }
+    explicit SystemSecretStore(SecretStoreKind kind) : kind_(kind) {}
+
+    SecretStoreKind kind() const override { return kind_; }
 
     std::optional<std::string> read(const std::string& key, std::string& error) override {
-        GError* failure = nullptr;
-        gchar* value =
-            secret_password_lookup_sync(schema(), nullptr, &failure, "key", key.c_str(), nullptr);
-        if (failure != nullptr) {
-            error = takeError(failure);
+        const TargomatNetModule* net = ready(error);
+        if (net == nullptr)
             return std::nullopt;
-        }
-        if (value == nullptr)
-            return std::nullopt;
-        std::string text = value;
-        secret_password_free(value);
-        return text;
+        std::string value;
+        TargomatNetText valueText = textInto(value);
+        TargomatNetText errorText = textInto(error);
+        const int found = net->readSecret(key.c_str(), &valueText, &errorText);
+        if (found > 0)
+            return value;
+        if (found < 0 && error.empty())
+            error = Refused;
+        return std::nullopt;
     }
     bool write(const std::string& key, const std::string& value, std::string& error) override {
-        GError* failure = nullptr;
-        const std::string label = "Targomat: Allegro (" + key + ")";
-        if (!secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                        value.c_str(), nullptr, &failure, "key", key.c_str(),
-                                        nullptr)) {
-            error = takeError(failure);
+        const TargomatNetModule* net = ready(error);
+        if (net == nullptr)
             return false;
-        }
-        return true;
+        TargomatNetText errorText = textInto(error);
+        return done(net->writeSecret(key.c_str(), value.c_str(), value.size(), &errorText), error);
     }
     bool remove(const std::string& key, std::string& error) override {
-        GError* failure = nullptr;
-        secret_password_clear_sync(schema(), nullptr, &failure, "key", key.c_str(), nullptr);
-        if (failure != nullptr) {
-            error = takeError(failure);
+        const TargomatNetModule* net = ready(error);
+        if (net == nullptr)
             return false;
-        }
-        return true;
-    }
-};
-
-// Whether a Secret Service answers on the session bus, without starting a bus of its own.
-bool secretServiceRuns() {
-    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (bus == nullptr || *bus == '\0')
-        return false;
-    GError* failure = nullptr;
-    SecretService* service =
-        secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &failure);
-    if (failure != nullptr)
-        g_error_free(failure);
-    if (service == nullptr)
-        return false;
-    g_object_unref(service);
-    return true;
-}
-
-#endif
-
-#ifdef _WIN32
-
-std::wstring wide(const std::string& utf8) {
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
-    return text;
-}
-
-// Windows keeps at most CRED_MAX_CREDENTIAL_BLOB_SIZE (2,560) bytes in one credential, less than
-// a token pair takes. A longer value is kept in parts: the first under the key itself, its
-// comment naming how many there are, the others under "key#2", "key#3", ... The first part is
-// written last, so a reader finds either the new value whole or the old one.
-class CredentialStore final : public SecretStore {
-public:
-    SecretStoreKind kind() const override { return SecretStoreKind::CredentialManager; }
-
-    std::optional<std::string> read(const std::string& key, std::string& error) override {
-        std::size_t parts = 1;
-        std::optional<std::string> value = readPart(target(key), &parts, error);
-        for (std::size_t part = 2; value && part <= parts; ++part) {
-            const std::optional<std::string> more = readPart(partTarget(key, part), nullptr, error);
-            if (!more) {
-                if (error.empty())
-                    error =
-                        "Menedżer poświadczeń systemu Windows ma tylko część zapisanych danych.";
-                return std::nullopt;
-            }
-            *value += *more;
-        }
-        return value;
-    }
-    bool write(const std::string& key, const std::string& value, std::string& error) override {
-        const std::size_t parts = std::max<std::size_t>(
-            1, (value.size() + CRED_MAX_CREDENTIAL_BLOB_SIZE - 1) / CRED_MAX_CREDENTIAL_BLOB_SIZE);
-        for (std::size_t part = parts; part >= 1; --part) {
-            const std::string_view piece = std::string_view(value).substr(
-                (part - 1) * CRED_MAX_CREDENTIAL_BLOB_SIZE, CRED_MAX_CREDENTIAL_BLOB_SIZE);
-            if (!writePart(part == 1 ? target(key) : partTarget(key, part), piece,
-                           part == 1 ? parts : 0)) {
-                error = "Menedżer poświadczeń systemu Windows odmówił zapisu.";
-                return false;
-            }
-        }
-        removeParts(key, parts + 1); // those of a longer value before
-        return true;
-    }
-    bool remove(const std::string& key, std::string& error) override {
-        if (!CredDeleteW(target(key).c_str(), CRED_TYPE_GENERIC, 0) &&
-            GetLastError() != ERROR_NOT_FOUND) {
-            error = "Menedżer poświadczeń systemu Windows odmówił usunięcia.";
-            return false;
-        }
-        removeParts(key, 2);
-        return true;
+        TargomatNetText errorText = textInto(error);
+        return done(net->removeSecret(key.c_str(), &errorText), error);
     }
 
 private:
-    static std::wstring target(const std::string& key) { return wide("Targomat/Allegro/" + key); }
-    static std::wstring partTarget(const std::string& key, std::size_t part) {
-        return target(key) + L"#" + std::to_wstring(part);
-    }
-    static constexpr std::wstring_view PartsComment = L"parts:";
+    static constexpr const char* Refused = "Bezpieczny schowek systemu odmówił.";
 
-    // One credential's blob; `parts`, when asked for, gets the count its comment names.
-    static std::optional<std::string> readPart(const std::wstring& name, std::size_t* parts,
-                                               std::string& error) {
-        PCREDENTIALW credential = nullptr;
-        if (!CredReadW(name.c_str(), CRED_TYPE_GENERIC, 0, &credential)) {
-            if (GetLastError() != ERROR_NOT_FOUND)
-                error = "Menedżer poświadczeń systemu Windows odmówił odczytu.";
-            return std::nullopt;
-        }
-        std::string value(reinterpret_cast<const char*>(credential->CredentialBlob),
-                          credential->CredentialBlobSize);
-        if (parts != nullptr && credential->Comment != nullptr) {
-            const std::wstring_view comment(credential->Comment);
-            if (comment.starts_with(PartsComment))
-                *parts = std::wcstoul(credential->Comment + PartsComment.size(), nullptr, 10);
-        }
-        CredFree(credential);
-        return value;
+    static const TargomatNetModule* ready(std::string& error) {
+        const TargomatNetModule* net = netModule();
+        if (net == nullptr)
+            error = netModuleProblem();
+        return net;
     }
-    static bool writePart(std::wstring name, std::string_view piece, std::size_t parts) {
-        std::wstring comment = std::wstring(PartsComment) + std::to_wstring(parts);
-        CREDENTIALW credential{};
-        credential.Type = CRED_TYPE_GENERIC;
-        credential.TargetName = name.data();
-        // Always set: a credential written over keeps a comment it is not given.
-        credential.Comment = parts > 0 ? comment.data() : nullptr;
-        credential.CredentialBlobSize = static_cast<DWORD>(piece.size());
-        credential.CredentialBlob = reinterpret_cast<LPBYTE>(const_cast<char*>(piece.data()));
-        credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
-        return CredWriteW(&credential, 0) != 0;
+    static bool done(int result, std::string& error) {
+        if (result == 1)
+            return true;
+        if (error.empty())
+            error = Refused;
+        return false;
     }
-    // Parts from `first` on, until one is missing.
-    static void removeParts(const std::string& key, std::size_t first) {
-        for (std::size_t part = first;
-             CredDeleteW(partTarget(key, part).c_str(), CRED_TYPE_GENERIC, 0); ++part) {
-        }
-    }
+
+    SecretStoreKind kind_;
 };
-
-#endif
 
 } // namespace
 
@@ -307,15 +168,19 @@ std::unique_ptr<SecretStore> openFileSecretStore(const RunState& run) {
 std::unique_ptr<SecretStore> openSecretStore(const RunState& run) {
     if (environmentUtf8("TARGOMAT_ALLEGRO_SECRET_STORE") == "file")
         return openFileSecretStore(run);
-#ifdef TARGOMAT_HAVE_LIBSECRET
-    if (secretServiceRuns())
-        return std::make_unique<SecretServiceStore>();
-#endif
+    const TargomatNetModule* net = netModule();
+    if (net == nullptr) {
 #ifdef _WIN32
-    return std::make_unique<CredentialStore>();
+        return std::make_unique<SystemSecretStore>(SecretStoreKind::CredentialManager);
 #else
-    return openFileSecretStore(run);
+        return std::make_unique<SystemSecretStore>(SecretStoreKind::SecretService);
 #endif
+    }
+    const int kind = net->systemStore();
+    if (kind == static_cast<int>(SecretStoreKind::SecretService) ||
+        kind == static_cast<int>(SecretStoreKind::CredentialManager))
+        return std::make_unique<SystemSecretStore>(static_cast<SecretStoreKind>(kind));
+    return openFileSecretStore(run);
 }
 
 } // namespace targomat::allegroapi

@@ -12,7 +12,8 @@
 
 # Every folder of the program's own code; an include naming another first folder (nlohmann/,
 # curl/, sys/, the generated targomat/) is a library's or the system's, not the program's.
-set(TARGOMAT_CODE_FOLDERS model generator storage tools marketplace pictures allegroapi cli/allegroapi cli ui)
+set(TARGOMAT_CODE_FOLDERS model generator storage tools marketplace pictures allegroapi allegroapi/net
+    cli/allegroapi cli ui)
 
 # targomat_enforce_layering(TARGET FOLDER ALLOWED...): TARGET's files in FOLDER may include only
 # the ALLOWED folders (FOLDER itself among them); TARGET sees the tree through their links.

@@ -4,44 +4,15 @@
 #include "pictures/PictureStep.h"
 
 #include "pictures/PictureModule.h"
+#include "storage/ProgramModule.h"
 
-#include <filesystem>
 #include <mutex>
 #include <string>
-#include <system_error>
-#include <vector>
-
-#ifdef TARGOMAT_PICTURES_MODULE_FILE_NAME
-#include <dlfcn.h>
-#include <unistd.h>
-#endif
 
 namespace targomat::pictures {
 namespace {
 
 #ifdef TARGOMAT_PICTURES_MODULE_FILE_NAME
-namespace fs = std::filesystem;
-
-fs::path programFolder() {
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : program.parent_path();
-}
-
-// Beside the program, where the installation puts it, or (in the build tree) where it was built.
-std::vector<fs::path> moduleCandidates() {
-    const fs::path folder = programFolder();
-    std::vector<fs::path> candidates;
-    if (!folder.empty()) {
-        candidates.push_back(folder / TARGOMAT_PICTURES_MODULE_INSTALLED);
-        candidates.push_back(folder / TARGOMAT_PICTURES_MODULE_FILE_NAME);
-    }
-#ifdef TARGOMAT_PICTURES_MODULE_BUILT
-    candidates.emplace_back(TARGOMAT_PICTURES_MODULE_BUILT);
-#endif
-    return candidates;
-}
-
 struct Module {
     PrepareFunction prepare = nullptr;
     std::string problem;
@@ -52,27 +23,22 @@ const Module& module() {
     static Module loaded;
     static std::once_flag once;
     std::call_once(once, [] {
+        const ModulePlaces places{TARGOMAT_PICTURES_MODULE_FILE_NAME,
+                                  TARGOMAT_PICTURES_MODULE_INSTALLED,
+#ifdef TARGOMAT_PICTURES_MODULE_BUILT
+                                  TARGOMAT_PICTURES_MODULE_BUILT, TARGOMAT_BUILD_TREE
+#else
+                                  {}, {}
+#endif
+        };
         std::string reasons;
-        for (const fs::path& candidate : moduleCandidates()) {
-            std::error_code error;
-            if (!fs::is_regular_file(candidate, error))
-                continue;
-            void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (handle == nullptr) {
-                const char* why = dlerror();
-                reasons = why != nullptr ? why : "";
-                continue;
-            }
-            // POSIX gives a function's address as a void*.
-            loaded.prepare = reinterpret_cast<PrepareFunction>(dlsym(handle, PrepareFunctionName));
-            if (loaded.prepare != nullptr)
-                return;
-            reasons = "brak funkcji modułu";
-        }
-        loaded.problem = std::string("nie udało się wczytać modułu zdjęć ") +
-                         TARGOMAT_PICTURES_MODULE_FILE_NAME + " (" +
-                         (reasons.empty() ? "nie ma go" : reasons) +
-                         "); zainstaluj program ponownie";
+        // The module defines the function's type (pictures/PictureModule.h).
+        loaded.prepare = reinterpret_cast<PrepareFunction>(
+            loadModuleEntry(places, PrepareFunctionName, reasons));
+        if (loaded.prepare == nullptr)
+            loaded.problem = std::string("nie udało się wczytać modułu zdjęć ") +
+                             TARGOMAT_PICTURES_MODULE_FILE_NAME + " (" + reasons +
+                             "); zainstaluj program ponownie";
     });
     return loaded;
 }

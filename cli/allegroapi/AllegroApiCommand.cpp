@@ -5,6 +5,7 @@
 #include "cli/allegroapi/AllegroApiCommand.h"
 
 #include "allegroapi/ApiClient.h"
+#include "allegroapi/NetLoader.h"
 #include "allegroapi/Send.h"
 #include "cli/CliStartup.h"
 #include "cli/CliSupport.h"
@@ -438,7 +439,7 @@ int login(const Options& options, const char* argv0) {
                stored.ok()) {
         application = std::move(stored.value);
     } else {
-        if (stored.status != SignInStatus::NotSignedIn)
+        if (stored.status == SignInStatus::Failed) // the store failed; nothing stored is told below
             printUtf8("targomat-cli: " + stored.message);
         return argumentError("brak --client-id i nie zapisano wcześniej aplikacji",
                              "allegro login");
@@ -662,7 +663,7 @@ int restore(const Options& options, const char* argv0) {
     printReport(report);
     if (report.outcome != SendOutcome::Sent)
         return exitStatusOf(report.outcome);
-    printUtf8("Przywrócono poprzedni opis oferty " + options.offer + ".");
+    printUtf8(std::string(RestoredText) + " " + options.offer + ".");
     return ExitDone;
 }
 
@@ -953,6 +954,15 @@ int sendBatch(const Options& options, const char* argv0) {
     return worst;
 }
 
+// The network module (libcurl, the secret store, the address parser every picture's host is read
+// with), loaded before any command does its work; its help needs none.
+bool networkReady() {
+    const std::string& problem = netModuleProblem();
+    if (!problem.empty())
+        printUtf8("targomat-cli: " + problem);
+    return problem.empty();
+}
+
 } // namespace
 
 int runAllegroApi(const std::vector<std::string_view>& args, const char* argv0) {
@@ -962,29 +972,31 @@ int runAllegroApi(const std::vector<std::string_view>& args, const char* argv0) 
         if (const auto done =
                 parse(args, options, {"--client-id", "--app-dir"}, {"--sandbox"}, LoginHelp, false))
             return *done;
-        return login(options, argv0);
+        return networkReady() ? login(options, argv0) : ExitFailure;
     }
     if (verb == "logout") {
         if (const auto done = parse(args, options, {"--app-dir"}, {"--sandbox", "--forget-app"},
                                     LogoutHelp, false))
             return *done;
-        return logout(options, argv0);
+        return networkReady() ? logout(options, argv0) : ExitFailure;
     }
     if (verb == "translations") {
         if (const auto done = parse(args, options, {"--app-dir"}, {"--sandbox"}, SendHelp, true))
             return *done;
-        return listTranslations(options, argv0);
+        return networkReady() ? listTranslations(options, argv0) : ExitFailure;
     }
     if (verb == "restore") {
         if (const auto done = parse(args, options, {"--app-dir"}, {"--sandbox"}, SendHelp, true))
             return *done;
-        return restore(options, argv0);
+        return networkReady() ? restore(options, argv0) : ExitFailure;
     }
     if (const auto done = parse(args, options,
                                 {"--app-dir", "--snapshot", "--batch", "--rate", "--translation",
                                  "--machine-translation"},
                                 {"--sandbox", "--dry-run", AiPicturesOption}, SendHelp, true))
         return *done;
+    if (!networkReady())
+        return ExitFailure;
     if (options.batch)
         return sendBatch(options, argv0);
     if (options.machineTranslation)

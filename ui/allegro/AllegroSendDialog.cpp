@@ -612,8 +612,9 @@ void AllegroSendDialog::ended(const SendReport& report, bool restoring) {
         offerPage_ = utf8ToQString(report.offerPage);
         const QString link =
             QStringLiteral("<a href=\"%1\">%1</a>").arg(offerPage_.toHtmlEscaped());
-        result = restoring ? QStringLiteral("Przywrócono poprzedni opis oferty: %1").arg(link)
-                           : result + u' ' + link;
+        result = restoring
+                     ? QStringLiteral("%1: %2").arg(utf8ToQString(allegroapi::RestoredText), link)
+                     : result + u' ' + link;
         if (restoring)
             ui_->stepsList->addItem(QStringLiteral("Gotowe"));
     }

@@ -3,6 +3,7 @@
 #include "ui/form/DesignerDialog.h"
 #include "ui/preview/PreviewController.h"
 
+#include "allegroapi/NetLoader.h"
 #include "generator/PageGenerator.h"
 #include "marketplace/Compliance.h"
 #include "marketplace/EbayPage.h"
@@ -668,7 +669,18 @@ AllegroConnection& DesignerDialog::allegroConnection() {
     return *allegroConnection_;
 }
 
+bool DesignerDialog::allegroReady() {
+    // The network module is loaded here, on the first use of Allegro, not at start.
+    const std::string& problem = allegroapi::netModuleProblem();
+    if (problem.empty())
+        return true;
+    showError(this, utf8ToQString(problem));
+    return false;
+}
+
 void DesignerDialog::sendToAllegro() {
+    if (!allegroReady())
+        return;
     if (!allegroSendDialog_)
         // Each send takes the form as it is when "Wyślij" is pressed.
         allegroSendDialog_ = std::make_unique<AllegroSendDialog>(
@@ -683,6 +695,8 @@ void DesignerDialog::sendToAllegro() {
 }
 
 void DesignerDialog::editAllegroAccount() {
+    if (!allegroReady())
+        return;
     AllegroAccountDialog dialog(allegroConnection(), this);
     dialog.run();
     if (allegroSendDialog_)

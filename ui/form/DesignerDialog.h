@@ -142,6 +142,8 @@ private:
     void connectCommands();
     void connectAllegroCommands();
     AllegroConnection& allegroConnection();
+    // false, with a "Błąd" box, when the network module cannot be loaded.
+    bool allegroReady();
     void applySizes(); // pictures and box sizes that follow the font
     void showWholeAccountNumber();
     void compactLayouts(const std::function<int(int)>& dluX, const std::function<int(int)>& dluY);
