@@ -27,4 +27,16 @@ using PageSources = std::vector<PageSource>;
 // The field of the narrowest range that holds the byte at `offset`; WholePage outside them all.
 PageField fieldAt(const PageSources& sources, std::size_t offset);
 
+// fieldAt for the many offsets of one page (each node of its tree): the ranges cut where any of
+// them begins or ends, each piece with its field, a piece found by a binary search.
+class FieldLookup {
+public:
+    explicit FieldLookup(const PageSources& sources);
+    PageField at(std::size_t offset) const;
+
+private:
+    std::vector<std::size_t> starts_; // of the pieces, ascending
+    std::vector<PageField> fields_;   // of each piece, up to the next one's start
+};
+
 } // namespace targomat

@@ -23,6 +23,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace targomat::allegro {
 namespace {
@@ -54,34 +55,49 @@ bool hasBoldStyle(const GumboElement& element) {
            value == "800" || value == "900";
 }
 
-bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
+// What the walk asks of an element, looked up once per element by its name.
+enum ElementTrait : unsigned {
+    Hidden = 1,         // its content is not shown as text
+    Block = 2,          // stands on lines of its own
+    Kept = 4,           // keeps its meaning in Allegro's subset; every other one is formatting
+    TablePart = 8,      // replaced by its rows' text
+    Heading = 16,       // h1..h6
+    MinorHeading = 32,  // h3..h6: bold paragraphs
+    ListElement = 64,   // its items are list items
+    Preformatted = 128, // keeps its line breaks
+};
 
-// Elements whose content a browser does not show as text.
-bool isHidden(std::string_view name) {
-    return isOneOf(name,
-                   {"script", "style", "template", "title", "noscript", "head", "meta", "link",
-                    "base", "iframe", "noframes", "noembed", "param", "object", "embed", "applet"});
-}
-
-// Elements that stand on lines of their own.
-bool isBlock(std::string_view name) {
-    return isOneOf(
-        name, {"address",  "article",    "aside",  "blockquote", "body",    "caption",  "center",
-               "dd",       "details",    "dialog", "dir",        "div",     "dl",       "dt",
-               "fieldset", "figcaption", "figure", "footer",     "form",    "frameset", "h1",
-               "h2",       "h3",         "h4",     "h5",         "h6",      "header",   "hgroup",
-               "hr",       "html",       "legend", "li",         "listing", "main",     "menu",
-               "nav",      "ol",         "p",      "plaintext",  "pre",     "section",  "summary",
-               "table",    "tbody",      "td",     "tfoot",      "th",      "thead",    "tr",
-               "ul",       "xmp",        "option", "optgroup",   "select",  "textarea"});
-}
-
-// Elements that keep their meaning in Allegro's subset; every other one is formatting that goes.
-bool isKept(std::string_view name) {
-    return isOneOf(name, {"p", "b", "strong", "br", "ul", "ol", "li", "h1", "h2", "img", "html",
-                          "body", "galeria"});
+unsigned elementTraits(std::string_view name) {
+    static const std::unordered_map<std::string_view, unsigned> traits = [] {
+        std::unordered_map<std::string_view, unsigned> all;
+        const auto mark = [&all](unsigned trait, std::initializer_list<std::string_view> names) {
+            for (std::string_view n : names)
+                all[n] |= trait;
+        };
+        mark(Hidden,
+             {"script", "style", "template", "title", "noscript", "head", "meta", "link", "base",
+              "iframe", "noframes", "noembed", "param", "object", "embed", "applet"});
+        mark(Block,
+             {"address",  "article",    "aside",  "blockquote", "body",    "caption",  "center",
+              "dd",       "details",    "dialog", "dir",        "div",     "dl",       "dt",
+              "fieldset", "figcaption", "figure", "footer",     "form",    "frameset", "h1",
+              "h2",       "h3",         "h4",     "h5",         "h6",      "header",   "hgroup",
+              "hr",       "html",       "legend", "li",         "listing", "main",     "menu",
+              "nav",      "ol",         "p",      "plaintext",  "pre",     "section",  "summary",
+              "table",    "tbody",      "td",     "tfoot",      "th",      "thead",    "tr",
+              "ul",       "xmp",        "option", "optgroup",   "select",  "textarea"});
+        mark(Kept, {"p", "b", "strong", "br", "ul", "ol", "li", "h1", "h2", "img", "html", "body",
+                    "galeria"});
+        mark(TablePart,
+             {"table", "caption", "colgroup", "col", "thead", "tbody", "tfoot", "tr", "td", "th"});
+        mark(Heading, {"h1", "h2", "h3", "h4", "h5", "h6"});
+        mark(MinorHeading, {"h3", "h4", "h5", "h6"});
+        mark(ListElement, {"ul", "ol", "dir", "menu"});
+        mark(Preformatted, {"pre", "listing", "xmp", "plaintext", "textarea"});
+        return all;
+    }();
+    const auto found = traits.find(name);
+    return found == traits.end() ? 0 : found->second;
 }
 
 void appendEscaped(std::string& out, std::string_view text) {
@@ -118,6 +134,14 @@ std::size_t unshownCharacter(std::string_view text, std::size_t i) {
     if (text.substr(i, 3) == "\xEF\xBF\xBD")
         return 3;
     return 0;
+}
+
+// A byte the builder only copies, whatever comes before it: not a blank or control character,
+// not one escaped, not the first byte of a no-break space, a C1 control or U+FFFD.
+bool isPlainByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > 0x20 && byte != 0x7F && c != '&' && c != '<' && c != '>' && byte != 0xC2 &&
+           byte != 0xEF;
 }
 
 // Builds blocks from the text and structure of a parsed HTML tree. With `plain` the same walk
@@ -184,6 +208,14 @@ public:
                 paragraph_ += c;
             else
                 appendEscaped(paragraph_, std::string_view(&text[i], 1));
+            // The plain bytes after it change nothing but the text: taken in one piece.
+            std::size_t end = i + 1;
+            while (end < text.size() && isPlainByte(text[end]))
+                ++end;
+            const std::string_view run = text.substr(i + 1, end - i - 1);
+            plainParagraph_ += run;
+            paragraph_ += run;
+            i = end - 1;
         }
     }
 
@@ -455,11 +487,6 @@ struct Noticed {
     }
 };
 
-bool isTablePart(std::string_view name) {
-    return isOneOf(
-        name, {"table", "caption", "colgroup", "col", "thead", "tbody", "tfoot", "tr", "td", "th"});
-}
-
 bool isCell(std::string_view name) {
     return name == "td" || name == "th";
 }
@@ -511,9 +538,10 @@ bool isTextRow(const GumboNode* row, bool& labelled, bool& headings) {
         if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
             continue;
         const std::string name = tagName(node);
-        if (isBlock(name) || name == "img" || name == "galeria")
+        const unsigned traits = elementTraits(name);
+        if ((traits & Block) != 0 || name == "img" || name == "galeria")
             return false;
-        if (isHidden(name))
+        if ((traits & Hidden) != 0)
             continue;
         const GumboVector& inner = node->v.element.children;
         for (unsigned i = 0; i < inner.length; ++i)
@@ -530,6 +558,7 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
     struct Step {
         const GumboNode* node;
         std::string name;
+        unsigned traits; // elementTraits(name)
         bool bold;
         bool row;      // a row of text cells, one paragraph
         unsigned next; // the next child to visit
@@ -545,7 +574,8 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
             return; // comments and the document node
         const GumboElement& element = node->v.element;
         std::string name = tagName(node);
-        if (isHidden(name)) {
+        const unsigned traits = elementTraits(name);
+        if ((traits & Hidden) != 0) {
             noticed.scripts = noticed.scripts || name == "script" || name == "style";
             return;
         }
@@ -553,11 +583,11 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
             noticed.hiddenText = true;
             return;
         }
-        if (isOneOf(name, {"h3", "h4", "h5", "h6"}))
+        if ((traits & MinorHeading) != 0)
             noticed.headings = true;
-        else if (isTablePart(name))
+        else if ((traits & TablePart) != 0)
             noticed.tables = true;
-        else if (name != "a" && !isKept(name))
+        else if (name != "a" && (traits & Kept) == 0)
             noticed.fonts = true;
         for (unsigned i = 0; i < element.attributes.length; ++i) {
             const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
@@ -581,7 +611,7 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
         }
         if (isCell(name))
             builder.enterCell();
-        if (isBlock(name))
+        if ((traits & Block) != 0)
             builder.endParagraph();
         if (name == "table")
             builder.enterTable();
@@ -611,33 +641,33 @@ void walk(const GumboNode* root, BlockBuilder& builder, Noticed& noticed,
             builder.enterHeading(BlockKind::Heading1);
         } else if (name == "h2") {
             builder.enterHeading(BlockKind::Heading2);
-        } else if (isOneOf(name, {"h3", "h4", "h5", "h6"})) {
+        } else if ((traits & MinorHeading) != 0) {
             builder.enterHeading(BlockKind::BoldParagraph);
-        } else if (isOneOf(name, {"ul", "ol", "dir", "menu"})) {
+        } else if ((traits & ListElement) != 0) {
             builder.enterList(name == "ol");
         } else if (name == "li") {
             builder.itemBoundary();
-        } else if (isOneOf(name, {"pre", "listing", "xmp", "plaintext", "textarea"})) {
+        } else if ((traits & Preformatted) != 0) {
             builder.enterPre();
         }
         const bool bold = name == "b" || name == "strong" || hasBoldStyle(element);
         if (bold)
             builder.enterBold();
-        stack.push_back({node, std::move(name), bold, row, 0});
+        stack.push_back({node, std::move(name), traits, bold, row, 0});
     };
     const auto leave = [&](const Step& step) {
         const std::string& name = step.name;
         if (step.bold)
             builder.leaveBold();
-        if (isOneOf(name, {"h1", "h2", "h3", "h4", "h5", "h6"}))
+        if ((step.traits & Heading) != 0)
             builder.leaveHeading();
-        else if (isOneOf(name, {"ul", "ol", "dir", "menu"}))
+        else if ((step.traits & ListElement) != 0)
             builder.leaveList();
         else if (name == "li")
             builder.itemBoundary();
-        else if (isOneOf(name, {"pre", "listing", "xmp", "plaintext", "textarea"}))
+        else if ((step.traits & Preformatted) != 0)
             builder.leavePre();
-        if (isBlock(name))
+        if ((step.traits & Block) != 0)
             builder.endParagraph();
         if (isCell(name))
             builder.leaveCell();
@@ -1197,7 +1227,8 @@ Conversion convertProject(const AuctionProject& project, const GeneratorSettings
     otherTabs(project, result);
     unusedOptions(project, result.findings);
 
-    const Budget budget = budgetOf(description);
+    result.budget = budgetOf(description);
+    const Budget& budget = result.budget;
     std::vector<std::string> over;
     if (budget.sections > rules::MaxSections)
         over.push_back("sekcje: " + groupedFigure(budget.sections) + " (najwyżej " +

@@ -81,10 +81,19 @@ struct UnreadBox {
     bool operator==(const UnreadBox&) const = default;
 };
 
+struct Budget {
+    std::size_t sections = 0;
+    std::size_t bytes = 0; // of descriptionJson
+    std::size_t images = 0;
+
+    bool operator==(const Budget&) const = default;
+};
+
 struct Conversion {
     Outcome outcome = Outcome::Converted;
     std::optional<UnreadBox> unread; // then the outcome is OverLimits
     Description description;         // also filled when over the limits, so that it can be shown
+    Budget budget;                   // budgetOf(description), once it is converted
     std::vector<Finding> findings;
     std::vector<OtherTab> otherTabs; // only the tabs that have something
     std::string refusal;             // Polish message when the outcome is not Converted
@@ -116,13 +125,6 @@ std::string toJson(const Description& description);
 // The compact JSON of "description" alone: what Allegro's size limit counts.
 std::string descriptionJson(const Description& description);
 
-struct Budget {
-    std::size_t sections = 0;
-    std::size_t bytes = 0; // of descriptionJson
-    std::size_t images = 0;
-
-    bool operator==(const Budget&) const = default;
-};
 Budget budgetOf(const Description& description);
 // "sekcje 3/100 · 2 104/40 000 B · zdjęcia 2/16"
 std::string budgetLine(const Budget& budget);

@@ -145,7 +145,7 @@ std::vector<Occurrence> allegroMeasures(const AuctionProject& project,
                  {}}};
     if (conversion.outcome == allegro::Outcome::EmptyMainHeader)
         return {};
-    const allegro::Budget budget = allegro::budgetOf(conversion.description);
+    const allegro::Budget& budget = conversion.budget;
     return {wholePage(Construct::SizeBytes,
                       allegro::groupedFigure(budget.bytes) + " B (JSON opisu w sekcjach)",
                       budget.bytes),

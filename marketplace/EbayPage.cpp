@@ -60,27 +60,38 @@ bool isVoidElement(std::string_view name) {
 }
 
 // Text for HTML (UTF-8 in, Windows-1250 out), with the characters that would start markup
-// written as references.
-std::string escaped(std::string_view utf8, bool attribute) {
-    std::string text;
-    text.reserve(utf8.size());
+// written as references, appended to `out`. The text between them is converted piece by piece:
+// they are whole characters, so no piece ends inside one.
+void appendEscaped(std::string& out, std::string_view utf8, bool attribute) {
+    std::size_t from = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const char c = utf8[i];
+        std::string_view reference;
         if (c == '&')
-            text += "&amp;";
+            reference = "&amp;";
         else if (c == '<')
-            text += "&lt;";
+            reference = "&lt;";
         else if (c == '>')
-            text += "&gt;";
+            reference = "&gt;";
         else if (c == '"' && attribute)
-            text += "&quot;";
-        else if (c == '\xC2' && i + 1 < utf8.size() && utf8[i + 1] == '\xA0') {
-            text += "&nbsp;";
+            reference = "&quot;";
+        else if (c == '\xC2' && i + 1 < utf8.size() && utf8[i + 1] == '\xA0')
+            reference = "&nbsp;";
+        else
+            continue;
+        appendUtf8AsCp1250(out, utf8.substr(from, i - from));
+        out += reference;
+        if (c == '\xC2')
             ++i;
-        } else
-            text.push_back(c);
+        from = i + 1;
     }
-    return utf8ToCp1250(text);
+    appendUtf8AsCp1250(out, utf8.substr(from));
+}
+
+std::string escaped(std::string_view utf8, bool attribute) {
+    std::string text;
+    appendEscaped(text, utf8, attribute);
+    return text;
 }
 
 // A colour from the form as CSS takes it: a name, "#hex" or a function such as rgb(...). Anything
@@ -144,7 +155,7 @@ std::string relativeWidth(std::string_view style) {
 class EbayWriter {
 public:
     EbayWriter(const HtmlTree& tree, const PageSources& sources, const AuctionProject& project)
-        : tree_(tree), sources_(sources), project_(project) {}
+        : tree_(tree), fields_(sources), project_(project) {}
     EbayPage write(const GumboNode* head, const GumboNode* body) {
         // The parser puts the page's first META, SCRIPT and STYLE elements in the head; none of
         // them is written, but each is reported.
@@ -184,7 +195,7 @@ public:
 private:
     PageField fieldOf(const GumboNode* node, PageField parent) const {
         std::size_t offset = 0;
-        return tree_.nodeOffset(node, offset) ? fieldAt(sources_, offset) : parent;
+        return tree_.nodeOffset(node, offset) ? fields_.at(offset) : parent;
     }
 
     // One entry per box, kind and text: the same picture again and again is counted, while
@@ -238,7 +249,7 @@ private:
         end_ = pending_.size();
         pending_.push_back({nullptr, parent, field, out_.size(), {}});
         if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE)
-            out_ += escaped(node->v.text.text, false);
+            appendEscaped(out_, node->v.text.text, false);
         else if (node->type == GUMBO_NODE_ELEMENT)
             element(node, field);
         else if (node->type == GUMBO_NODE_TEMPLATE && isShadowRoot(node))
@@ -257,7 +268,7 @@ private:
             leave(field, Construct::ParserTrick, tag);
             return;
         }
-        if (animatesAddress(node)) {
+        if (animatesAddress(node, name)) {
             leave(field, Construct::Script, tag);
             return;
         }
@@ -311,7 +322,7 @@ private:
     void styleSheet(const GumboNode* node, PageField field, std::string_view tag) {
         leave(field, Construct::PageStyle, tag);
         const std::string css = textContent(node);
-        if (const std::size_t import = lowerAscii(css).find("@import"); import != std::string::npos)
+        if (const std::size_t import = findNoCase(css, "@import"); import != std::string::npos)
             leave(field, Construct::OutsideChange,
                   css.substr(import, css.find(';', import) - import));
         if (const std::optional<std::string> active = activeStyle(css))
@@ -398,7 +409,7 @@ private:
             out_ += ' ';
             out_ += attributeName;
             out_ += "=\"";
-            out_ += escaped(value, true);
+            appendEscaped(out_, value, true);
             out_ += '"';
         }
         if (name == "a" && !styled)
@@ -414,7 +425,7 @@ private:
     }
 
     const HtmlTree& tree_;
-    const PageSources& sources_;
+    const FieldLookup fields_;
     const AuctionProject& project_;
     std::string out_;
     PageSources sourcesOut_;

@@ -20,32 +20,6 @@ namespace targomat {
 
 namespace {
 
-bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-bool isVoid(std::string_view name) {
-    return isOneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame",
-                          "hr", "img", "input", "keygen", "link", "meta", "param", "source",
-                          "track", "wbr", "image"});
-}
-
-// Start tags that close an open paragraph first.
-bool closesParagraph(std::string_view name) {
-    return isOneOf(name, {"address", "article", "aside",    "blockquote", "center",   "details",
-                          "dialog",  "dir",     "div",      "dl",         "fieldset", "figcaption",
-                          "figure",  "footer",  "form",     "h1",         "h2",       "h3",
-                          "h4",      "h5",      "h6",       "header",     "hgroup",   "hr",
-                          "main",    "menu",    "nav",      "ol",         "p",        "pre",
-                          "section", "summary", "ul",       "li",         "dd",       "dt",
-                          "listing", "xmp",     "plaintext"});
-}
-
-bool isTablePart(std::string_view name) {
-    return isOneOf(name,
-                   {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
-}
-
 // What the stack's walks ask of an element, looked up once per tag rather than at every step.
 enum Trait : unsigned {
     Special = 1,
@@ -56,7 +30,10 @@ enum Trait : unsigned {
     Foreign = 32,   // SVG, MathML
     TableRoot = 64, // HTML, TEMPLATE: where a table's scope ends
     Table = 128,
-    AddressDivP = 256, // special, but passed by <li>, <dd>, <dt>
+    AddressDivP = 256,      // special, but passed by <li>, <dd>, <dt>
+    Void = 512,             // nothing inside, no end tag
+    ClosesParagraph = 1024, // its start tag closes an open paragraph first
+    TablePart = 2048,       // its start tag is ignored outside a table
 };
 
 unsigned traitsOf(std::string_view name) {
@@ -95,6 +72,21 @@ unsigned traitsOf(std::string_view name) {
         all["table"] |= Table;
         for (std::string_view n : {"address", "div", "p"})
             all[n] |= AddressDivP;
+        for (std::string_view n :
+             {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img",
+              "input", "keygen", "link", "meta", "param", "source", "track", "wbr", "image"})
+            all[n] |= Void;
+        for (std::string_view n :
+             {"address", "article", "aside",   "blockquote", "center",     "details", "dialog",
+              "dir",     "div",     "dl",      "fieldset",   "figcaption", "figure",  "footer",
+              "form",    "h1",      "h2",      "h3",         "h4",         "h5",      "h6",
+              "header",  "hgroup",  "hr",      "main",       "menu",       "nav",     "ol",
+              "p",       "pre",     "section", "summary",    "ul",         "li",      "dd",
+              "dt",      "listing", "xmp",     "plaintext"})
+            all[n] |= ClosesParagraph;
+        for (std::string_view n :
+             {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"})
+            all[n] |= TablePart;
         return all;
     }();
     const auto found = traits.find(name);
@@ -119,9 +111,9 @@ public:
             if (token.kind == HtmlToken::Kind::Text)
                 reopen();
             else if (token.kind == HtmlToken::Kind::StartTag)
-                start(token);
+                start(token, traitsOf(token.name));
             else if (token.kind == HtmlToken::Kind::EndTag)
-                end(token.name);
+                end(token.name, traitsOf(token.name));
             // Named after the middle of the open elements (the part of the page that opened most
             // of them holds it) and the element opened again, not the tag that tipped the scale.
             if (stack_.size() > MaxNesting)
@@ -137,10 +129,13 @@ public:
 private:
     struct Open {
         std::string name;
-        std::string key;            // formatting elements: the name and the attributes as written
-        std::size_t attributes = 0; // formatting elements: copied each time they are reopened
-        std::size_t offset = 0;     // of its start tag
-        unsigned traits = traitsOf(name);
+        std::size_t offset = 0; // of its start tag
+        unsigned traits = 0;    // traitsOf(name)
+        // Formatting elements the parser opens again: their attributes as written (which, with
+        // the name, tell copies apart) and how many, copied each time the element is reopened.
+        bool reopened = false;
+        std::string_view attributesText = {};
+        std::size_t attributes = 0;
     };
 
     // The attributes the parser compares the token's with: a later <html> or <body> tag's go onto
@@ -153,23 +148,23 @@ private:
         return token.attributeCount;
     }
 
-    void start(const HtmlToken& token) {
+    void start(const HtmlToken& token, unsigned traits) {
         const std::string& name = token.name;
-        if (name == "svg" || name == "math") {
+        if ((traits & Foreign) != 0) {
             reopen();
             if (!token.selfClosing)
-                push({name, {}, 0, token.offset});
+                push({name, token.offset, traits});
             return;
         }
         if (foreign_ > 0) {
             if (!token.selfClosing)
-                push({name, {}, 0, token.offset});
+                push({name, token.offset, traits});
             return;
         }
         // Outside a table the parser ignores the table's parts.
-        if (isTablePart(name) && !tableInScope())
+        if ((traits & TablePart) != 0 && !tableInScope())
             return;
-        if (closesParagraph(name)) {
+        if ((traits & ClosesParagraph) != 0) {
             closeParagraph();
             if (name == "li")
                 closeListItem({"li"});
@@ -181,33 +176,34 @@ private:
                 closeSibling({"tr"}, {"table"});
             else if (name == "td" || name == "th")
                 closeSibling({"td", "th"}, {"tr", "table"});
-            else if (isOneOf(name, {"tbody", "thead", "tfoot"}))
+            else if (name == "tbody" || name == "thead" || name == "tfoot")
                 closeSibling({"tbody", "thead", "tfoot"}, {"table"});
             else if ((name == "option" || name == "optgroup") && !stack_.empty() &&
                      (stack_.back().name == "option" ||
                       (name == "optgroup" && stack_.back().name == "optgroup")))
                 stack_.pop_back(); // only the current node
         }
-        if (isVoid(name) || isRawTextElement(name))
+        if ((traits & Void) != 0 || isRawTextElement(name))
             return;
-        Open open{name, {}, 0, token.offset};
-        if ((traitsOf(name) & Formatting) != 0) {
-            open.key = name + std::string(token.attributes);
+        Open open{name, token.offset, traits};
+        if ((traits & Formatting) != 0) {
+            open.reopened = true;
+            open.attributesText = token.attributes;
             open.attributes = token.attributeCount;
         }
         push(std::move(open));
     }
 
-    void end(const std::string& name) {
+    void end(const std::string& name, unsigned traits) {
         if (name == "br") { // read as <br>
             reopen();
             return;
         }
-        const std::optional<std::size_t> open = closedBy(name);
+        const std::optional<std::size_t> open = closedBy(name, traits);
         if (!open) {
             // An end tag without its element: a formatting element closed before it was
             // reopened.
-            if ((traitsOf(name) & Formatting) != 0)
+            if ((traits & Formatting) != 0)
                 for (std::size_t i = offStack_.size(); i-- > 0;)
                     if (offStack_[i].name == name) {
                         offStack_.erase(offStack_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -215,7 +211,7 @@ private:
                     }
             return;
         }
-        if ((traitsOf(name) & Formatting) != 0) {
+        if ((traits & Formatting) != 0) {
             // The adoption agency: with a special element inside it, the formatting element moves
             // below that element and everything stays open (the parser may close some of what lies
             // between, never more).
@@ -234,8 +230,7 @@ private:
     // The open element an end tag closes, as the parser looks for it: within the scope the tag
     // has (a table's, a list's, a button's), and past no special element for an end tag of an
     // ordinary element.
-    std::optional<std::size_t> closedBy(const std::string& name) const {
-        const unsigned traits = traitsOf(name);
+    std::optional<std::size_t> closedBy(const std::string& name, unsigned traits) const {
         const bool passesSpecial = (traits & (Special | Formatting)) != 0 || foreign_ > 0;
         const bool listItem = name == "li";
         for (std::size_t i = stack_.size(); i-- > 0;) {
@@ -290,7 +285,7 @@ private:
             if ((open.traits & Foreign) != 0)
                 --foreign_;
             const bool target = closingTheElement && stack_.size() == index;
-            if (!target && !open.key.empty())
+            if (!target && open.reopened)
                 keepActive(std::move(open));
         }
     }
@@ -300,7 +295,8 @@ private:
         std::size_t same = 0;
         std::size_t earliest = offStack_.size();
         for (std::size_t i = 0; i < offStack_.size(); ++i)
-            if (offStack_[i].key == open.key && same++ == 0)
+            if (offStack_[i].name == open.name &&
+                offStack_[i].attributesText == open.attributesText && same++ == 0)
                 earliest = i;
         if (same >= 3)
             offStack_.erase(offStack_.begin() + static_cast<std::ptrdiff_t>(earliest));
@@ -438,7 +434,9 @@ struct HtmlTree::Arena {
 
     static void* allocate(void* userdata, std::size_t size) {
         auto* arena = static_cast<Arena*>(userdata);
-        void* memory = std::malloc(sizeof(Block) + size);
+        // Zeroed: libgumbo 0.10 never sets a fragment's quirks mode yet reads it at a <table>
+        // inside a <p>, so memory left as it was would decide the tree.
+        void* memory = std::calloc(1, sizeof(Block) + size);
         if (memory == nullptr)
             throw std::bad_alloc(); // the parser would go on with NULL and crash
         auto* block = static_cast<Block*>(memory);
@@ -484,6 +482,12 @@ HtmlTree::HtmlTree(std::string_view page, Kind kind) {
         utf8_ += cp1250ToUtf8(page.substr(i, 1));
         steps_.emplace_back(utf8_.size(), i + 1);
     }
+    chunkSteps_.reserve(utf8_.size() / StepChunk + 2);
+    for (std::size_t chunk = 0, step = 0; chunk * StepChunk <= utf8_.size() + StepChunk; ++chunk) {
+        while (step < steps_.size() && steps_[step].first < chunk * StepChunk)
+            ++step;
+        chunkSteps_.push_back(step);
+    }
     mendOverflowingReferences(utf8_);
     arena_ = new Arena;
     GumboOptions options = kGumboDefaultOptions;
@@ -513,9 +517,16 @@ HtmlTree::~HtmlTree() {
 }
 
 std::size_t HtmlTree::pageOffset(unsigned inputOffset) const {
-    // The last step at or before the offset; ASCII bytes after it map one to one.
+    // The last step at or before the offset; ASCII bytes after it map one to one. Steps before
+    // the offset's chunk lie before it, steps after the chunk after it.
+    const std::size_t chunk = inputOffset / StepChunk;
+    const auto from = steps_.begin() + static_cast<std::ptrdiff_t>(
+                                           chunkSteps_[std::min(chunk, chunkSteps_.size() - 1)]);
+    const auto to = chunk + 1 < chunkSteps_.size()
+                        ? steps_.begin() + static_cast<std::ptrdiff_t>(chunkSteps_[chunk + 1])
+                        : steps_.end();
     const auto after = std::upper_bound(
-        steps_.begin(), steps_.end(),
+        from, to,
         std::pair<std::size_t, std::size_t>(inputOffset, std::numeric_limits<std::size_t>::max()));
     if (after == steps_.begin())
         return inputOffset;
@@ -583,16 +594,15 @@ std::string textContent(const GumboNode* node) {
 // ---- Text ----
 
 std::optional<std::string_view> cssDeclaration(std::string_view style, std::string_view property) {
-    const std::string lower = lowerAscii(style);
     std::optional<std::string_view> value;
-    for (std::size_t at = lower.find(property); at != std::string::npos;
-         at = lower.find(property, at + 1)) {
-        if (at > 0 && lower[at - 1] != ';' && lower[at - 1] != '{' && !isAsciiBlank(lower[at - 1]))
+    for (std::size_t at = findNoCase(style, property); at != std::string_view::npos;
+         at = findNoCase(style, property, at + 1)) {
+        if (at > 0 && style[at - 1] != ';' && style[at - 1] != '{' && !isAsciiBlank(style[at - 1]))
             continue; // e.g. "max-width" when looking for "width"
         std::size_t colon = at + property.size();
-        while (colon < lower.size() && isAsciiBlank(lower[colon]))
+        while (colon < style.size() && isAsciiBlank(style[colon]))
             ++colon;
-        if (colon >= lower.size() || lower[colon] != ':')
+        if (colon >= style.size() || style[colon] != ':')
             continue;
         std::size_t end = style.find(';', colon);
         if (end == std::string_view::npos)

@@ -88,6 +88,10 @@ private:
     std::string utf8_;
     // (input offset, page offset) after each character that takes more than one UTF-8 byte.
     std::vector<std::pair<std::size_t, std::size_t>> steps_;
+    // The first step at or past each StepChunk bytes of input: a position is then looked up
+    // among the few steps of its chunk, not among all of them (every node's place is asked).
+    static constexpr std::size_t StepChunk = 64;
+    std::vector<std::size_t> chunkSteps_;
     Arena* arena_ = nullptr;
     GumboOutput* output_ = nullptr;
 };

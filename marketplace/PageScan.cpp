@@ -33,31 +33,46 @@ std::string shortText(std::string_view utf8) {
 namespace {
 
 // An address as a browser reads it: control characters and spaces before it dropped, tabs and
-// line breaks inside it too, so "java&#9;script:" is a script. `enough`: the first characters
-// only (enough for its scheme).
-std::string browserAddress(std::string_view address, std::size_t enough = std::string::npos) {
+// line breaks inside it too, so "java&#9;script:" is a script. Each character read goes to
+// `keep`, until it says it has enough.
+template <typename Keep> void readAddress(std::string_view address, Keep keep) {
     while (!address.empty() && static_cast<unsigned char>(address.front()) <= 0x20)
         address.remove_prefix(1);
+    for (const char c : address)
+        if (c != '\t' && c != '\n' && c != '\r' && !keep(c))
+            return;
+}
+
+std::string browserAddress(std::string_view address) {
     std::string text;
-    for (std::size_t i = 0; i < address.size() && text.size() < enough; ++i)
-        if (address[i] != '\t' && address[i] != '\n' && address[i] != '\r')
-            text.push_back(address[i]);
+    readAddress(address, [&text](char c) {
+        text.push_back(c);
+        return true;
+    });
     return text;
 }
 
-std::string addressStart(std::string_view address) {
-    constexpr std::size_t Enough = 16;
-    return browserAddress(address, Enough);
-}
+// The first characters of an address as a browser reads it, enough for its scheme, held in
+// place: every attribute's value is read for its scheme a few times.
+class AddressStart {
+public:
+    explicit AddressStart(std::string_view address) {
+        readAddress(address, [this](char c) {
+            text_[size_++] = c;
+            return size_ < text_.size();
+        });
+    }
+    std::string_view text() const { return {text_.data(), size_}; }
+
+private:
+    std::array<char, 16> text_{};
+    std::size_t size_ = 0;
+};
 
 // "//host/...": the host of another site, reached with the page's own scheme.
 bool isHostRelative(std::string_view start) {
     return start.size() >= 2 && (start[0] == '/' || start[0] == '\\') &&
            (start[1] == '/' || start[1] == '\\');
-}
-
-std::size_t findNoCase(std::string_view text, std::string_view part, std::size_t from = 0) {
-    return lowerAscii(text).find(part, from);
 }
 
 bool isAllegroPictureHost(const std::string& host) {
@@ -77,7 +92,8 @@ bool breaksOutOfForeignContent(std::string_view name) {
 
 class Scanner {
 public:
-    Scanner(const HtmlTree& tree, const PageSources& sources) : tree_(tree), sources_(sources) {}
+    Scanner(const HtmlTree& tree, const PageSources& sources)
+        : tree_(tree), sources_(sources), fields_(sources) {}
 
     std::vector<Occurrence> take() { return std::move(found_); }
 
@@ -182,8 +198,8 @@ private:
 
     void add(Construct construct, std::size_t offset, std::string what, std::size_t amount = 0,
              std::string host = {}) {
-        found_.push_back({construct, fieldAt(sources_, offset), offset, std::move(what), amount,
-                          std::move(host)});
+        found_.push_back(
+            {construct, fields_.at(offset), offset, std::move(what), amount, std::move(host)});
     }
 
     std::size_t attributeOffset(const GumboAttribute* attribute) const {
@@ -213,13 +229,13 @@ private:
             add(Construct::ShadowRoot, offset, tag());
         if (name == "link" || name == "base")
             add(Construct::OutsideChange, offset, tag());
-        if (animatesAddress(node))
+        if (animatesAddress(node, name))
             add(Construct::Script, offset, tag());
         if (name == "meta")
             meta(node, offset, tag());
         if (name == "img")
             picture(node, offset);
-        if (const std::optional<std::string> resource = externalResource(node))
+        if (const std::optional<std::string> resource = externalResource(node, name))
             add(Construct::ExternalResource, offset, *resource);
         if (const GumboAttribute* style = findAttribute(node, "style");
             hiddenBy_ == nullptr && style != nullptr && setsTinyFont(style->value)) {
@@ -282,8 +298,8 @@ private:
             add(Construct::MessengerLink, at, shortText(address));
         else if (isInsecureAddress(address))
             add(Construct::InsecureLink, at, shortText(address), 0, addressHost(address));
-        else if (const std::string start = addressStart(address);
-                 startsWithNoCase(start, "https:") || isHostRelative(start))
+        else if (const AddressStart start(address);
+                 startsWithNoCase(start.text(), "https:") || isHostRelative(start.text()))
             add(Construct::ExternalLink, at, shortText(address), 0, addressHost(address));
         else if (isOtherSchemeAddress(address))
             add(Construct::ExternalLink, at, shortText(address)); // no host of the site's
@@ -294,7 +310,7 @@ private:
         const std::string_view address = src != nullptr ? trimAscii(src->value) : "";
         if (isInsecureAddress(address))
             add(Construct::InsecurePicture, attributeOffset(src), shortText(address));
-        else if (startsWithNoCase(addressStart(address), "https:") &&
+        else if (startsWithNoCase(AddressStart(address).text(), "https:") &&
                  !isAllegroPictureHost(addressHost(address)))
             add(Construct::ForeignPicture, attributeOffset(src), shortText(address));
         if (const std::optional<std::size_t> width = pixelWidth(node))
@@ -399,6 +415,7 @@ private:
 
     const HtmlTree& tree_;
     const PageSources& sources_;
+    const FieldLookup fields_;
     std::vector<Occurrence> found_;
     const GumboNode* hiddenBy_ = nullptr; // the element whose tiny font hides what is inside
 };
@@ -559,8 +576,7 @@ bool isShadowRoot(const GumboNode* templateNode) {
            findAttribute(templateNode, "shadowroot") != nullptr;
 }
 
-bool animatesAddress(const GumboNode* element) {
-    const std::string name = tagName(element);
+bool animatesAddress(const GumboNode* element, std::string_view name) {
     if (name != "animate" && name != "set")
         return false;
     const GumboAttribute* target = findAttribute(element, "attributename");
@@ -576,30 +592,31 @@ bool isEventAttribute(std::string_view name) {
 
 bool isInsecureAddress(std::string_view address) {
     // "http:" followed by anything is read as an http address ("http:\\x.pl", "http:x.pl").
-    return startsWithNoCase(addressStart(address), "http:");
+    return startsWithNoCase(AddressStart(address).text(), "http:");
 }
 
 bool isScriptAddress(std::string_view address) {
-    const std::string read = addressStart(address);
-    return startsWithNoCase(read, "javascript:") || startsWithNoCase(read, "vbscript:");
+    const AddressStart read(address);
+    return startsWithNoCase(read.text(), "javascript:") ||
+           startsWithNoCase(read.text(), "vbscript:");
 }
 
 bool isMessengerAddress(std::string_view address) {
-    return startsWithNoCase(addressStart(address), "gg:");
+    return startsWithNoCase(AddressStart(address).text(), "gg:");
 }
 
 bool isDataAddress(std::string_view attributeName, std::string_view address, bool pictureSource) {
     static constexpr std::array<std::string_view, 12> addressAttributes = {
         "href",   "src",    "action",     "formaction", "data",     "xlink:href",
         "poster", "srcset", "background", "codebase",   "longdesc", "dynsrc"};
-    const std::string name = lowerAscii(attributeName);
-    if (std::find(addressAttributes.begin(), addressAttributes.end(), name) ==
-        addressAttributes.end())
+    if (std::none_of(
+            addressAttributes.begin(), addressAttributes.end(),
+            [attributeName](std::string_view name) { return equalsNoCase(attributeName, name); }))
         return false;
-    const std::string read = lowerAscii(addressStart(address));
-    if (!read.starts_with("data:"))
+    const AddressStart read(address);
+    if (!startsWithNoCase(read.text(), "data:"))
         return false;
-    return !(pictureSource && read.starts_with("data:image/"));
+    return !(pictureSource && startsWithNoCase(read.text(), "data:image/"));
 }
 
 bool isOtherSchemeAddress(std::string_view address) {
@@ -712,7 +729,8 @@ std::optional<std::string> activeStyle(std::string_view css) {
         if (const std::size_t at = findCall(read, name, follows); at != std::string::npos)
             return piece(at);
     for (const auto& [at, open] : urlArguments(read)) {
-        const std::string address = addressStart(std::string_view(read).substr(open));
+        const AddressStart start(std::string_view(read).substr(open));
+        const std::string_view address = start.text();
         if (address.starts_with("javascript:") || address.starts_with("vbscript:") ||
             (address.starts_with("data:") && !address.starts_with("data:image/")))
             return piece(at);
@@ -748,21 +766,21 @@ bool externalUrl(std::string_view value) {
 } // namespace
 
 bool loadsExternalResource(std::string_view attributeName, std::string_view value) {
-    const std::string name = lowerAscii(attributeName);
-    if (name == "style")
+    if (equalsNoCase(attributeName, "style"))
         return std::any_of(ResourceProperties.begin(), ResourceProperties.end(),
                            [value](std::string_view property) {
                                const std::optional<std::string_view> declared =
                                    cssDeclaration(value, property);
                                return declared && externalUrl(*declared);
                            });
-    return std::find(ResourceProperties.begin(), ResourceProperties.end(), name) !=
-               ResourceProperties.end() &&
+    return std::any_of(ResourceProperties.begin(), ResourceProperties.end(),
+                       [attributeName](std::string_view property) {
+                           return equalsNoCase(attributeName, property);
+                       }) &&
            externalUrl(value);
 }
 
-std::optional<std::string> externalResource(const GumboNode* element) {
-    const std::string name = tagName(element);
+std::optional<std::string> externalResource(const GumboNode* element, std::string_view name) {
     if (name == "video" || name == "audio")
         return shortText(pieceText(element->v.element.original_tag));
     const GumboVector& list = element->v.element.attributes;

@@ -40,8 +40,8 @@ std::optional<Construct> activeElement(std::string_view tagName);
 std::optional<Construct> metaConstruct(const GumboNode* meta);
 // A TEMPLATE whose content a browser shows as a live shadow root.
 bool isShadowRoot(const GumboNode* templateNode);
-// An SVG animation (<animate>, <set>) that changes an address.
-bool animatesAddress(const GumboNode* element);
+// An SVG animation (<animate>, <set>) that changes an address; `name` is the element's tagName.
+bool animatesAddress(const GumboNode* element, std::string_view name);
 bool isEventAttribute(std::string_view name);
 bool isInsecureAddress(std::string_view address);  // "http://..."
 bool isScriptAddress(std::string_view address);    // "javascript:...", "vbscript:..."
@@ -61,8 +61,8 @@ bool setsTinyFont(std::string_view style);
 std::optional<std::string> activeStyle(std::string_view css);
 // VIDEO and AUDIO (their tag), or an SVG resource the element loads from an address of its own
 // (the attribute's or the style's value): clip-path, filter, mask, marker-*, fill or stroke
-// holding url() of anything but "#id" on the page itself.
-std::optional<std::string> externalResource(const GumboNode* element);
+// holding url() of anything but "#id" on the page itself. `name` is the element's tagName.
+std::optional<std::string> externalResource(const GumboNode* element, std::string_view name);
 // The same for one attribute or an inline style.
 bool loadsExternalResource(std::string_view attributeName, std::string_view value);
 // The width the element gives itself in pixels (width attribute or style), if any.

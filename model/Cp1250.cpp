@@ -134,7 +134,20 @@ std::size_t decodeUtf8(std::string_view utf8, std::size_t at, char32_t& codePoin
 std::string utf8ToCp1250(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
+    appendUtf8AsCp1250(out, utf8);
+    return out;
+}
+
+void appendUtf8AsCp1250(std::string& out, std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
+        // ASCII, most of any text, copied a run at a time.
+        std::size_t ascii = i;
+        while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80)
+            ++ascii;
+        out.append(utf8, i, ascii - i);
+        i = ascii;
+        if (i >= utf8.size())
+            break;
         char32_t cp = 0;
         const std::size_t length = decodeUtf8(utf8, i, cp);
         if (length == 0) {
@@ -142,13 +155,9 @@ std::string utf8ToCp1250(std::string_view utf8) {
             ++i;
             continue;
         }
-        if (cp < 0x80)
-            out.push_back(static_cast<char>(cp));
-        else
-            appendCodePoint(out, cp);
+        appendCodePoint(out, cp);
         i += length;
     }
-    return out;
 }
 
 std::string utf16ToCp1250(std::u16string_view utf16) {

@@ -21,6 +21,9 @@ std::u16string cp1250ToUtf16(std::string_view bytes);
 // reference "&#NNNN;" (decimal), so the page still shows it. Malformed UTF-8 sequences and lone
 // surrogates become U+FFFD, written as "&#65533;".
 std::string utf8ToCp1250(std::string_view utf8);
+// The same, appended to `out` (a text written piece by piece converts as it would whole, since
+// pieces end at characters the caller chose).
+void appendUtf8AsCp1250(std::string& out, std::string_view utf8);
 
 // The one UTF-8 decoder: the length of the well-formed sequence at `at` (its code point in
 // `codePoint`), or 0 for a malformed one (overlong, a surrogate, past U+10FFFF, cut short).

@@ -52,6 +52,15 @@ constexpr bool equalsNoCase(std::string_view a, std::string_view b) {
 constexpr bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
 }
+// Where `part` first stands in `text` at or after `from`, ignoring ASCII case (as
+// lowerAscii(text).find(lowerAscii(part), from), without the copies); npos when nowhere.
+constexpr std::size_t findNoCase(std::string_view text, std::string_view part,
+                                 std::size_t from = 0) {
+    for (std::size_t at = from; at <= text.size() && part.size() <= text.size() - at; ++at)
+        if (equalsNoCase(text.substr(at, part.size()), part))
+            return at;
+    return std::string_view::npos;
+}
 
 // A file name from UTF-8 text (the command line's and the files' own encoding of names) and back,
 // the same on every platform (a plain std::string is the local code page on Windows).

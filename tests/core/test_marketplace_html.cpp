@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -134,6 +135,39 @@ TEST(HtmlTree, NumericReferencesPastUnicodeAreTheReplacementCharacter) {
                         HtmlTree::Kind::Fragment);
     EXPECT_EQ(textContent(tree.root()), "a\uFFFDb\uFFFDc\U0010FFFFdA");
     EXPECT_EQ(tree.pageOffset(20), 20u);
+}
+
+// libgumbo 0.10 reads a fragment's quirks mode at a <table> inside a <p> without ever setting it:
+// the description read on its own closes the paragraph first every time, whatever the memory
+// the parser is given held before (here: ones, the quirks mode's value).
+TEST(HtmlTree, AFragmentsTableClosesTheParagraphWhateverMemoryHeld) {
+    for (int round = 0; round < 20; ++round) {
+        {
+            std::vector<std::vector<std::uint32_t>> used;
+            for (std::size_t size = 4; size <= 256; size += 2)
+                used.emplace_back(size, 1u);
+            volatile std::uint32_t seen = used.back().back();
+            (void)seen;
+        }
+        const HtmlTree tree("<p>a<table><tr><td>b</td></tr></table>", HtmlTree::Kind::Fragment);
+        const GumboVector& top = tree.root()->v.element.children;
+        ASSERT_EQ(top.length, 2u) << "round " << round; // the P, and the TABLE beside it
+    }
+}
+
+// Every node's place in the page's own bytes, with characters of two UTF-8 bytes before it all
+// the way through a long page.
+TEST(HtmlTree, NodesKnowTheirPlaceInTheWindows1250Page) {
+    const std::string page = "<div>" + repeated("\xB9\xE6<b>x</b>", 400) + "</div>";
+    const HtmlTree tree(page, HtmlTree::Kind::Fragment);
+    const GumboNode* div = static_cast<const GumboNode*>(tree.root()->v.element.children.data[0]);
+    const GumboVector& children = div->v.element.children;
+    ASSERT_EQ(children.length, 800u);
+    for (unsigned i = 1; i < children.length; i += 2) {
+        std::size_t offset = 0;
+        ASSERT_TRUE(tree.nodeOffset(static_cast<const GumboNode*>(children.data[i]), offset));
+        EXPECT_EQ(offset, 5 + (i / 2) * 10 + 2) << i;
+    }
 }
 
 TEST(HtmlTree, DeeplyNestedTagsDoNotExhaustTheStack) {

@@ -52,6 +52,13 @@ TEST(AsciiText, CaseAndBlanks) {
     EXPECT_FALSE(startsWithNoCase("java", "javascript:"));
     EXPECT_FALSE(equalsNoCase("\xA5", "\xB9"));
     EXPECT_TRUE(equalsNoCase("Content-Type", "content-type"));
+    // As the lower-cased text's find: from a place on, the empty part too, never past the end.
+    EXPECT_EQ(findNoCase("a: PROGID:x progid:", "progid:"), 3u);
+    EXPECT_EQ(findNoCase("a: PROGID:x progid:", "progid:", 4), 12u);
+    EXPECT_EQ(findNoCase("progid", "progid:"), std::string_view::npos);
+    EXPECT_EQ(findNoCase("ab", "", 2), 2u);
+    EXPECT_EQ(findNoCase("ab", "", 3), std::string_view::npos);
+    EXPECT_EQ(findNoCase("\xA5x", "\xB9x"), std::string_view::npos);
 }
 
 TEST(AsciiText, PathsAsUtf8RoundTrip) {

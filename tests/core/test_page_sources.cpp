@@ -83,6 +83,10 @@ TEST(PageSources, EveryBoxAndOptionNamesItsPieces) {
                      layout);
         EXPECT_EQ(fieldAt(run.sources, 0), PageField::WholePage); // the transitions' blank
         EXPECT_EQ(fieldAt(run.sources, run.page->size()), PageField::WholePage);
+        // The lookup by pieces names every byte (and the end) as fieldAt does.
+        const FieldLookup fields(run.sources);
+        for (std::size_t at = 0; at <= run.page->size(); ++at)
+            ASSERT_EQ(fields.at(at), fieldAt(run.sources, at)) << at << " layout " << layout;
 
         // Ranges lie in the page and never cross: two ranges are apart or one holds the other.
         for (const PageSource& a : run.sources) {
