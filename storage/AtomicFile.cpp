@@ -141,11 +141,18 @@ int renameFailure(const std::filesystem::path& target, DWORD error) {
     return errnoFromWin32(error);
 }
 
+// Opens `name` of `folder` for writing, `flags` added, shared with others as `share` says; 0 or
+// the errno of the failure.
+int openForWriting(const Folder& folder, const std::filesystem::path& name, int flags, int share,
+                   int& handle) {
+    return crtFailure(_wsopen_s(&handle, (folder.path / name).c_str(),
+                                _O_WRONLY | _O_BINARY | _O_NOINHERIT | flags, share,
+                                _S_IREAD | _S_IWRITE));
+}
+
 // Creates the file, which must not exist yet, open for writing; 0 or the errno of the failure.
 int openExclusive(const Folder& folder, const std::filesystem::path& name, int& handle) {
-    return crtFailure(_wsopen_s(&handle, (folder.path / name).c_str(),
-                                _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                                _SH_DENYRW, _S_IREAD | _S_IWRITE));
+    return openForWriting(folder, name, _O_CREAT | _O_EXCL, _SH_DENYRW, handle);
 }
 
 class SystemFileOperations final : public FileOperations {
@@ -289,13 +296,35 @@ AtName at(const Folder& folder, const std::filesystem::path& name) {
     return {AT_FDCWD, (folder.path / name).native()};
 }
 
-// Creates the file, which must not exist yet, open for writing; 0 or the errno of the failure.
-int openExclusive(const Folder& folder, const std::filesystem::path& name, int& handle) {
-    // 0666 lets the umask decide, as for any newly created file. O_EXCL never follows a link.
+// Opens `name` of `folder` for writing, `flags` added; 0 or the errno of the failure. 0666 lets
+// the umask decide for a file it creates, as for any newly created file.
+int openForWriting(const Folder& folder, const std::filesystem::path& name, int flags,
+                   int& handle) {
     const AtName place = at(folder, name);
-    handle = ::openat(place.directory, place.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+    handle = ::openat(place.directory, place.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | flags,
                       0666);
     return handle >= 0 ? 0 : errno;
+}
+
+// As openForWriting, and then the file opened must be a regular one or must not be, as `regular`
+// says: anything else has taken the name's place since it was looked at and is not written into
+// (closed again, EAGAIN).
+int openForWritingAs(const Folder& folder, const std::filesystem::path& name, int flags,
+                     bool regular, int& handle) {
+    if (const int error = openForWriting(folder, name, flags, handle))
+        return error;
+    struct stat status {};
+    if (::fstat(handle, &status) == 0 && S_ISREG(status.st_mode) == regular)
+        return 0;
+    ::close(handle);
+    handle = -1;
+    return EAGAIN;
+}
+
+// Creates the file, which must not exist yet, open for writing; 0 or the errno of the failure.
+int openExclusive(const Folder& folder, const std::filesystem::path& name, int& handle) {
+    // O_EXCL never follows a link.
+    return openForWriting(folder, name, O_CREAT | O_EXCL, handle);
 }
 
 class SystemFileOperations final : public FileOperations {
@@ -672,16 +701,12 @@ int FileOperations::keepIdentity(int /*handle*/, const Folder& /*folder*/,
 
 int FileOperations::openExisting(const Folder& folder, const std::filesystem::path& name,
                                  int& handle) {
-    const errno_t error = _wsopen_s(&handle, (folder.path / name).c_str(),
-                                    _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
-    return crtFailure(error);
+    return openForWriting(folder, name, 0, _SH_DENYNO, handle);
 }
 
 int FileOperations::openForAppend(const Folder& folder, const std::filesystem::path& name,
                                   int& handle) {
-    return _wsopen_s(&handle, (folder.path / name).c_str(),
-                     _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT, _SH_DENYWR,
-                     _S_IREAD | _S_IWRITE);
+    return openForWriting(folder, name, _O_APPEND | _O_CREAT, _SH_DENYWR, handle);
 }
 
 namespace {
@@ -731,34 +756,14 @@ int FileOperations::keepIdentity(int handle, const Folder& folder,
 int FileOperations::openExisting(const Folder& folder, const std::filesystem::path& name,
                                  int& handle) {
     // No O_CREAT: the device or pipe is there; no O_TRUNC: it has nothing to truncate. The name
-    // may be a link of /proc (/dev/stdout), so it is followed; a regular file found there has
-    // taken the device's place meanwhile and is not written into.
-    const AtName place = at(folder, name);
-    handle = ::openat(place.directory, place.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (handle < 0)
-        return errno;
-    struct stat status {};
-    if (::fstat(handle, &status) == 0 && !S_ISREG(status.st_mode))
-        return 0;
-    ::close(handle);
-    handle = -1;
-    return EAGAIN;
+    // may be a link of /proc (/dev/stdout), so it is followed.
+    return openForWritingAs(folder, name, 0, false, handle);
 }
 
 int FileOperations::openForAppend(const Folder& folder, const std::filesystem::path& name,
                                   int& handle) {
     // O_NOFOLLOW: the name was resolved link by link; a link put there since is not followed.
-    const AtName place = at(folder, name);
-    handle = ::openat(place.directory, place.name.c_str(),
-                      O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-    if (handle < 0)
-        return errno;
-    struct stat status {};
-    if (::fstat(handle, &status) == 0 && S_ISREG(status.st_mode))
-        return 0;
-    ::close(handle);
-    handle = -1;
-    return EAGAIN;
+    return openForWritingAs(folder, name, O_APPEND | O_CREAT | O_NOFOLLOW, true, handle);
 }
 
 namespace {
@@ -816,6 +821,48 @@ void removeStaleTemporaryFilesIn(const Folder& folder,
     });
 }
 
+// Resolves `path` for a write (locateForSave) and refuses, in this order, what neither a
+// replacement nor an append writes to: a name that could not be looked at, a directory,
+// anything but a regular file (unless `intoDevices`: a device or a pipe is written straight
+// into), a read-only file.
+FileStatus locateWritable(const std::filesystem::path& path, FileKind kind, bool intoDevices,
+                          SaveTarget& save) {
+    using Op = FileError::Operation;
+    locateForSave(path, kind, save);
+    if (!save.refused)
+        return save.refused;
+    const Target& existing = save.existing;
+    if (existing.error != 0)
+        return failure(Op::Open, path, existing.error);
+    if (!existing.exists)
+        return {};
+    if (existing.directory)
+        return failure(Op::Write, path, EISDIR);
+    if (!existing.regular)
+        return intoDevices
+                   ? FileStatus()
+                   : FileError{Op::Write, path, makeFileProblem(FileProblem::NotRegularFile)};
+    if (existing.readOnly)
+        return FileError{Op::Write, path, makeFileProblem(FileProblem::ReadOnly)};
+    return {};
+}
+
+// Writes all of `content` through `handle`, flushes it to the disk when `durable` and closes it
+// whatever failed: 0, or the errno of the first failure and in `failed` the operation it is
+// reported as (a failed close is a failed write).
+int writeAndClose(FileOperations& operations, int handle, std::string_view content, bool durable,
+                  FileError::Operation& failed) {
+    failed = FileError::Operation::Write;
+    int error = writeAll(operations, handle, content);
+    if (error == 0 && durable) {
+        error = operations.flush(handle);
+        if (error != 0)
+            failed = FileError::Operation::Flush;
+    }
+    const int closed = operations.close(handle);
+    return error != 0 ? error : closed;
+}
+
 } // namespace
 
 FileOperations& systemFileOperations() {
@@ -849,30 +896,20 @@ FileStatus writeFileAtomically(const std::filesystem::path& path, std::string_vi
                                FileKind kind, FileOperations& operations) {
     using Op = FileError::Operation;
     SaveTarget save;
-    locateForSave(path, kind, save);
-    if (!save.refused)
-        return save.refused;
+    if (FileStatus refused = locateWritable(path, kind, kind == FileKind::AnyFile, save); !refused)
+        return refused;
+    Op failed = Op::Write;
 
     const Target& existing = save.existing;
-    if (existing.error != 0)
-        return failure(Op::Open, path, existing.error);
-    if (existing.exists && existing.directory)
-        return failure(Op::Write, path, EISDIR);
     if (existing.exists && !existing.regular) {
-        if (kind != FileKind::AnyFile)
-            return FileError{Op::Write, path, makeFileProblem(FileProblem::NotRegularFile)};
         // A device or a pipe has no content to keep: the bytes go straight in.
         int handle = -1;
         if (const int error = operations.openExisting(save.folder, save.name, handle))
             return failure(Op::Open, path, error);
-        const int error = writeAll(operations, handle, content);
-        const int closed = operations.close(handle);
-        if (error != 0 || closed != 0)
-            return failure(Op::Write, path, error != 0 ? error : closed);
+        if (const int error = writeAndClose(operations, handle, content, false, failed))
+            return failure(failed, path, error);
         return {};
     }
-    if (existing.exists && existing.readOnly)
-        return FileError{Op::Write, path, makeFileProblem(FileProblem::ReadOnly)};
 
     const std::string fileName = utf8FromPath(save.name);
     removeStaleTemporaryFilesIn(save.folder, {fileName}, std::chrono::seconds(60));
@@ -884,25 +921,21 @@ FileStatus writeFileAtomically(const std::filesystem::path& path, std::string_vi
         return failure(Op::Create, path, error);
 
     // Any failure before the rename: drop the temporary file, the old file was never touched.
-    const auto abandon = [&](Op operation, int error, bool closed) {
-        if (!closed)
-            (void)operations.close(handle);
+    const auto abandon = [&](Op operation, int error) {
         (void)operations.remove(save.folder, temporary);
         return failure(operation, path, error);
     };
 
     if (existing.exists) {
-        if (const int error = operations.keepIdentity(handle, save.folder, save.name))
-            return abandon(Op::Create, error, false);
+        if (const int error = operations.keepIdentity(handle, save.folder, save.name)) {
+            (void)operations.close(handle);
+            return abandon(Op::Create, error);
+        }
     }
-    if (const int error = writeAll(operations, handle, content))
-        return abandon(Op::Write, error, false);
-    if (const int error = operations.flush(handle))
-        return abandon(Op::Flush, error, false);
-    if (const int error = operations.close(handle))
-        return abandon(Op::Write, error, true);
+    if (const int error = writeAndClose(operations, handle, content, true, failed))
+        return abandon(failed, error);
     if (const int error = operations.rename(save.folder, temporary, save.name))
-        return abandon(Op::Rename, error, true);
+        return abandon(Op::Rename, error);
     (void)operations.syncDirectory(save.folder);
     return {};
 }
@@ -911,29 +944,14 @@ FileStatus appendToFile(const std::filesystem::path& path, std::string_view cont
                         FileOperations& operations) {
     using Op = FileError::Operation;
     SaveTarget save;
-    locateForSave(path, kind, save);
-    if (!save.refused)
-        return save.refused;
-    const Target& existing = save.existing;
-    if (existing.error != 0)
-        return failure(Op::Open, path, existing.error);
-    if (existing.exists && existing.directory)
-        return failure(Op::Write, path, EISDIR);
-    if (existing.exists && !existing.regular)
-        return FileError{Op::Write, path, makeFileProblem(FileProblem::NotRegularFile)};
-    if (existing.exists && existing.readOnly)
-        return FileError{Op::Write, path, makeFileProblem(FileProblem::ReadOnly)};
+    if (FileStatus refused = locateWritable(path, kind, false, save); !refused)
+        return refused;
     int handle = -1;
     if (const int error = operations.openForAppend(save.folder, save.name, handle))
         return failure(Op::Open, path, error);
-    int error = writeAll(operations, handle, content);
-    if (error == 0)
-        error = operations.flush(handle);
-    const int closed = operations.close(handle);
-    if (error != 0)
-        return failure(Op::Write, path, error);
-    if (closed != 0)
-        return failure(Op::Write, path, closed);
+    Op failed = Op::Write;
+    if (const int error = writeAndClose(operations, handle, content, true, failed))
+        return failure(failed, path, error);
     return {};
 }
 

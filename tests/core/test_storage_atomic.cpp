@@ -138,6 +138,54 @@ TEST(AtomicWriter, EveryFailureKeepsTheOldFileAndIsReported) {
     }
 }
 
+// The journal's writer: each line goes at the end; a failure is reported as the save reports it,
+// and what cannot take a line (a directory, a pipe, a read-only file) is refused untouched.
+TEST(Appending, AddsAtTheEndAndReportsEachFailure) {
+    using Step = FaultyOperations::Step;
+    using Op = FileError::Operation;
+    TemporaryDirectory dir;
+    const auto journal = dir / "oferty.txt.journal";
+    ASSERT_TRUE(appendToFile(journal, "1\twysłano\n").ok());
+    ASSERT_TRUE(appendToFile(journal, "2\twysłano\n").ok());
+    EXPECT_EQ(readBytes(journal), "1\twysłano\n2\twysłano\n");
+
+    const struct {
+        const char* name;
+        Step step;
+        Op operation;
+    } failures[] = {
+        {"write fails", Step::Write, Op::Write},
+        {"fsync fails", Step::Flush, Op::Flush},
+        {"close fails", Step::Close, Op::Write},
+    };
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.name);
+        FaultyOperations operations;
+        operations.failAt = c.step;
+        operations.error = ENOSPC;
+        const FileStatus status =
+            appendToFile(journal, "3\twysłano\n", FileKind::RegularOnly, operations);
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.error().operation, c.operation);
+        EXPECT_EQ(status.error().code.value(), ENOSPC);
+        EXPECT_EQ(status.error().path, journal);
+    }
+
+    std::filesystem::create_directory(dir / "folder");
+    EXPECT_EQ(appendToFile(dir / "folder", "x\n").error().code.value(), EISDIR);
+#ifndef _WIN32
+    // Not even a name given by the user: a pipe or a device has no end to add to.
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(appendToFile(dir / "pipe", "x\n", FileKind::AnyFile).error().code,
+              makeFileProblem(FileProblem::NotRegularFile));
+#endif
+    writeBytes(dir / "kept.journal", "kept\n");
+    std::filesystem::permissions(dir / "kept.journal", std::filesystem::perms(0444));
+    EXPECT_EQ(appendToFile(dir / "kept.journal", "x\n").error().code,
+              makeFileProblem(FileProblem::ReadOnly));
+    EXPECT_EQ(readBytes(dir / "kept.journal"), "kept\n");
+}
+
 #ifndef _WIN32
 TEST(AtomicWriter, FullDeviceIsReported) {
     // The real write on a full device: the temporary file's handle is swapped for /dev/full.

@@ -12,11 +12,15 @@
 #include "ui/app/DesignerApp.h"
 #include "ui/common/Interaction.h"
 #include "ui/common/SignalClose.h"
+#include "ui/dialogs/ColorPaletteDialog.h"
+#include "ui/dialogs/LinkDialog.h"
+#include "ui/dialogs/TextEditorDialog.h"
 #include "ui/form/DesignerDialog.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -56,29 +60,61 @@ std::filesystem::path pathOf(const char* directory) {
     return std::filesystem::path(reinterpret_cast<const char8_t*>(directory));
 }
 
+// Presses `button` with the mouse as a person does, once it is shown and enabled in the active
+// window; says why it could not otherwise.
+bool press(QPushButton* button) {
+    const bool pressable =
+        button != nullptr && QTest::qWaitFor([button] {
+            return button->isVisible() && button->isEnabled() && button->window()->isActiveWindow();
+        });
+    if (!pressable) {
+        say("cannot press " + (button != nullptr ? button->objectName().toUtf8() : "a button"));
+        return false;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+// Once the text editor is shown and takes keys: "Zebrane" typed into its text box, which holds
+// the focus, and collected with "Dodaj" (which its Escape would then ask about); then `done` is
+// said.
+void collectInTheEditor(targomat::testing::DialogDriver& driver, const QByteArray& done) {
+    driver.onShown<TextEditorDialog>([done](TextEditorDialog* editor) {
+        auto* text = targomat::testing::control<QPlainTextEdit>(editor, "textEdit");
+        if (QApplication::focusWidget() != text) {
+            say("the text box has no focus");
+            return;
+        }
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Zebrane"));
+        if (press(targomat::testing::control<QPushButton>(editor, "addButton")))
+            say(done);
+    });
+}
+
+// Patient: under the sanitizers a dialog can take seconds to show.
+constexpr int DialogTimeoutMs = 30000;
+
 // The form as the program runs it: closed by SIGTERM and SIGHUP the way the program's start
 // wires it.
 int runChild(const char* directory, const char* dialog) {
     DesignerDialog form(pathOf(directory));
     const CloseOnSignals closer(&form, [&form] { form.keepForSystemClose(); });
-    form.show();
+    if (!targomat::testing::readyForKeys(&form))
+        return 3;
     auto* header = form.findChild<QLineEdit*>(QStringLiteral("mainHeaderEdit"));
     header->setText(QString::fromUtf8(Typed));
+    // The form, itself modal, and the last dialog stay open for the process's end.
+    targomat::testing::DialogDriver driver(DialogTimeoutMs);
+    driver.leaveOpen();
     // Told once the form waits in its loop: the signal then finds it running.
-    QTimer::singleShot(0, &form, [&form, dialog] {
+    QTimer::singleShot(0, &form, [&form, &driver, dialog] {
         if (std::strcmp(dialog, "editor") != 0) {
             say("ready");
             return;
         }
-        // The text editor holding collected text, which its Escape would ask about.
-        QTimer::singleShot(0, &form, [] {
-            QWidget* editor = QApplication::activeModalWidget();
-            QTest::keyClicks(targomat::testing::control<QPlainTextEdit>(editor, "textEdit"),
-                             QStringLiteral("Zebrane"));
-            targomat::testing::control<QPushButton>(editor, "addButton")->click();
-            say("ready");
-        });
-        form.findChild<QPushButton*>(QStringLiteral("textEditorButton"))->click();
+        // The text editor holding collected text.
+        collectInTheEditor(driver, "ready");
+        press(form.findChild<QPushButton*>(QStringLiteral("textEditorButton")));
     });
     form.exec();
     return 0;
@@ -150,20 +186,19 @@ int runDialog(const char* directory, const char* dialog) {
                            : std::strcmp(dialog, "editor") == 0
                                ? QStringLiteral("textEditorButton")
                                : QStringLiteral("backgroundColorButton");
-    QTimer::singleShot(0, &form, [dialog] {
-        QTimer::singleShot(0, [dialog] {
-            QWidget* open = QApplication::activeModalWidget();
-            if (std::strcmp(dialog, "editor") == 0) {
-                QTest::keyClicks(targomat::testing::control<QPlainTextEdit>(open, "textEdit"),
-                                 QStringLiteral("Zebrane"));
-                targomat::testing::control<QPushButton>(open, "addButton")->click();
-            }
-            say("open");
-        });
-    });
-    QTimer::singleShot(0, &form, [&form, button] {
-        QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
-    });
+    // The form, itself modal, and the last dialog stay open for the process's end.
+    targomat::testing::DialogDriver driver(DialogTimeoutMs);
+    driver.leaveOpen();
+    const auto open = [](QDialog*) {
+        say("open");
+    };
+    if (std::strcmp(dialog, "link") == 0)
+        driver.onShown<LinkDialog>(open);
+    else if (std::strcmp(dialog, "editor") == 0)
+        collectInTheEditor(driver, "open");
+    else
+        driver.onShown<ColorPaletteDialog>(open);
+    QTimer::singleShot(0, &form, [&form, button] { press(form.findChild<QPushButton*>(button)); });
     form.exec();
     return 0;
 }

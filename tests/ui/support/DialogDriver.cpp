@@ -64,7 +64,7 @@ void DialogDriver::poll() {
             running_ = false;
             return;
         }
-    } else if (!shown) {
+    } else if (!shown || leaveOpen_) {
         waitedMs_ = 0;
         return;
     }

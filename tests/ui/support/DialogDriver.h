@@ -38,6 +38,14 @@ public:
         return *this;
     }
 
+    // The dialog the last step leaves open stays open, as long as it likes: for a process that is
+    // ended (by a signal) while it shows. The safety net still closes a dialog a step waits for
+    // in vain.
+    DialogDriver& leaveOpen() {
+        leaveOpen_ = true;
+        return *this;
+    }
+
     // True once every step ran and no dialog had to be closed by the safety net.
     bool finished() const { return next_ == steps_.size() && !failed_; }
     bool failed() const { return failed_; }
@@ -59,6 +67,7 @@ private:
     int waitedMs_ = 0;
     bool failed_ = false;
     bool running_ = false;
+    bool leaveOpen_ = false;
     QTimer timer_;
 };
 
